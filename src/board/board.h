@@ -1,0 +1,166 @@
+// The position of a drop-variant game with its incrementally kept summaries and history.
+#pragma once
+
+#include "board/hashkeys.h"
+#include "board/types.h"
+#include "movegen/attacks.h"
+
+constexpr int MAX_PLY = 1200;
+// Highest ply from which a move may still be made (its gain goes to index ply + 1).
+constexpr int LAST_MOVE_PLY = MAX_PLY - 2;
+
+struct HistoryRecord {
+    int16_t savedAttackCount[2][64];
+    int32_t captured;
+    uint8_t savedCastling[2][2];
+    int32_t savedEnPassant;
+    uint64_t savedHashKey;
+    uint8_t capturedWasPromoted;
+    uint8_t mover;  // colour that made the move, so unmake never depends on sideToMove
+};
+
+class Board;
+typedef int (*MakeHandler)(Board&, Move);
+typedef void (*UnmakeHandler)(Board&);
+// Crazyhouse rules, with which every board starts.
+int crazyhouseMake(Board& board, Move m);
+void crazyhouseUnmake(Board& board);
+
+class Board {
+public:
+    int32_t square[64];
+    Bitboard colorBB[2];
+    Bitboard attackGain[MAX_PLY];
+    Bitboard occupiedR90;
+    Bitboard occupiedA1H8;
+    Bitboard occupiedA8H1;
+    Bitboard pieceBB[7];
+    int32_t kingSquare[2];
+    int16_t attackCount[2][64];
+    int32_t hand[2][7];
+    int32_t timeLeft_[2];
+    double moveStartTime;
+    int32_t computerColor_;
+    int32_t sideToMove_;
+    uint8_t castling[2][2];
+    int32_t enPassant;
+    Bitboard promotedBB;
+    Move moveHistory[MAX_PLY];
+    HistoryRecord history[MAX_PLY];
+    int32_t plyInCheck[MAX_PLY];
+    int32_t plyCaptureGain[MAX_PLY];
+    int32_t ply_;
+    uint64_t hashKey;
+    MakeHandler makeHandler = crazyhouseMake;
+    UnmakeHandler unmakeHandler = crazyhouseUnmake;
+    int32_t material;
+    int32_t positional;
+
+    // Set-up and state (board.cpp).
+    void reset();
+    void copyFrom(const Board& other);
+    int pieceOn(int sq) const { return square[sq]; }
+    int handCount(int c, int t) const { return hand[c][t]; }
+    int ply() const { return ply_; }
+    int sideToMove() const { return sideToMove_; }
+    int opponent() const { return 1 - sideToMove_; }
+    void setSideToMove(int c) {
+        sideToMove_ = c;
+        enPassant = NO_EN_PASSANT;
+    }
+    int computerColor() const { return computerColor_; }
+    void setComputerColor(int c) { computerColor_ = c; }
+    int timeLeft(int c) const { return timeLeft_[c]; }
+    void setTimeLeft(int c, int ms) { timeLeft_[c] = ms; }
+    double startMoveClock();
+    bool budgetExpired() const;
+    // Both return -1 and leave the count as it is when it would pass 16.
+    int addToHand(int c, int t, bool withHash);
+    int setHandCount(int c, int t, int n);
+    void parseHolding(const char* text);
+    // How many more moves can be made before the history is full.
+    int historyRoom() const { return LAST_MOVE_PLY + 1 - ply_; }
+    Bitboard occupied() const { return colorBB[WHITE] | colorBB[BLACK]; }
+    // Recomputes occupancies, kings, attack counts, material, positional sum and hash key
+    // from square, colorBB, hand, castling and enPassant.
+    void computeSummaries();
+    void computeAttackCounts();
+    // The key this position has when it is reached by moves from the start position.
+    uint64_t positionKey() const;
+
+    // Attack lookups on the current occupancy.
+    Bitboard fileAttacksFrom(int s) const { return fileAttacks[s][(occupied() >> (fileOf(s) * 8)) & 0xFF]; }
+    Bitboard rankAttacksFrom(int s) const { return rankAttacks[s][(occupiedR90 >> (rankOf(s) * 8)) & 0xFF]; }
+    Bitboard a1h8AttacksFrom(int s) const { return a1h8Attacks[s][(occupiedA1H8 >> a1h8Shift[s]) & 0xFF]; }
+    Bitboard a8h1AttacksFrom(int s) const { return a8h1Attacks[s][(occupiedA8H1 >> a8h1Shift[s]) & 0xFF]; }
+    Bitboard rookAttacksFrom(int s) const { return fileAttacksFrom(s) | rankAttacksFrom(s); }
+    Bitboard bishopAttacksFrom(int s) const { return a1h8AttacksFrom(s) | a8h1AttacksFrom(s); }
+    Bitboard attacksFrom(int type, int s) const {
+        switch (type) {
+            case ROOK: return rookAttacksFrom(s);
+            case KNIGHT: return knightAttacks[s];
+            case BISHOP: return bishopAttacksFrom(s);
+            case QUEEN: return rookAttacksFrom(s) | bishopAttacksFrom(s);
+            case KING: return kingAttacks[s];
+            default: return 0;
+        }
+    }
+    // Pieces of both colours, kings excepted, that attack s.
+    Bitboard attackersOf(int s) const {
+        Bitboard diagonal = pieceBB[BISHOP] | pieceBB[QUEEN];
+        Bitboard straight = pieceBB[ROOK] | pieceBB[QUEEN];
+        return (knightAttacks[s] & pieceBB[KNIGHT]) |
+               (pawnAttacks[BLACK][s] & pieceBB[PAWN] & colorBB[WHITE]) |
+               (pawnAttacks[WHITE][s] & pieceBB[PAWN] & colorBB[BLACK]) |
+               (bishopAttacksFrom(s) & diagonal) | (rookAttacksFrom(s) & straight);
+    }
+
+    // Hash-key toggles.
+    void togglePiece(int c, int t, int sq) { hashKey ^= pieceKey[c][t][sq]; }
+    void toggleHandUp(int c, int t) { hashKey ^= handKey[c][t][hand[c][t]]; }
+    void toggleHandDown(int c, int t) { hashKey ^= handKey[c][t][hand[c][t] + 1]; }
+    void toggleCastle(int c, int side) { hashKey ^= castleKey[c][side]; }
+    void toggleEnPassant(int e) { hashKey ^= epKey[e]; }
+
+    // Piece primitives (primitives.cpp).
+    void setBits(int c, int t, int sq);
+    void toggleBits(int c, int t, int sq);
+    Bitboard addAttacks(int c, int t, int sq);
+    Bitboard removeAttacks(int c, int t, int sq);
+    Bitboard raysThrough(int c, int sq) const;
+    void openRays(int c, int sq);
+    void closeRays(int c, int sq);
+    Bitboard removePiece(int c, int t, int sq, bool withHash, bool withAttacks);
+    Bitboard placePiece(int c, int t, int sq, bool withHash, bool withAttacks);
+    Bitboard replacePiece(int c1, int t1, int c2, int t2, int sq, bool withHash, bool withAttacks);
+    void movePiece(int c, int t, int from, int to, bool withHash, bool withAttacks);
+
+    // Making and unmaking moves (makemove.cpp).
+    int makeMove(Move m) { return makeHandler(*this, m); }
+    void unmakeMove() { unmakeHandler(*this); }
+    int takeBack();
+
+    // Move generation (movegen/).
+    int generateCaptures(Move* list);
+    int generateQuietMoves(Move* list);
+    int generateUnderpromotions(Move* list);
+    int generateSafeChecks(Move* list);
+    int generateEvasionCaptures(Move* list);
+    int generateEvasionQuiet(Move* list);
+    int generateLegalMoves(Move* list);
+    bool isLegalMove(Move m);
+    int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
+    bool checkIsUnblockable() const;
+    bool isMated();
+};
+
+extern Board gameBoard;
+extern Board searchBoard;
+
+// Transposition-table generation, advanced by every reset and stepped back by takeBack.
+extern int transGeneration;
+// 1 = crazyhouse, 0 = bughouse; set by the variant command.
+extern int variantIsCrazyhouse;
+// Clears the per-game state of the subsystems above the board; installed at start-up
+// and run by every reset before the position is set up.
+extern void (*perGameResetHook)();

@@ -1,0 +1,5 @@
+// The command interpreter of the engine protocol.
+#pragma once
+
+// Runs one input line (with or without its newline).
+void interpretCommand(const char* line);

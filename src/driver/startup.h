@@ -1,0 +1,12 @@
+// Process start-up, settings files and the main loop.
+#pragma once
+
+void startUp();
+// Puts every engine parameter to its default, drawing the random ones.
+void setParameterDefaults();
+// Runs each line of the file through the command interpreter; the file is looked for in
+// $DB_DIRECTORY, the current directory and $HOME, in that order.
+void readCommandFile(const char* name);
+// Runs the command-line groups: "-sd 8 -hash 32" gives the lines "sd 8" and "hash 32".
+void runCommandLine(int argc, char** argv);
+[[noreturn]] void mainLoop();

@@ -1,0 +1,8 @@
+#include "search/parameters.h"
+
+int maxDepth = 0;
+int nullReduct = 2;
+int selectiveDepth = 3;
+int capExt = 2;
+int checkExt = 3;
+int forceExt = 2;

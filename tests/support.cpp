@@ -1,0 +1,58 @@
+#include "support.h"
+
+#include "eval/parameters.h"
+#include "eval/squaretables.h"
+
+void initTestTables() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    initAttackTables();
+    deFactor = 2;
+    buildSquareTables();
+}
+
+TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board) {
+    initTestTables();
+    b->reset();
+    if (bughouse) useBughouseRules(*b);
+    else useCrazyhouseRules(*b);
+    if (fen && setupFromFen(*b, fen) != 0) ADD_FAILURE() << "bad test FEN: " << fen;
+}
+
+#define SAME(field)                                                              \
+    if (std::memcmp(&a.field, &b.field, sizeof a.field) != 0)                    \
+        return ::testing::AssertionFailure() << #field " differs";
+
+::testing::AssertionResult samePosition(const Board& a, const Board& b) {
+    SAME(square) SAME(colorBB) SAME(occupiedR90) SAME(occupiedA1H8) SAME(occupiedA8H1)
+    SAME(pieceBB) SAME(kingSquare) SAME(attackCount) SAME(hand) SAME(sideToMove_) SAME(castling)
+    SAME(enPassant) SAME(promotedBB) SAME(ply_) SAME(hashKey) SAME(material) SAME(positional)
+    SAME(computerColor_) SAME(timeLeft_)
+    for (int p = 1; p < a.ply_; p++)
+        if (a.moveHistory[p] != b.moveHistory[p]) return ::testing::AssertionFailure() << "moveHistory differs";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult summariesExact(const Board& b) {
+    static Board scratch;
+    scratch.copyFrom(b);
+    int savedMaterial = scratch.material;
+    scratch.computeSummaries();
+    scratch.material = savedMaterial;  // path-dependent in crazyhouse; checked by the callers
+    if (b.colorBB[WHITE] & b.colorBB[BLACK]) return ::testing::AssertionFailure() << "colours overlap";
+    for (int sq = 0; sq < 64; sq++) {
+        bool occupied = (b.occupied() >> sq) & 1;
+        if (occupied != (b.square[sq] != EMPTY))
+            return ::testing::AssertionFailure() << "square/colorBB mismatch at " << sq;
+    }
+    if (std::memcmp(scratch.attackCount, b.attackCount, sizeof b.attackCount) != 0) {
+        for (int c = 0; c < 2; c++)
+            for (int sq = 0; sq < 64; sq++)
+                if (scratch.attackCount[c][sq] != b.attackCount[c][sq])
+                    return ::testing::AssertionFailure()
+                           << "attackCount[" << c << "][" << sq << "] is " << b.attackCount[c][sq]
+                           << ", from scratch " << scratch.attackCount[c][sq] << " in " << boardToFen(b);
+    }
+    return samePosition(scratch, b);
+}

@@ -1,0 +1,32 @@
+// Shared set-up for unit tests: tables built once, boards from FEN, from-scratch checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+
+// Builds the attack and square tables once per process (deFactor 2).
+void initTestTables();
+
+// A board on the heap (a Board is too large to keep many on the stack), reset to the start
+// position under crazyhouse rules, or set from FEN text.
+struct TestBoard {
+    Board* b;
+    explicit TestBoard(const char* fen = nullptr, bool bughouse = false);
+    ~TestBoard() { delete b; }
+    TestBoard(const TestBoard&) = delete;
+    TestBoard& operator=(const TestBoard&) = delete;
+    Board& operator*() { return *b; }
+    Board* operator->() { return b; }
+};
+
+// Every field that make followed by unmake must restore (history above ply excluded).
+::testing::AssertionResult samePosition(const Board& a, const Board& b);
+// Occupancies, kings, attack counts, positional sum and hash key equal a from-scratch
+// computation.
+::testing::AssertionResult summariesExact(const Board& b);
