@@ -2,12 +2,14 @@
 
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
+#include "driver/startup.h"
 
 void initTestTables() {
     static bool done = false;
     if (done) return;
     done = true;
     initAttackTables();
+    perGameResetHook = resetPerGameState;
     deFactor = 2;
     buildSquareTables();
 }

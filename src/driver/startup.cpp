@@ -16,6 +16,7 @@
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
+#include "partner/movechoice.h"
 #include "search/parameters.h"
 
 static void writeBanner() {
@@ -34,8 +35,10 @@ static void writeBanner() {
     output(banner.c_str());
 }
 
-// Clears the per-game state that lives above the board.
-static void resetPerGameState() { forceMode = 0; }
+void resetPerGameState() {
+    clearPartnerFlags();
+    forceMode = 0;
+}
 
 void setParameterDefaults() {
     selectiveDepth = 3;

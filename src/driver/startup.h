@@ -2,6 +2,8 @@
 #pragma once
 
 void startUp();
+// Clears the per-game state of the subsystems above the board; run by every board reset.
+void resetPerGameState();
 // Puts every engine parameter to its default, drawing the random ones.
 void setParameterDefaults();
 // Runs each line of the file through the command interpreter; the file is looked for in
