@@ -1,0 +1,28 @@
+// Choosing the computer's move, the sitting rules and the flags through which commands
+// steer a running search.
+#pragma once
+
+#include "board/types.h"
+
+extern int stopSearch;
+extern int searchAgain;
+extern int moveNow;
+extern Move partnerMove;
+extern int sitting;
+extern int sittingAnnounced;
+extern int partnerSitting;
+extern int partnerSaidGo;
+extern int askedPartnerToSit;
+extern int pondering;
+
+// Searches the game board's position and leaves the move to play in out (bit 23 if none).
+void chooseMove(Move& out);
+void interruptSearch();
+void restartThinking();
+void startSitting();
+void stopSitting();
+void takePartnerMove(Move move);
+void setMoveNow();
+void resetPartnerState();
+// Clears the partner flags that every new game starts without.
+void clearPartnerFlags();
