@@ -1,7 +1,7 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: all test run clean
+.PHONY: all test run bench clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -12,6 +12,10 @@ test: all
 
 run: all
 	@./$(BUILD)/quillbrae
+
+bench: all
+	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	@./$(BUILD)/benchmarks
 
 clean:
 	rm -rf $(BUILD)
