@@ -1,7 +1,7 @@
 BUILD := build
 JOBS ?= 2
 
-.PHONY: all test run bench sanitize clean
+.PHONY: all test run bench sanitize fuzz clean
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -19,9 +19,23 @@ sanitize:
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target for FUZZ_SECONDS on its seed corpus, with ASan and UBSan.
+FUZZ_SECONDS ?= 10
+fuzz:
+	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQB_SANITIZE=ON -DQB_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@for target in build-fuzz/fuzz_*; do \
+		name=$${target#build-fuzz/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
+		echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+		$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=0 \
+			build-fuzz/corpus/$$name tests/fuzz/corpus/$$name >build-fuzz/$$name.log 2>&1 \
+			|| { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; \
+	done
+
 bench: all
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@./$(BUILD)/benchmarks
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
