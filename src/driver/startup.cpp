@@ -16,6 +16,7 @@
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
+#include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/parameters.h"
 
@@ -36,6 +37,7 @@ static void writeBanner() {
 }
 
 void resetPerGameState() {
+    resetHistory();
     clearPartnerFlags();
     forceMode = 0;
 }

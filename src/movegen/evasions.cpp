@@ -1,0 +1,81 @@
+#include "movegen/evasions.h"
+
+#include "movegen/generators.h"
+
+bool isPinnedAgainst(Board& b, int c, int t, int sq, int k) {
+    b.toggleBits(c, t, sq);
+    Bitboard rays = b.raysThrough(1 - c, sq);
+    b.setBits(c, t, sq);
+    return (rays >> k) & 1;
+}
+
+// The enemy pieces (kings excepted) that attack c's king.
+static inline Bitboard checkersOf(const Board& b, int c) {
+    return b.attackersOf(b.kingSquare[c]) & b.colorBB[1 - c];
+}
+
+int Board::generateEvasionCaptures(Move* list) {
+    Move* const start = list;
+    const int c = sideToMove_, o = 1 - c;
+    const int k = kingSquare[c];
+    const Bitboard checkers = checkersOf(*this, c);
+    if (checkers && popCount(checkers) < 2) {
+        const int x = lowestSquare(checkers);
+        const Bitboard attackers = attackersOf(x) & colorBB[c];
+        const bool lastRank = (RANK_1 | RANK_8) >> x & 1;
+        // On the last ranks the pawns come after the other pieces and capture promoting.
+        for (Bitboard b = lastRank ? attackers & ~pieceBB[PAWN] : attackers; b;) {
+            int from = popLowest(b);
+            if (!isPinnedAgainst(*this, c, square[from], from, k))
+                *list++ = makeMoveWord(from, x, square[from]);
+        }
+        if (lastRank)
+            for (Bitboard b = attackers & pieceBB[PAWN]; b;) {
+                int from = popLowest(b);
+                if (isPinnedAgainst(*this, c, PAWN, from, k)) continue;
+                *list++ = makeMoveWord(from, x, PAWN, QUEEN);
+                *list++ = makeMoveWord(from, x, PAWN, KNIGHT);
+            }
+    }
+    for (Bitboard b = kingAttacks[k] & colorBB[o]; b;) {
+        int to = popLowest(b);
+        if (attackCount[o][to] == 0) *list++ = makeMoveWord(k, to, KING);
+    }
+    *list |= NO_MOVE;
+    return int(list - start);
+}
+
+int Board::generateEvasionQuiet(Move* list) {
+    Move* const start = list;
+    const int c = sideToMove_, o = 1 - c;
+    const int k = kingSquare[c];
+    const Bitboard checkers = checkersOf(*this, c);
+    if (checkers && popCount(checkers) < 2) {
+        const int x = lowestSquare(checkers);
+        const Bitboard block = rayTo[k][x] & ~(1ULL << x);
+        const Bitboard own = colorBB[c];
+        for (int t : {KNIGHT, BISHOP, ROOK, QUEEN})
+            for (Bitboard b = pieceBB[t] & own; b;) {
+                int from = popLowest(b);
+                emitMoves(list, from, t, attacksFrom(t, from) & block);
+            }
+        if (c == WHITE) {
+            whitePawnMoves(*this, list, block & ~RANK_8, 0);
+            whitePawnMoves(*this, list, block & RANK_8, QUEEN);
+            whitePawnMoves(*this, list, block & RANK_8, KNIGHT);
+        } else {
+            blackPawnMoves(*this, list, block & ~RANK_1, 0);
+            blackPawnMoves(*this, list, block & RANK_1, QUEEN);
+            blackPawnMoves(*this, list, block & RANK_1, KNIGHT);
+        }
+        if (hand[c][PAWN]) emitMoves(list, DROP_FROM, PAWN, block & RANKS_2_TO_7);
+        for (int t : {ROOK, KNIGHT, BISHOP, QUEEN})
+            if (hand[c][t]) emitMoves(list, DROP_FROM, t, block);
+    }
+    for (Bitboard b = kingAttacks[k] & ~occupied(); b;) {
+        int to = popLowest(b);
+        if (attackCount[o][to] == 0) *list++ = makeMoveWord(k, to, KING);
+    }
+    *list |= NO_MOVE;
+    return int(list - start);
+}

@@ -1,0 +1,19 @@
+// Move emitters shared by the generators; the generators themselves are Board members.
+#pragma once
+
+#include "board/board.h"
+
+// One move from `from` (DROP_FROM for drops) to each square of targets, lowest first.
+inline void emitMoves(Move*& list, int from, int piece, Bitboard targets) {
+    const Move base = Move(from) | Move(piece) << 16;
+    while (targets) *list++ = base | Move(popLowest(targets)) << 8;
+}
+
+// Every pawn move of the colour onto a square of targets, with the given promotion:
+// single steps, double steps, captures towards the a-file, captures towards the h-file.
+void whitePawnMoves(const Board& b, Move*& list, Bitboard targets, int promotion);
+void blackPawnMoves(const Board& b, Move*& list, Bitboard targets, int promotion);
+// Pawn captures onto any square of targets (the caller supplies the enemy pieces and the
+// en-passant square), without promotion.
+void whitePawnCaptures(const Board& b, Move*& list, Bitboard targets);
+void blackPawnCaptures(const Board& b, Move*& list, Bitboard targets);

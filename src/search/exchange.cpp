@@ -1,0 +1,71 @@
+#include "search/exchange.h"
+
+#include <utility>
+
+// Adds the sliders of either colour standing behind `from` on its line through `to`.
+static inline Bitboard xrayBehind(const Board& b, int from, int to) {
+    const int line = lineType[from][to];
+    if (!line) return 0;
+    return b.attacksFrom(line, from) & rayBeyond[to][from] & (b.pieceBB[line] | b.pieceBB[QUEEN]);
+}
+
+int staticExchange(const Board& b, int side, Move move) {
+    const int from = moveFrom(move), to = moveTo(move);
+    // One entry per capture: the first, then at most one per other occupied square.
+    int gain[64];
+    int n = 1;
+    gain[0] = pieceValue[b.square[to]];
+    int next = pieceValue[b.square[from]];
+    int sign = -1;
+    Bitboard attackers = (b.attackersOf(to) & ~(1ULL << from)) | xrayBehind(b, from, to);
+    int s = side;
+    while (attackers) {
+        s = 1 - s;
+        int chosen = -1;
+        for (int t : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN}) {
+            Bitboard candidates = attackers & b.pieceBB[t] & b.colorBB[s];
+            if (candidates) {
+                chosen = lowestSquare(candidates);
+                break;
+            }
+        }
+        if (chosen < 0) break;
+        gain[n] = gain[n - 1] + sign * next;
+        n++;
+        next = pieceValue[b.square[chosen]];
+        attackers &= ~(1ULL << chosen);
+        sign = -sign;
+        attackers |= xrayBehind(b, chosen, to);
+    }
+    for (int i = n - 1; i >= 1; i--) {
+        if (i & 1) gain[i - 1] = gain[i - 1] < gain[i] ? gain[i - 1] : gain[i];
+        else gain[i - 1] = gain[i - 1] > gain[i] ? gain[i - 1] : gain[i];
+    }
+    return gain[0];
+}
+
+Move* orderCaptures(Board& b, Move* list) {
+    int score[MOVE_LIST_SIZE];
+    int n = 0;
+    for (; isMove(list[n]) && n < MOVE_LIST_SIZE; n++) {
+        const Move m = list[n];
+        score[n] = b.square[moveTo(m)] != EMPTY ? staticExchange(b, b.sideToMove(), m) : pieceValue[KNIGHT];
+    }
+    if (n >= 2) {
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (int i = 0; i + 1 < n; i++)
+                if (score[i + 1] > score[i]) {
+                    std::swap(score[i], score[i + 1]);
+                    std::swap(list[i], list[i + 1]);
+                    swapped = true;
+                }
+        }
+    }
+    const int best = n ? score[0] : 0;
+    b.plyCaptureGain[b.ply()] = best > 0 ? best : 0;
+    if (best < GOOD_CAPTURE) return list;
+    int end = 0;
+    while (end < n && score[end] >= GOOD_CAPTURE) end++;
+    return list + end;
+}
