@@ -1,0 +1,67 @@
+#include <string>
+#include <vector>
+
+#include "board/notation.h"
+#include "search/exchange.h"
+#include "support.h"
+
+TEST(StaticExchange, Outcomes) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int expected;
+    } cases[] = {
+        // Pawn takes a knight defended by a pawn.
+        {"4k3/8/2p5/3n4/4P3/8/8/4K3[] w - - 0 1", "e4d5", 192 - 100},
+        // Queen takes a pawn defended by a pawn.
+        {"4k3/8/2p5/3p4/8/8/8/3QK3[] w - - 0 1", "d1d5", 100 - 390},
+        // The queen behind the capturing rook joins through the x-ray and wins the exchange.
+        {"4r2k/8/4r3/8/4R3/8/4Q3/K7[] w - - 0 1", "e4e6", 200},
+        // Only the king defends: it does not recapture.
+        {"4k3/4n3/8/8/8/8/8/K3R3[] w - - 0 1", "e1e7", 192},
+        // Either side may stop: White does not retake with the queen that the black queen
+        // would win, so the knight still costs only the pawn.
+        {"3qk3/8/2p5/3n4/4P3/8/8/3QK3[] w - - 0 1", "e4d5", 192 - 100},
+    };
+    for (const Case& c : cases) {
+        TestBoard b(c.fen);
+        EXPECT_EQ(staticExchange(*b, b->sideToMove(), parseMove(*b, c.move)), c.expected) << c.fen;
+    }
+}
+
+static std::vector<std::string> texts(const Move* list) {
+    std::vector<std::string> out;
+    for (; isMove(*list); list++) out.push_back(moveText(*list));
+    return out;
+}
+
+TEST(OrderCaptures, SortsStablyAndRecordsTheBestGain) {
+    // Generated as h1h5 (390), d1d5 (-98), d1h5 (390), e4d5 (192).
+    TestBoard mixed("4k3/8/2p5/3n3q/4P3/8/8/3QK2R[] w - - 0 1");
+    Move list[MOVE_LIST_SIZE];
+    mixed->generateCaptures(list);
+    Move* end = orderCaptures(*mixed, list);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"h1h5", "d1h5", "e4d5", "d1d5"}));
+    EXPECT_EQ(end - list, 3);
+    EXPECT_EQ(mixed->plyCaptureGain[mixed->ply()], 390);
+
+    // En passant and a promotion without capture score a knight; equal scores keep order.
+    TestBoard equal("4k3/1P6/8/3pP3/8/8/8/4K3[] w - d6 0 2");
+    equal->generateCaptures(list);
+    end = orderCaptures(*equal, list);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"b7b8Q", "e5d6", "b7b8N"}));
+    EXPECT_EQ(end - list, 3);
+    EXPECT_EQ(equal->plyCaptureGain[equal->ply()], 192);
+
+    // Only a losing capture: no good captures, and the recorded gain is not negative.
+    TestBoard losing("4k3/8/2p5/3p4/8/8/8/3QK3[] w - - 0 1");
+    losing->generateCaptures(list);
+    EXPECT_EQ(orderCaptures(*losing, list), list);
+    EXPECT_EQ(losing->plyCaptureGain[losing->ply()], 0);
+
+    TestBoard none;
+    none->plyCaptureGain[none->ply()] = 77;
+    none->generateCaptures(list);
+    EXPECT_EQ(orderCaptures(*none, list), list);
+    EXPECT_EQ(none->plyCaptureGain[none->ply()], 0);
+}
