@@ -1,0 +1,173 @@
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "eval/evaluation.h"
+#include "eval/parameters.h"
+#include "partner/movechoice.h"
+#include "support.h"
+
+namespace {
+
+// The same position with the ranks mirrored and the colours swapped.
+std::string colourFlipped(const std::string& fen) {
+    auto swapCase = [](std::string s) {
+        for (char& ch : s) ch = std::isupper((unsigned char)ch) ? char(std::tolower(ch)) : char(std::toupper(ch));
+        return s;
+    };
+    size_t boardEnd = fen.find_first_of("[ ");
+    std::string placement = fen.substr(0, boardEnd), rest = fen.substr(boardEnd);
+    std::string ranks[8];
+    int n = 0;
+    for (size_t start = 0; n < 8; n++) {
+        size_t slash = placement.find('/', start);
+        ranks[n] = placement.substr(start, slash - start);
+        start = slash + 1;
+    }
+    std::string out;
+    for (int i = 7; i >= 0; i--) out += swapCase(ranks[i]) + (i ? "/" : "");
+    std::string holding, tail = rest;
+    if (rest[0] == '[') {
+        size_t close = rest.find(']');
+        holding = "[" + swapCase(rest.substr(1, close - 1)) + "]";
+        tail = rest.substr(close + 1);
+    }
+    char side[4] = "", castle[8] = "", ep[4] = "";
+    std::sscanf(tail.c_str(), " %3s %7s %3s", side, castle, ep);
+    std::string epText = ep;
+    if (epText != "-") epText[1] = char('1' + ('8' - epText[1]));
+    return out + holding + " " + (side[0] == 'w' ? "b" : "w") + " " +
+           (std::string(castle) == "-" ? "-" : swapCase(castle)) + " " + epText;
+}
+
+// Bughouse rules for one test: the hand term is live only with the variant and no partner pause.
+struct BughouseScope {
+    BughouseScope() { variantIsCrazyhouse = partnerSitting = partnerSaidGo = 0; }
+    ~BughouseScope() { variantIsCrazyhouse = 1; }
+};
+
+}  // namespace
+
+TEST(Evaluation, StartPositionIsLevelForEitherSide) {
+    TestBoard b;
+    EXPECT_EQ(eval(*b), 0);
+    EXPECT_EQ(kingDanger(*b, WHITE), 0);  // spare defenders outweigh nothing: floored, not negative
+    EXPECT_EQ(kingDanger(*b, BLACK), 0);
+    b->setSideToMove(BLACK);
+    EXPECT_EQ(eval(*b), 0);
+}
+
+TEST(Evaluation, MirroredPositionGivesOppositeTerms) {
+    BughouseScope bughouse;
+    const char* fens[] = {
+        "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R[Np] w KQkq - 0 5",
+        "2kr3r/ppp2ppp/2n5/3qp3/1b1P4/2N2Q2/PPP2PPP/R1B1K2R[RPPbn] b KQ - 0 12",
+        "6k1/5ppp/8/3Q4/8/8/1q3PPP/6K1[] w - - 0 30",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        TestBoard a(fen, true), m(colourFlipped(fen).c_str(), true);
+        EXPECT_EQ(a->material, -m->material);
+        EXPECT_EQ(a->positional, -m->positional);
+        EXPECT_EQ(boardControl(*a), -boardControl(*m));
+        EXPECT_EQ(missingHandPieces(*a), -missingHandPieces(*m));
+        EXPECT_EQ(handShortfall(*a), handShortfall(*m));
+        int white = eval(*a);
+        a->setSideToMove(otherColor(a->sideToMove()));
+        EXPECT_EQ(eval(*a), -white);
+    }
+}
+
+TEST(Evaluation, HandFactorSteps) {
+    const int savedRook = pieceValue[ROOK];
+    struct Case {
+        int rookValue, rooks, queens, factor;
+    } cases[] = {
+        {200, 0, 0, 2}, {79, 1, 0, 2}, {80, 1, 0, 3}, {80, 9, 0, 11}, {200, 4, 0, 12}, {200, 0, 4, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rookValue * c.rooks + 390 * c.queens);
+        TestBoard b;
+        pieceValue[ROOK] = c.rookValue;
+        b->hand[BLACK][ROOK] = c.rooks;
+        b->hand[BLACK][QUEEN] = c.queens;
+        EXPECT_EQ(handFactor(*b, BLACK), c.factor);
+        EXPECT_EQ(handFactor(*b, WHITE), 2);
+    }
+    pieceValue[ROOK] = savedRook;
+}
+
+TEST(Evaluation, KingDangerWalksTheZoneWithARunningQuarter) {
+    // Zone of g1, lowest square first: f2 (held even, +1), f3 (empty, one more defender but
+    // much worse for the king, +1), g1 (+1), g3 (as f3, +1), h2 (+1 plus the quarter of 4),
+    // h3 (empty and even, +2 plus the quarter of 6): 9.
+    TestBoard b("k7/8/8/8/7q/8/5PPP/6K1 w - - 0 1");
+    const int savedNk = nkFactor;
+    nkFactor = 1;
+    EXPECT_EQ(kingDanger(*b, WHITE), 9);
+    nkFactor = 7;
+    EXPECT_EQ(kingDanger(*b, WHITE), 63);
+    nkFactor = savedNk;
+}
+
+TEST(Evaluation, StaticScoreStaysBelowMateScores) {
+    // A bare black king under fire while White holds three queens: the danger term alone runs
+    // far past any mate score.
+    TestBoard b("7k/8/5QQ1/8/8/8/8/K7[QQQ] b - - 0 1");
+    const int savedNk = nkFactor;
+    nkFactor = 1000;
+    EXPECT_GT((long long)kingDanger(*b, BLACK) * handFactor(*b, WHITE), 20000);
+    EXPECT_EQ(eval(*b), -EVAL_LIMIT);
+    b->setSideToMove(WHITE);
+    EXPECT_EQ(eval(*b), EVAL_LIMIT);
+    nkFactor = savedNk;
+}
+
+TEST(Evaluation, BughouseHandTerm) {
+    TestBoard b("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[N] w KQkq - 0 1", true);
+    {
+        BughouseScope bughouse;
+        EXPECT_EQ(missingHandPieces(*b), 192);
+        EXPECT_EQ(handShortfall(*b), 492);  // Black, not to move, lacks rook, knight and pawn
+        b->setSideToMove(BLACK);
+        EXPECT_EQ(handShortfall(*b), 300);
+        b->hand[WHITE][KNIGHT] = 0;
+        EXPECT_EQ(missingHandPieces(*b), 0);
+        b->hand[WHITE][KNIGHT] = 1;
+        partnerSitting = 1;
+        EXPECT_EQ(missingHandPieces(*b), 0);
+        EXPECT_EQ(handShortfall(*b), 0);
+        partnerSitting = 0;
+        partnerSaidGo = 1;
+        EXPECT_EQ(missingHandPieces(*b), 0);
+        partnerSaidGo = 0;
+    }
+    EXPECT_EQ(missingHandPieces(*b), 0);  // crazyhouse
+    EXPECT_EQ(handShortfall(*b), 0);
+}
+
+TEST(Evaluation, BreakdownFromTheEnginesSide) {
+    char text[512];
+    TestBoard mated("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
+    evalBreakdown(*mated, text, sizeof text);
+    EXPECT_STREQ(text, "#");
+
+    TestBoard b("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R[Np] w KQkq - 0 5");
+    int m = b->material, d = b->positional, c = boardControl(*b);
+    int kw = -kingDanger(*b, WHITE) * handFactor(*b, BLACK), kb = kingDanger(*b, BLACK) * handFactor(*b, WHITE);
+    ASSERT_NE(m, 0);
+    ASSERT_NE(c, 0);
+    char expected[512];
+    b->setComputerColor(WHITE);
+    evalBreakdown(*b, text, sizeof text);
+    std::snprintf(expected, sizeof expected, "(M: %+i D: %+i C: %+i KW: %+i KB: %+i )", m, d, c, kw, kb);
+    EXPECT_STREQ(text, expected);
+    b->setComputerColor(BLACK);
+    evalBreakdown(*b, text, sizeof text);
+    std::snprintf(expected, sizeof expected, "(M: %+i D: %+i C: %+i KW: %+i KB: %+i )", -m, -d, -c, -kw, -kb);
+    EXPECT_STREQ(text, expected);
+
+    char small[8];
+    EXPECT_EQ(evalBreakdown(*b, small, sizeof small), 7);
+    EXPECT_EQ(std::string(small), std::string(expected).substr(0, 7));
+}
