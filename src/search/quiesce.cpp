@@ -1,0 +1,32 @@
+#include "search/quiesce.h"
+
+#include "board/board.h"
+#include "eval/evaluation.h"
+#include "partner/movechoice.h"
+#include "search/exchange.h"
+
+Move plyMoves[SEARCH_PLIES][MOVE_LIST_SIZE];
+int64_t quiesceNodes = 0;
+
+static constexpr int KING_TAKEN = 32000;
+
+int quiesce(int alpha, int beta, int p) {
+    Board& b = searchBoard;
+    if (stopSearch) return eval(b);
+    if (b.inCheck(b.opponent())) return KING_TAKEN;
+    // The last row is the deepest one, and the board's history must take one more move.
+    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b);
+    Move* list = plyMoves[p];
+    if (b.generateCaptures(list) == 0) return eval(b);
+    quiesceNodes++;
+    int best = eval(b);
+    const Move* end = orderCaptures(b, list);
+    for (const Move* m = list; m < end && best < beta; m++) {
+        if (best > alpha) alpha = best;
+        b.makeMove(*m);
+        const int v = -quiesce(-beta, -alpha, p + 1);
+        b.unmakeMove();
+        if (v > best) best = v;
+    }
+    return best;
+}
