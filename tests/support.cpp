@@ -14,7 +14,7 @@ void initTestTables() {
     buildSquareTables();
 }
 
-TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board) {
+TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     initTestTables();
     b->reset();
     if (bughouse) useBughouseRules(*b);
