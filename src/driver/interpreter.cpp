@@ -1,11 +1,198 @@
 #include "driver/interpreter.h"
 
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "driver/clocks.h"
+#include "driver/output.h"
+#include "driver/playmove.h"
+#include "driver/servercommands.h"
+#include "driver/startup.h"
+#include "driver/state.h"
+#include "partner/movechoice.h"
+
+constexpr int WORD_SIZE = 512;
+constexpr int WORD_COUNT = 5;
+
+// Splits the line into its first five blank-separated words; missing words are empty.
+static void splitWords(const char* line, char words[WORD_COUNT][WORD_SIZE]) {
+    const char* p = line;
+    for (int i = 0; i < WORD_COUNT; i++) {
+        while (*p && std::isspace((unsigned char)*p)) p++;
+        int n = 0;
+        while (*p && !std::isspace((unsigned char)*p)) {
+            if (n < WORD_SIZE - 1) words[i][n++] = *p;
+            p++;
+        }
+        words[i][n] = '\0';
+    }
+}
+
+static bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
+
+static bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (is(word, name)) return true;
+    return false;
+}
+
+static void reportIllegal(const char* prefix, const char* line) {
+    output((std::string(prefix) + line + "\n").c_str());
+}
+
+static void gameOver() {
+    resetPartnerState();
+    gameInProgress = 0;
+}
+
+static void newGame(const char* variant) {
+    if (xboardMode && !analyzeMode) {
+        output("tellics kibitz Hello from Quillbrae ");
+        output(VERSION_LABEL);
+    }
+    output(" \n");
+    interruptSearch();
+    gameBoard.reset();
+    resetPartnerState();
+    gameInProgress = 1;
+    gameEndSent = 0;
+    if (is(variant, "bughouse")) {
+        variantIsCrazyhouse = 0;
+        useBughouseRules(gameBoard);
+    } else {
+        variantIsCrazyhouse = 1;
+        useCrazyhouseRules(gameBoard);
+    }
+    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+}
+
+static void opponentResigned() {
+    reportResult(gameBoard.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
+    gameInProgress = 0;
+}
+
+static void go() {
+    if (!gameInProgress) return;
+    forceMode = 0;
+    analyzeMode = 0;
+    gameBoard.setComputerColor(gameBoard.sideToMove());
+    gameBoard.startMoveClock();
+    restartThinking();
+}
+
+static void undo() {
+    if (gameBoard.takeBack() < 0) output("Cannot undo move\n");
+    interruptSearch();
+    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+}
+
+static void removeTwo() {
+    if (gameBoard.ply() < 3) {
+        output("Cannot remove last move\n");
+        return;
+    }
+    gameBoard.takeBack();
+    gameBoard.takeBack();
+    interruptSearch();
+}
+
+static void force() {
+    forceMode = 1;
+    if (gameInProgress) {
+        if (analyzeMode)
+            interruptSearch();
+        else
+            restartThinking();
+    }
+    analyzeMode = 0;
+}
+
+// The opponent's move (or anything that is no command).
+static void opponentMove(const char* word, const char* line) {
+    if (!gameInProgress) return reportIllegal("Illegal move: ", line);
+    // A full history cannot take the legality test's trial moves either.
+    Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
+    if (!gameBoardHasRoom() || !gameBoard.isLegalMove(move))
+        return reportIllegal("Illegal move: ", line);
+    if (gameBoard.sideToMove() == gameBoard.computerColor() && !forceMode && !analyzeMode)
+        output("It is not your move");
+    if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
+    interruptSearch();
+    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+}
 
 void interpretCommand(const char* line) {
-    char word[512] = {};
-    std::strncpy(word, line, sizeof word - 1);
-    word[std::strcspn(word, " \t\r\n")] = '\0';
-    if (std::strcmp(word, "quit") == 0 || std::strcmp(word, "exit") == 0) std::exit(0);
+    char words[WORD_COUNT][WORD_SIZE];
+    splitWords(line, words);
+    const char* command = words[0];
+    const char* arg1 = words[1];
+    const char* arg2 = words[2];
+
+    if (!command[0]) return;
+    if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
+                          "iset", "post", "computer", "protover"})) {
+    } else if (is(command, "xboard")) {
+        xboardMode = 1;
+    } else if (is(command, "learn")) {
+        learnCommand();
+    } else if (is(command, "analyze")) {
+        forceMode = 0;
+        analyzeMode = 1;
+    } else if (is(command, "hard")) {
+        ponderEnabled = 1;
+    } else if (is(command, "easy")) {
+        ponderEnabled = 0;
+    } else if (std::strncmp(command, "result", 6) == 0) {
+        gameOver();
+    } else if (isAnyOf(command, {"new", "accept"})) {
+    } else if (isAnyOf(command, {"variant", "reset"})) {
+        newGame(arg1);
+    } else if (is(command, "partner")) {
+        partnerCommand(arg1);
+    } else if (is(command, "?")) {
+        stopSitting();
+        interruptSearch();
+        setMoveNow();
+    } else if (is(command, "resign")) {
+        opponentResigned();
+    } else if (is(command, "personality")) {
+        personalityCommand(arg1);
+    } else if (is(command, "hash")) {
+        hashCommand(arg1);
+    } else if (is(command, "tellics")) {
+        tellicsCommand(arg1);
+    } else if (is(command, "rating")) {
+        ratingCommand(arg1, arg2);
+    } else if (parameterCommand(command, arg1)) {
+    } else if (is(command, "time")) {
+        reportEngineTime(gameBoard, readNumber(arg1));
+    } else if (is(command, "otim")) {
+        reportOpponentTime(gameBoard, readNumber(arg1));
+    } else if (is(command, "white")) {
+        gameBoard.setSideToMove(WHITE);
+        gameBoard.setComputerColor(BLACK);
+    } else if (is(command, "black")) {
+        gameBoard.setSideToMove(BLACK);
+        gameBoard.setComputerColor(WHITE);
+    } else if (is(command, "go")) {
+        go();
+    } else if (isAnyOf(command, {"quit", "exit"})) {
+        shutDown();
+    } else if (is(command, "undo")) {
+        undo();
+    } else if (is(command, "remove")) {
+        removeTwo();
+    } else if (is(command, "force")) {
+        force();
+    } else if (is(command, "holding")) {
+        holdingCommand(arg1, arg2);
+    } else if (is(command, "ptell")) {
+        ptellCommand(arg1, arg2);
+    } else {
+        opponentMove(command, line);
+    }
 }

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "driver/startup.h"
 #include "tools/perft.h"
 

@@ -9,6 +9,7 @@
 #include "driver/state.h"
 
 FILE* logFile = nullptr;
+// Set when the last output ended a line, so the next one opens a log line with "> ".
 static int logAtLineStart = 1;
 
 void openLog() {
@@ -18,13 +19,18 @@ void openLog() {
 
 void output(const char* text) {
     size_t length = std::strlen(text);
-    while (write(STDOUT_FILENO, text, length) < 0) {
-        if (errno == EINTR) continue;
-        std::perror("output()");
-        std::exit(1);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(STDOUT_FILENO, text + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::perror("output()");
+            std::exit(1);
+        }
+        done += size_t(n);
     }
     if (logFile) {
-        std::fputs(logAtLineStart ? "> " : "", logFile);
+        if (logAtLineStart) std::fputs("> ", logFile);
         std::fputs(text, logFile);
         logAtLineStart = std::strchr(text, '\n') != nullptr;
         std::fflush(logFile);

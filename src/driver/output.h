@@ -7,7 +7,8 @@ extern FILE* logFile;
 
 // Opens the log "qb-<version>.txt", truncating it; without it the engine runs unlogged.
 void openLog();
-// Writes text to standard output in one unbuffered write and to the log.
+// Writes text to standard output unbuffered and to the log, where a text that starts a new
+// line gets "> " in front. A broken standard output ends the process with exit code 1.
 void output(const char* text);
 // Records an input line in the log as "< line".
 void logInput(const char* line);

@@ -1,18 +1,23 @@
 #include "driver/startup.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 #include "board/board.h"
+#include "board/clock.h"
 #include "board/makemove.h"
 #include "board/random.h"
+#include "driver/clocks.h"
+#include "driver/input.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
+#include "driver/playmove.h"
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
@@ -39,6 +44,7 @@ static void writeBanner() {
 void resetPerGameState() {
     resetHistory();
     clearPartnerFlags();
+    clearReportedClocks();
     forceMode = 0;
 }
 
@@ -60,6 +66,8 @@ void setParameterDefaults() {
 }
 
 void startUp() {
+    // A vanished reader must make the failed write report itself, not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
     openLog();
     writeBanner();
     std::signal(SIGINT, SIG_IGN);
@@ -79,17 +87,19 @@ void startUp() {
     readCommandFile(settings.c_str());
 }
 
-static FILE* openCommandFile(const char* name) {
+static FILE* openInDirectory(const char* directory, const char* name) {
     char path[512];
+    int n = std::snprintf(path, sizeof path, "%s/%s", directory, name);
+    if (n < 0 || n >= int(sizeof path)) return nullptr;
+    return std::fopen(path, "r");
+}
+
+static FILE* openCommandFile(const char* name) {
     FILE* f = nullptr;
-    if (const char* dir = std::getenv("DB_DIRECTORY")) {
-        if (std::snprintf(path, sizeof path, "%s/%s", dir, name) < int(sizeof path)) f = std::fopen(path, "r");
-    }
-    if (!f && std::snprintf(path, sizeof path, "./%s", name) < int(sizeof path)) f = std::fopen(path, "r");
+    if (const char* dir = std::getenv("DB_DIRECTORY")) f = openInDirectory(dir, name);
+    if (!f) f = openInDirectory(".", name);
     if (!f) {
-        if (const char* home = std::getenv("HOME")) {
-            if (std::snprintf(path, sizeof path, "%s/%s", home, name) < int(sizeof path)) f = std::fopen(path, "r");
-        }
+        if (const char* home = std::getenv("HOME")) f = openInDirectory(home, name);
     }
     return f;
 }
@@ -100,12 +110,11 @@ void readCommandFile(const char* name) {
     char line[512];
     for (;;) {
         std::memset(line, 0, sizeof line);
-        if (!std::fgets(line, sizeof line, f)) {
-            // The end of the file (or a read error) passes the empty buffer once, then stops.
-            interpretCommand(line);
-            break;
-        }
+        // The end of the file, or a read error (a directory opens but cannot be read),
+        // passes the still empty buffer once and stops.
+        bool got = std::fgets(line, sizeof line, f) != nullptr;
         interpretCommand(line);
+        if (!got || std::feof(f) || std::ferror(f)) break;
     }
     std::fclose(f);
 }
@@ -127,13 +136,51 @@ void runCommandLine(int argc, char** argv) {
     if (open) interpretCommand(group.c_str());
 }
 
-void mainLoop() {
-    char line[512];
-    for (;;) {
-        usleep(10000);
-        if (!std::fgets(line, sizeof line, stdin)) std::exit(0);
-        line[std::strcspn(line, "\n")] = '\0';
-        logInput(line);
-        interpretCommand(line);
+static void sendGameEndLines() {
+    gameEndSent = 1;
+    output("tellics gameend1\n");
+    output("tellics gameend2\n");
+    output("tellics gameend3\n");
+    output("tellics gameend4\n");
+}
+
+static void enginesTurn() {
+    applyReportedClocks(gameBoard);
+    Move move = NO_MOVE;
+    chooseMove(move);
+    if (isMove(move) && gameInProgress && !forceMode && !analyzeMode) playMove(move, 1);
+}
+
+static void opponentsTurn() {
+    if (!variantIsCrazyhouse) {
+        // The budget doubles as the opponent's thinking clock for this test.
+        moveBudget = 10000;
+        bool waitedLong = gameBoard.budgetExpired();
+        moveBudget = 1000000000;
+        if (waitedLong && !askedPartnerToSit && !partnerSitting) {
+            askedPartnerToSit = 1;
+            output("tellics ptell sit (my opponent is waiting for something)\n");
+        }
     }
+}
+
+void mainLoop() {
+    quitAtEndOfInput = 1;
+    for (;;) {
+        if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
+            sendGameEndLines();
+        if (gameInProgress && !forceMode) {
+            if (gameBoard.sideToMove() == gameBoard.computerColor())
+                enginesTurn();
+            else
+                opponentsTurn();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pollInput();
+    }
+}
+
+void shutDown() {
+    stopInputThread();
+    std::exit(0);
 }

@@ -1,4 +1,4 @@
-// Process start-up, settings files and the main loop.
+// Process start-up, settings files, the main loop and shutdown.
 #pragma once
 
 void startUp();
@@ -12,3 +12,5 @@ void readCommandFile(const char* name);
 // Runs the command-line groups: "-sd 8 -hash 32" gives the lines "sd 8" and "hash 32".
 void runCommandLine(int argc, char** argv);
 [[noreturn]] void mainLoop();
+// Ends the process as "quit" does: saves what must outlive it, stops the reader, exit code 0.
+[[noreturn]] void shutDown();

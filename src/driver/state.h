@@ -9,6 +9,13 @@ extern int forceMode;
 extern int analyzeMode;
 extern int ponderEnabled;
 extern int partnerPresent;
+// The four game-end lines went out since the last new game.
 extern int gameEndSent;
 extern int learnEnabled;
+// Engine rating minus opponent rating.
 extern int ratingDifference;
+
+constexpr int MAX_PERSONALITIES = 10;
+extern char personalityFiles[MAX_PERSONALITIES][512];
+extern int personalityCount;
+extern char partnerName[512];

@@ -1,0 +1,21 @@
+// The clocks the interface reports with "time" and "otim". They arrive before "go" or
+// "white"/"black" may change the engine's colour, so they are kept by role and put on the
+// colours only when a move is to be timed.
+#pragma once
+
+class Board;
+
+// Milliseconds, with flags telling whether each was reported since the last new game.
+extern int reportedEngineTime;
+extern int reportedOpponentTime;
+extern int engineTimeReported;
+extern int opponentTimeReported;
+
+// Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
+// clock of the colour that role plays now.
+void reportEngineTime(Board& board, int centiseconds);
+void reportOpponentTime(Board& board, int centiseconds);
+// Sets the board's clocks of the engine's and the opponent's colour from the last reports.
+void applyReportedClocks(Board& board);
+// Forgets the reports; the board reset puts both clocks to one minute.
+void clearReportedClocks();

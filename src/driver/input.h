@@ -1,0 +1,18 @@
+// The console reader thread and the input polls through which the main thread runs commands.
+#pragma once
+
+// When set, the end of standard input shuts the engine down (as "quit") once every line
+// read before it has been run; otherwise it only stops the reader.
+extern int quitAtEndOfInput;
+
+// Starts the reader; the polls start it when it is not running yet.
+void startInputThread();
+// Checks the move's time budget, then runs every complete input line. Returns whether a
+// line was run.
+bool pollInput();
+// A poll made only on every 20,002nd call, cheap enough for every search node.
+void pollInputCounted();
+// Polls until at least one line has been run.
+void waitForInput();
+// Stops the reader at shutdown; the process ends right after.
+void stopInputThread();

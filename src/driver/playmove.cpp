@@ -1,0 +1,55 @@
+#include "driver/playmove.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "driver/output.h"
+#include "driver/state.h"
+
+void reportResult(int code) {
+    static const char* const lines[] = {"1-0 {White Mates}\n", "0-1 {Black Mates}\n",
+                                        "0-1 {White Resigns}\n", "1-0 {Black Resigns}\n"};
+    if (code >= WHITE_MATES && code <= BLACK_RESIGNS) output(lines[code]);
+}
+
+void giveMove(Move move) {
+    char text[512] = "";
+    moveToText(move, text);
+    char line[600];
+    if (text[0])
+        std::snprintf(line, sizeof line, "move %s\n", text);
+    else
+        std::snprintf(line, sizeof line, "Illegal move: %02X to %02X in giveMove()\n",
+                      unsigned(moveFrom(move)), unsigned(moveTo(move)));
+    output(line);
+}
+
+bool gameBoardHasRoom() { return gameBoard.historyRoom() > SEARCH_HISTORY_RESERVE; }
+
+// The bughouse make leaves promoted pieces to the game board's keeper.
+static void trackPromotedPieces(Move move) {
+    int from = moveFrom(move), to = moveTo(move);
+    Bitboard toBit = 1ULL << to;
+    gameBoard.promotedBB &= ~toBit;
+    if (from < 64 && (gameBoard.promotedBB >> from) & 1) {
+        gameBoard.promotedBB &= ~(1ULL << from);
+        gameBoard.promotedBB |= toBit;
+    }
+    if (movePromotion(move)) gameBoard.promotedBB |= toBit;
+}
+
+int playMove(Move move, int send) {
+    if (!gameBoardHasRoom() || !gameBoard.isLegalMove(move)) return -1;
+    gameBoard.makeMove(move);
+    if (!variantIsCrazyhouse) trackPromotedPieces(move);
+    if (send) giveMove(move);
+    if (gameBoard.isMated() && !analyzeMode) {
+        forceMode = 1;
+        reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+        gameInProgress = 0;
+    }
+    gameBoard.startMoveClock();
+    transGeneration = (transGeneration + 1) & 7;
+    return 0;
+}

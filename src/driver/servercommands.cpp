@@ -1,0 +1,109 @@
+#include "driver/servercommands.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "driver/output.h"
+#include "driver/state.h"
+#include "eval/parameters.h"
+#include "eval/squaretables.h"
+#include "search/parameters.h"
+
+int readNumber(const char* text) {
+    long v = std::strtol(text, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
+
+// Accepted; learning arrives with the learn table.
+void learnCommand() {}
+
+void partnerCommand(const char* name) {
+    if (!name[0]) {
+        partnerName[0] = '\0';
+        partnerPresent = 0;
+        output("tellics set formula f4 && f2\n");
+        return;
+    }
+    if (std::strcmp(name, partnerName) == 0) return;
+    // Some servers ring a bell (code 7) in front of the handle.
+    const char* handle = name[0] == 7 ? name + 1 : name;
+    std::strncpy(partnerName, handle, sizeof partnerName - 1);
+    partnerName[sizeof partnerName - 1] = '\0';
+    partnerPresent = 1;
+    output("tellics set formula f4 && f1 \n");
+    output("tellics unseek\n");
+}
+
+// Accepted; personalities arrive with the bughouse and server commands.
+void personalityCommand(const char* name) {}
+
+// Accepted; the table size takes effect with the transposition table.
+void hashCommand(const char* megabytes) {}
+
+void tellicsCommand(const char* word) {
+    output("\ntellics ");
+    output(word);
+    output("\n");
+}
+
+void ratingCommand(const char* own, const char* opponent) {
+    long long difference = (long long)readNumber(own) - readNumber(opponent);
+    if (difference > INT_MAX) difference = INT_MAX;
+    if (difference < INT_MIN) difference = INT_MIN;
+    ratingDifference = int(difference);
+}
+
+// The positional sum of the game board from scratch, after the square tables changed.
+static void recomputePositional(Board& board) {
+    int sum = 0;
+    for (Bitboard b = board.occupied(); b;) {
+        int sq = popLowest(b);
+        int c = (board.colorBB[WHITE] >> sq) & 1 ? WHITE : BLACK;
+        int v = squareTable[c][board.square[sq]][sq];
+        sum += c == WHITE ? v : -v;
+    }
+    board.positional = sum;
+}
+
+int parameterCommand(const char* word, const char* value) {
+    static const struct {
+        const char* word;
+        int* parameter;
+    } parameters[] = {
+        {"sd", &maxDepth},           {"nullreduct", &nullReduct},
+        {"capext", &capExt},         {"checkext", &checkExt},
+        {"forceext", &forceExt},     {"qvalue", &pieceValue[QUEEN]},
+        {"rvalue", &pieceValue[ROOK]}, {"bvalue", &pieceValue[BISHOP]},
+        {"nvalue", &pieceValue[KNIGHT]}, {"bcfactor", &bcFactor},
+        {"nkfactor", &nkFactor},     {"defactor", &deFactor},
+    };
+    for (const auto& p : parameters) {
+        if (std::strcmp(word, p.word) != 0) continue;
+        *p.parameter = readNumber(value);
+        if (p.parameter == &deFactor) {
+            buildSquareTables();
+            recomputePositional(gameBoard);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void holdingCommand(const char* white, const char* black) {
+    if (variantIsCrazyhouse) return;
+    std::string text = std::string(white) + black;
+    if (text.size() > 511) text.resize(511);
+    gameBoard.parseHolding(text.c_str());
+    // The opponent may get a pawn and a knight from its partner at any moment.
+    int opponent = otherColor(gameBoard.sideToMove());
+    searchBoard.addToHand(opponent, PAWN, true);
+    searchBoard.addToHand(opponent, KNIGHT, true);
+}
+
+// Accepted; partner chat arrives with the bughouse partner commands.
+void ptellCommand(const char* word1, const char* word2) {}

@@ -1,0 +1,26 @@
+// Commands for the chess server and the bughouse partner, learning, personalities, the table
+// size and the engine parameters.
+#pragma once
+
+// "learn": learning from finished crazyhouse games.
+void learnCommand();
+// "partner" with the partner's handle, or without one when the partner has gone.
+void partnerCommand(const char* name);
+// "personality" with the name of a file of commands.
+void personalityCommand(const char* name);
+// "hash" with the transposition-table size in MiB.
+void hashCommand(const char* megabytes);
+// "tellics": passes its first word to the chess server.
+void tellicsCommand(const char* word);
+// "rating" with the engine's and the opponent's rating.
+void ratingCommand(const char* own, const char* opponent);
+// An engine-parameter command ("sd", "qvalue", "defactor", ...): stores value and returns 1,
+// or returns 0 when word names no parameter.
+int parameterCommand(const char* word, const char* value);
+// "holding" with the two bracket groups, White's first.
+void holdingCommand(const char* white, const char* black);
+// "ptell": the partner's message, first two words.
+void ptellCommand(const char* word1, const char* word2);
+
+// A decimal argument as atoi reads it (empty or non-numeric is 0), saturated at the int range.
+int readNumber(const char* text);
