@@ -46,9 +46,7 @@ void personalityCommand(const char* name) {}
 void hashCommand(const char* megabytes) {}
 
 void tellicsCommand(const char* word) {
-    output("\ntellics ");
-    output(word);
-    output("\n");
+    output(("\ntellics " + std::string(word) + "\n").c_str());
 }
 
 void ratingCommand(const char* own, const char* opponent) {

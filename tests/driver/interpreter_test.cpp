@@ -1,0 +1,169 @@
+#include <climits>
+
+#include "board/clock.h"
+#include "driver/clocks.h"
+#include "driver/playmove.h"
+#include "driver_support.h"
+#include "eval/parameters.h"
+#include "eval/squaretables.h"
+#include "partner/movechoice.h"
+#include "search/parameters.h"
+
+using InterpreterTest = DriverTest;
+
+TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
+    const struct {
+        const char* line;
+        int inProgress;
+        int crazyhouse;
+    } cases[] = {
+        {"new", 0, 1},
+        {"variant bughouse", 1, 0},
+        {"variant crazyhouse", 1, 1},
+        {"variant suicide", 1, 1},
+        {"variant", 1, 1},
+        {"reset", 1, 1},
+    };
+    for (const auto& c : cases) {
+        gameInProgress = 0;
+        variantIsCrazyhouse = 0;
+        run(c.line);
+        EXPECT_EQ(gameInProgress, c.inProgress) << c.line;
+        if (c.inProgress) EXPECT_EQ(variantIsCrazyhouse, c.crazyhouse) << c.line;
+    }
+    // The bughouse rules leave a capture out of the capturer's hand.
+    run("variant bughouse");
+    for (const char* move : {"e2e4", "d7d5", "e4d5"}) run(move);
+    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
+    run("reset");
+    for (const char* move : {"e2e4", "d7d5", "e4d5"}) run(move);
+    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
+}
+
+TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
+    run("e2e4");
+    run("result 1-0");
+    EXPECT_EQ(gameInProgress, 0);
+    EXPECT_EQ(stopSearch, 1);
+    EXPECT_EQ(moveNow, 1);
+    for (const char* word : {"results", "result2"}) {
+        gameInProgress = 1;
+        run(word);
+        EXPECT_EQ(gameInProgress, 0) << word;
+    }
+    gameInProgress = 1;
+    run("Result");
+    EXPECT_EQ(gameInProgress, 1);
+    EXPECT_EQ(capture.text(), "Illegal move: Result\n");
+
+    forceMode = 1;
+    gameEndSent = 1;
+    run("reset");
+    EXPECT_EQ(gameBoard.ply(), 1);
+    EXPECT_EQ(forceMode, 0);
+    EXPECT_EQ(gameEndSent, 0);
+    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+}
+
+TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
+    run("go");
+    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    EXPECT_EQ(searchAgain, 1);
+    run("force");
+    EXPECT_EQ(forceMode, 1);
+    run("e2e4");
+    run("analyze");
+    EXPECT_EQ(analyzeMode, 1);
+    EXPECT_EQ(forceMode, 0);
+    // Analysis follows the side to move through moves and take-backs.
+    run("e7e5");
+    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    run("undo");
+    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+    run("force");
+    EXPECT_EQ(analyzeMode, 0);
+    run("white");
+    EXPECT_EQ(gameBoard.sideToMove(), WHITE);
+    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+    EXPECT_EQ(gameBoard.enPassant, NO_EN_PASSANT);
+    run("black");
+    EXPECT_EQ(gameBoard.sideToMove(), BLACK);
+    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    gameInProgress = 0;
+    run("go");
+    EXPECT_EQ(forceMode, 1);
+}
+
+TEST_F(InterpreterTest, ReportedClocksFollowTheRoles) {
+    run("time 6000");
+    run("otim");
+    EXPECT_EQ(gameBoard.timeLeft(BLACK), 60000);
+    EXPECT_EQ(gameBoard.timeLeft(WHITE), 0);
+    run("time 3000");
+    run("otim 4500");
+    // "go" makes the engine White after the clocks arrived.
+    run("go");
+    applyReportedClocks(gameBoard);
+    EXPECT_EQ(gameBoard.timeLeft(WHITE), 30000);
+    EXPECT_EQ(gameBoard.timeLeft(BLACK), 45000);
+    run("time 99999999999");
+    EXPECT_EQ(gameBoard.timeLeft(WHITE), INT_MAX);
+    // A new game forgets the reports.
+    run("reset");
+    applyReportedClocks(gameBoard);
+    EXPECT_EQ(gameBoard.timeLeft(WHITE), 60000);
+    EXPECT_EQ(gameBoard.timeLeft(BLACK), 60000);
+}
+
+TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
+    const struct {
+        const char* line;
+        int* parameter;
+        int value;
+    } cases[] = {
+        {"sd 8 9", &maxDepth, 8},          {"nullreduct 2", &nullReduct, 2},
+        {"capext 1", &capExt, 1},          {"checkext 5", &checkExt, 5},
+        {"forceext 0", &forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
+        {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
+        {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
+        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &ratingDifference, 150},
+    };
+    for (const auto& c : cases) {
+        int saved = *c.parameter;
+        run(c.line);
+        EXPECT_EQ(*c.parameter, c.value) << c.line;
+        *c.parameter = saved;
+    }
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(InterpreterTest, DefactorRebuildsTablesAndPositionalSum) {
+    run("e2e4");
+    run("e7e5");
+    int before = squareTable[WHITE][QUEEN][SQ_D1];
+    run("defactor 3");
+    EXPECT_EQ(squareTable[WHITE][QUEEN][SQ_D1] * 2, before * 3);
+    EXPECT_TRUE(summariesExact(gameBoard));
+    run("defactor 2");
+    EXPECT_TRUE(summariesExact(gameBoard));
+}
+
+TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
+    run("holding [PNB] []");
+    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
+    run("variant bughouse");
+    searchBoard.copyFrom(gameBoard);
+    run("holding [PNB] [qq]");
+    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
+    EXPECT_EQ(gameBoard.handCount(WHITE, KNIGHT), 1);
+    EXPECT_EQ(gameBoard.handCount(WHITE, BISHOP), 1);
+    EXPECT_EQ(gameBoard.handCount(BLACK, QUEEN), 2);
+    EXPECT_TRUE(summariesExact(gameBoard));
+    // The search board's opponent may receive a pawn and a knight from its partner.
+    EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), 1);
+    EXPECT_EQ(searchBoard.handCount(BLACK, KNIGHT), 1);
+    EXPECT_EQ(searchBoard.handCount(BLACK, QUEEN), 0);
+    run("holding [PK] []");
+    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
+    EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), 2);
+}

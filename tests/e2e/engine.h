@@ -1,0 +1,66 @@
+// Runs build/quillbrae as a child process over pipes, in a temporary directory of its own.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// The engine's files, named from its version label.
+const char* const LOG_NAME = "qb-2b.Tarn20091107d.LatestXY.txt";
+const char* const SETTINGS_NAME = "qb-2b.Tarn20091107d.LatestXY.ini";
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a file below the directory, creating its parent directories.
+    void write(const std::string& relative, const std::string& content) const;
+    std::string read(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+class Engine {
+public:
+    // Starts the engine in dir. HOME points at dir/home unless env says otherwise;
+    // DB_DIRECTORY is unset unless env sets it. An empty value in env unsets a variable.
+    Engine(const TempDir& dir, std::vector<std::string> args = {},
+           std::map<std::string, std::string> env = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Writes raw text to the engine's standard input.
+    void send(const std::string& text);
+    // Reads until the output not yet consumed contains text; returns what came before it
+    // and consumes both. Fails the test (and returns what came) when it does not arrive.
+    std::string expect(const std::string& text, int timeoutMs = 10000);
+    // Sends line and a marker command; returns everything the engine wrote in between.
+    std::string reply(const std::string& line);
+    // Everything written so far that expect has not consumed, after waiting waitMs.
+    std::string pending(int waitMs);
+    void closeInput();
+    void closeOutput();
+    // Waits for the engine to end: its exit code, or -1 (the engine is killed) on timeout.
+    int wait(int timeoutMs = 10000);
+    std::string errors() const { return errors_; }
+    std::string log() const { return dir_.read(LOG_NAME); }
+
+private:
+    // Reads what is available within timeoutMs; false on timeout with nothing read or at end.
+    bool pump(int timeoutMs);
+    const TempDir& dir_;
+    int pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::string output_;
+    size_t consumed_ = 0;
+    std::string errors_;
+    int status_ = -2;
+};
