@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "driver/startup.h"
 #include "tools/perft.h"
 

@@ -29,7 +29,9 @@ TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
         variantIsCrazyhouse = 0;
         run(c.line);
         EXPECT_EQ(gameInProgress, c.inProgress) << c.line;
-        if (c.inProgress) EXPECT_EQ(variantIsCrazyhouse, c.crazyhouse) << c.line;
+        if (c.inProgress) {
+            EXPECT_EQ(variantIsCrazyhouse, c.crazyhouse) << c.line;
+        }
     }
     // The bughouse rules leave a capture out of the capturer's hand.
     run("variant bughouse");

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 // The engine's files, named from its version label.
 const char* const LOG_NAME = "qb-2b.Tarn20091107d.LatestXY.txt";
 const char* const SETTINGS_NAME = "qb-2b.Tarn20091107d.LatestXY.ini";

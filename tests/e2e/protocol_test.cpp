@@ -29,6 +29,7 @@ TEST(Protocol, BannerComesFirstAndStartsTheLog) {
 TEST(Protocol, MovesUndoAndRemove) {
     TempDir dir;
     Engine engine(dir);
+    engine.reply("");
     const struct {
         const char* line;
         const char* reply;
