@@ -82,7 +82,8 @@ int Board::addToHand(int c, int t, bool withHash) {
 int Board::setHandCount(int c, int t, int n) {
     if (n < 0 || n > 16) return -1;
     int old = hand[c][t];
-    for (int level = 1; level <= old; level++) hashKey ^= handKey[c][t][level];
+    // A hand grown past the key table by captures has no keys above it to take out.
+    for (int level = 1; level <= old && level < HAND_KEY_LEVELS; level++) hashKey ^= handKey[c][t][level];
     for (int level = 1; level <= n; level++) hashKey ^= handKey[c][t][level];
     material += (c == WHITE ? 1 : -1) * (n - old) * pieceValue[t];
     hand[c][t] = n;
