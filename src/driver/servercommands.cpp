@@ -9,7 +9,7 @@
 #include "driver/output.h"
 #include "driver/state.h"
 #include "eval/parameters.h"
-#include "eval/squaretables.h"
+#include "eval/evaluation.h"
 #include "search/parameters.h"
 
 int readNumber(const char* text) {
@@ -56,18 +56,6 @@ void ratingCommand(const char* own, const char* opponent) {
     ratingDifference = int(difference);
 }
 
-// The positional sum of the game board from scratch, after the square tables changed.
-static void recomputePositional(Board& board) {
-    int sum = 0;
-    for (Bitboard b = board.occupied(); b;) {
-        int sq = popLowest(b);
-        int c = (board.colorBB[WHITE] >> sq) & 1 ? WHITE : BLACK;
-        int v = squareTable[c][board.square[sq]][sq];
-        sum += c == WHITE ? v : -v;
-    }
-    board.positional = sum;
-}
-
 int parameterCommand(const char* word, const char* value) {
     static const struct {
         const char* word;
@@ -83,10 +71,7 @@ int parameterCommand(const char* word, const char* value) {
     for (const auto& p : parameters) {
         if (std::strcmp(word, p.word) != 0) continue;
         *p.parameter = readNumber(value);
-        if (p.parameter == &deFactor) {
-            buildSquareTables();
-            recomputePositional(gameBoard);
-        }
+        if (p.parameter == &deFactor) applyDeFactor();
         return 1;
     }
     return 0;
