@@ -164,17 +164,20 @@ static void opponentsTurn() {
     }
 }
 
+void mainLoopPass() {
+    if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
+        sendGameEndLines();
+    if (!gameInProgress || forceMode) return;
+    if (gameBoard.sideToMove() == gameBoard.computerColor())
+        enginesTurn();
+    else
+        opponentsTurn();
+}
+
 void mainLoop() {
     quitAtEndOfInput = 1;
     for (;;) {
-        if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
-            sendGameEndLines();
-        if (gameInProgress && !forceMode) {
-            if (gameBoard.sideToMove() == gameBoard.computerColor())
-                enginesTurn();
-            else
-                opponentsTurn();
-        }
+        mainLoopPass();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         pollInput();
     }

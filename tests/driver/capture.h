@@ -1,6 +1,8 @@
 // Catches what the driver writes to standard output and to its log during a test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -17,7 +19,13 @@ public:
         logFile = log;
     }
     ~OutputCapture() {
+        std::fflush(stdout);
         dup2(savedStdout, STDOUT_FILENO);
+        // Failure messages written meanwhile went into the capture too; show them.
+        if (::testing::Test::HasFailure()) {
+            long all = 0;
+            std::printf("--- standard output while captured ---\n%s\n", take(out, all).c_str());
+        }
         close(savedStdout);
         logFile = savedLog;
         std::fclose(out);

@@ -1,0 +1,62 @@
+#include "board/clock.h"
+#include "driver/startup.h"
+#include "driver_support.h"
+#include "partner/movechoice.h"
+
+using MainLoopTest = DriverTest;
+
+TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
+    const std::string gameEnd =
+        "tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n";
+    gameInProgress = 0;
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), "");
+    run("xboard");
+    mainLoopPass();
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), gameEnd);
+    run("reset");
+    run("result 1-0");
+    mainLoopPass();
+    mainLoopPass();
+    EXPECT_EQ(capture.text(),
+              "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n" + gameEnd);
+    // Not while a partner is known or while analysing.
+    for (int* flag : {&partnerPresent, &analyzeMode}) {
+        run("reset");
+        run("result 1-0");
+        *flag = 1;
+        mainLoopPass();
+        *flag = 0;
+    }
+    capture.text();
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), gameEnd);
+}
+
+TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
+    run("variant bughouse");
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), " \n");
+    gameBoard.moveStartTime = clockMs() - 10001;
+    mainLoopPass();
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), "tellics ptell sit (my opponent is waiting for something)\n");
+    EXPECT_EQ(moveBudget, 1000000000);
+    // Not when the partner sits already, nor in crazyhouse.
+    run("variant bughouse");
+    partnerSitting = 1;
+    gameBoard.moveStartTime = clockMs() - 10001;
+    mainLoopPass();
+    partnerSitting = 0;
+    run("reset");
+    gameBoard.moveStartTime = clockMs() - 10001;
+    mainLoopPass();
+    EXPECT_EQ(capture.text(), " \n \n");
+}
+
+TEST(CommandFile, DirectoryIsNotReadForever) {
+    OutputCapture capture;
+    readCommandFile("");
+    EXPECT_EQ(capture.text(), "");
+}
