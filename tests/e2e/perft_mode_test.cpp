@@ -1,6 +1,8 @@
 // The perft command-line mode: its report, its variants and its refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +18,12 @@ struct EngineRun {
 
 // Runs the engine with the arguments (already quoted for the shell).
 static EngineRun runEngine(const std::string& arguments) {
-    const std::string errPath = "perft_mode_stderr.txt";
+    // Tests run in parallel: each run gets its own file for standard error.
+    char errName[] = "/tmp/qb-perft-stderr-XXXXXX";
+    int fd = mkstemp(errName);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    const std::string errPath = errName;
     std::string command = std::string("'") + QUILLBRAE_BIN + "' " + arguments + " 2>" + errPath;
     EngineRun r;
     FILE* pipe = popen(command.c_str(), "r");
