@@ -28,7 +28,7 @@ fuzz:
 	@for target in build-fuzz/fuzz_*; do \
 		name=$${target#build-fuzz/fuzz_}; mkdir -p build-fuzz/corpus/$$name; \
 		echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
-		$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=0 \
+		$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -close_fd_mask=1 \
 			build-fuzz/corpus/$$name tests/fuzz/corpus/$$name >build-fuzz/$$name.log 2>&1 \
 			|| { tail -n 40 build-fuzz/$$name.log; exit 1; }; tail -n 1 build-fuzz/$$name.log; \
 	done
