@@ -24,6 +24,7 @@
 #include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/parameters.h"
+#include "search/transtable.h"
 
 static void writeBanner() {
     std::string banner =
@@ -45,6 +46,7 @@ void resetPerGameState() {
     resetHistory();
     clearPartnerFlags();
     clearReportedClocks();
+    clearGameStatistics();
     forceMode = 0;
 }
 
@@ -83,6 +85,10 @@ void startUp() {
     gameBoard.reset();
     useCrazyhouseRules(gameBoard);
     variantIsCrazyhouse = 1;
+    if (allocateTables(MIN_TABLE_BYTES) != 0) {
+        std::fputs("Not enough memory!\n", stderr);
+        std::exit(1);
+    }
     std::string settings = std::string("qb-") + VERSION_LABEL + ".ini";
     readCommandFile(settings.c_str());
 }

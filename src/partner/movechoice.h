@@ -2,6 +2,8 @@
 // steer a running search.
 #pragma once
 
+#include <cstdint>
+
 #include "board/types.h"
 
 extern int stopSearch;
@@ -14,8 +16,12 @@ extern int partnerSitting;
 extern int partnerSaidGo;
 extern int askedPartnerToSit;
 extern int pondering;
+// Nodes of the earlier move decisions of this game.
+extern int64_t totalSearchNodes;
+extern int64_t totalQuiesceNodes;
 
-// Searches the game board's position and leaves the move to play in out (bit 23 if none).
+// Searches the game board's position and leaves the move to play in out (bit 23 if none, and
+// also when the game board changed during the search or it is no longer the engine's turn).
 void chooseMove(Move& out);
 void interruptSearch();
 void restartThinking();
@@ -26,3 +32,5 @@ void setMoveNow();
 void resetPartnerState();
 // Clears the partner flags that every new game starts without.
 void clearPartnerFlags();
+// Clears the game's search statistics and decisive ply; run by every board reset.
+void clearGameStatistics();

@@ -29,6 +29,14 @@ static T* allocateZeroed(uint64_t n) {
     return static_cast<T*>(std::calloc(size_t(n), sizeof(T)));
 }
 
+// Memory the machine has; a table larger than this could only be had by overcommitting and
+// would take the process down when it is first cleared.
+static uint64_t physicalMemory() {
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+    return uint64_t(pages) * uint64_t(pageSize);
+}
+
 int allocateTables(int64_t bytes) {
     char text[160];
     if (bytes < MIN_TABLE_BYTES) {
@@ -39,7 +47,8 @@ int allocateTables(int64_t bytes) {
     uint64_t n = 1;
     while (n * 2 <= uint64_t(bytes) / 32) n *= 2;
 
-    TransEntry* white = allocateZeroed<TransEntry>(n);
+    bool fits = n <= physicalMemory() / (2 * sizeof(TransEntry));
+    TransEntry* white = fits ? allocateZeroed<TransEntry>(n) : nullptr;
     TransEntry* black = white ? allocateZeroed<TransEntry>(n) : nullptr;
     LearnEntry* learnWhite = learnTable[WHITE];
     LearnEntry* learnBlack = learnTable[BLACK];

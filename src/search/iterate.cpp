@@ -1,0 +1,319 @@
+#include "search/iterate.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/notation.h"
+#include "board/random.h"
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/state.h"
+#include "eval/evaluation.h"
+#include "partner/movechoice.h"
+#include "search/history.h"
+#include "search/parameters.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+namespace {
+int rootScores[MOVE_LIST_SIZE];
+
+std::string moveText(Move m) {
+    char text[16] = "";
+    moveToText(m, text);
+    return text;
+}
+
+void outputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void outputFormat(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    output(text);
+}
+
+// The root line: the root move, then the line found below it.
+void setRootLine(Move m) {
+    pv[0][0] = m;
+    for (int i = 0; i < pvLength[1]; i++) pv[0][i + 1] = pv[1][i];
+    pvLength[0] = pvLength[1] + 1;
+}
+
+int engineTimeLeft() { return gameBoard.timeLeft(gameBoard.computerColor()); }
+int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
+
+// While the clock limits the search, no budget may exceed a quarter of the time left.
+void limitMoveBudget() {
+    if (maxDepth != 0 || analyzeMode || pondering) return;
+    double cap = engineTimeLeft() > 0 ? engineTimeLeft() / 4.0 : 0.0;
+    if (moveBudget > cap) moveBudget = cap;
+    if (moveBudget < 0) moveBudget = 0;
+}
+}  // namespace
+
+static_assert(depthTable[1] == 0 && depthTable[2] == 4 && depthTable[31] == 120, "depth table");
+
+int rootMoveIndex = 0;
+double searchStartTime = 0;
+double searchEndTime = 0;
+double lastThinkingTime = 0;
+double lastStatusTime = 0;
+int64_t totalThinkTime = 0;
+
+int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] : 120; }
+
+void scaleMoveBudget(double factor) {
+    moveBudget *= factor;
+    limitMoveBudget();
+}
+
+void computeMoveBudget() {
+    if (maxDepth != 0 || analyzeMode) {
+        moveBudget = 100000000.0;
+        return;
+    }
+    if (variantIsCrazyhouse) {
+        int own = engineTimeLeft();
+        int budget = own / 80;
+        if (own <= 20000) budget = own / 50;
+        if (own <= 4000) budget = 100;
+        if (own <= 800) budget = 20;
+        moveBudget = budget;
+        if (own < opponentTimeLeft()) moveBudget /= 2;
+    } else {
+        moveBudget = nextRandom() % 1800 + 1000;
+    }
+    limitMoveBudget();
+}
+
+// Probes the learn table after a root move: the learned score, with the budget adjusted by it.
+static int learnedScore() {
+    int learned = learnProbe(searchBoard);
+    if (learned != 0) {
+        moveBudget -= 4.0 * learned;
+        limitMoveBudget();
+    }
+    return learned;
+}
+
+int searchFirstRootMove(Move move, int depth, int prev) {
+    Board& b = searchBoard;
+    b.makeMove(move);
+    int learned = learnedScore();
+    int r = learned - search(learned - prev - 1, learned - prev, depth - 4, 1, 0);
+    b.unmakeMove();
+    if (stopSearch) return 0;
+    b.makeMove(move);
+    int r2 = r > prev ? learned - search(-INFINITE_SCORE, learned - r, depth - 4, 1, 0)
+                      : learned - search(learned - r, INFINITE_SCORE, depth - 4, 1, 0);
+    b.unmakeMove();
+    return stopSearch ? 0 : r2;
+}
+
+int searchOtherRootMove(Move move, int depth, int best) {
+    Board& b = searchBoard;
+    b.makeMove(move);
+    int learned = learnedScore();
+    int d = depth - 4;
+    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(move)) || defenceTest(b, moveFrom(move), moveTo(move))))
+        d -= 2;
+    int r = learned - search(learned - best - 1, learned - best, d, 1, 0);
+    b.unmakeMove();
+    if (stopSearch) return 0;
+    if (r <= best) return r;
+    b.makeMove(move);
+    int r2 = learned - search(-INFINITE_SCORE, learned - r, d, 1, 0);
+    b.unmakeMove();
+    return stopSearch ? 0 : r2;
+}
+
+void printThinking(int score) {
+    Board& b = searchBoard;
+    double now = clockMs();
+    double elapsed = now - lastThinkingTime;
+    int cs = int(elapsed / 10);
+    if (cs < 2 && !analyzeMode) return;
+
+    std::string line;
+    int made = 0;
+    for (int i = 0; i < pvLength[0]; i++) {
+        line += moveText(pv[0][i]) + " ";
+        b.makeMove(pv[0][i]);
+        made++;
+        if (made == 9) {
+            line += " ..";
+            break;
+        }
+    }
+    if (!(variantIsCrazyhouse && stopSearch)) {
+        outputFormat("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)searchNodes);
+        for (int i = made; i < 9; i++) line += "     ";
+        output(line.c_str());
+        output(analyzeMode && elapsed < 200 ? "\r" : "\n");
+    } else if (score > MATE_BOUND) {
+        if (score < 29950 && xboardMode) outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
+    } else {
+        const char* mood = score > 500 ? ":-))" : score > 140 ? ":-)" : score > -140 ? ":-|" : score > -500 ? ":-(" : ":-((";
+        if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
+        if (score <= -500 && decisivePly == 0) decisivePly = -gameBoard.ply();
+        output("\n\n");
+        if (xboardMode) outputFormat("tellics whisper %s %2d: ", mood, iteration);
+        output(line.c_str());
+        char breakdown[512] = "";
+        evalBreakdown(b, breakdown);
+        output(breakdown);
+        output("\n");
+    }
+    for (int i = 0; i < made; i++) b.unmakeMove();
+    lastThinkingTime = lastStatusTime = clockMs();
+}
+
+void printStatusLine() {
+    if (clockMs() - lastStatusTime <= 4000) return;
+    if (lastStatusTime - searchStartTime <= 200) return;
+    Move m = plyMoves[0][rootMoveIndex];
+    if (isMove(m)) {
+        outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
+                     int((clockMs() - lastThinkingTime) / 10), (long long)searchNodes, moveText(m).c_str(),
+                     ttFillPercent());
+    }
+    lastStatusTime = clockMs();
+}
+
+// Sorts the first n root moves with their scores, best first; equal scores keep their order.
+static void sortRootMoves(int n) {
+    Move* moves = plyMoves[0];
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < n; i++) {
+            if (rootScores[i + 1] > rootScores[i]) {
+                std::swap(rootScores[i], rootScores[i + 1]);
+                std::swap(moves[i], moves[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+void iterativeDeepening(int maxIterations, Move& out, int& score) {
+    Board& b = searchBoard;
+    searchStartTime = lastThinkingTime = clockMs();
+    score = -INFINITE_SCORE;
+    int bestScoreSeen = -INFINITE_SCORE;
+    Move bestMoveSeen = NO_MOVE;
+    rootScores[1] = -INFINITE_SCORE;
+    bool alreadySearched = false;
+    setPlyInCheck(b, 0);
+    pvLength[0] = 0;
+
+    Move* moves = plyMoves[0];
+    const int n = b.generateLegalMoves(moves);
+    if (n == 0) {
+        out = moves[0] | NO_MOVE;
+        rootMoveIndex = 0;
+        output("  0 -32000       0        0  #-0   \n");
+        waitForInput();
+        return;
+    }
+    out = moves[0];
+    if (n == 1 && variantIsCrazyhouse && !analyzeMode) return;
+
+    int first = 1;
+    if (const TransEntry* e = transProbe(b)) {
+        ttHits += 1;
+        const bool exactWithMove = e->bound() == BOUND_EXACT && isMove(e->move);
+        int at = -1;
+        for (int i = 0; exactWithMove && i < n && at < 0; i++)
+            if (moves[i] == e->move) at = i;
+        // An exact entry whose move is not a root move (a key collision) is not used at all.
+        if (at >= 0) {
+            out = e->move;
+            score = e->score;
+            pvLength[0] = pvLength[1] = 0;
+            std::swap(moves[0], moves[at]);
+            alreadySearched = true;
+            first = e->depth / 4 + 1;
+            outputFormat("%3d  %6d      0%8d  ", first, score, 0);
+            output(moveText(out).c_str());
+            output(" <already searched>\n");
+        } else if (!exactWithMove) {
+            score = e->score;
+        }
+    }
+    if (!analyzeMode) transStore(b, 32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
+    computeMoveBudget();
+
+    for (iteration = first; iteration < maxIterations || sitting;) {
+        rootMoveIndex = 0;
+        if (variantIsCrazyhouse && score <= -10000 && iteration > 5) scaleMoveBudget(2);
+        // A depth limit never ends the search before its first iteration.
+        bool depthReached = maxDepth != 0 && iteration >= maxDepth && iteration > first;
+        if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
+            stopSearch = 1;
+            break;
+        }
+        const int depth = iterationDepth(iteration);
+        int v;
+        if (alreadySearched) {
+            alreadySearched = false;
+            v = score;
+        } else {
+            v = searchFirstRootMove(moves[0], depth, score);
+        }
+        if (stopSearch) break;
+        score = v;
+        out = moves[0];
+        rootScores[0] = v;
+        if (v > bestScoreSeen) {
+            bestScoreSeen = v;
+            bestMoveSeen = out;
+        }
+        setRootLine(out);
+        printThinking(score);
+        if (variantIsCrazyhouse && v + 80 < rootScores[1] && iteration > 3 &&
+            gameBoard.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
+            scaleMoveBudget(2);
+
+        for (int i = 1; i < n; i++) {
+            rootMoveIndex = i;
+            v = searchOtherRootMove(moves[i], depth, score);
+            if (stopSearch) break;
+            rootScores[i] = v;
+            if (v > score) {
+                out = moves[i];
+                score = v;
+                setRootLine(out);
+                printThinking(score);
+            }
+        }
+        sortRootMoves(n);
+        bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < -29970);
+        if (decided && !analyzeMode && (!sitting || pondering)) stopSearch = 1;
+        if (stopSearch) break;
+        iteration += 1;
+    }
+
+    if (score <= -10000 && isMove(bestMoveSeen) && !analyzeMode) out = bestMoveSeen;
+    if (!searchAgain && !analyzeMode && !forceMode) {
+        printThinking(score);
+        searchEndTime = clockMs();
+        output("\n");
+        output("Found move: ");
+        output(moveText(out).c_str());
+        outputFormat(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
+                     score, iteration - 1, (long long)searchNodes, (long long)quiesceNodes, (long long)ttHits,
+                     ttFillPercent());
+        outputFormat("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
+                     int(searchEndTime - searchStartTime));
+        output("\n\n");
+        totalThinkTime += int64_t(searchEndTime - searchStartTime);
+    }
+    if ((analyzeMode || forceMode) && iteration >= MAX_ITERATIONS) waitForInput();
+}

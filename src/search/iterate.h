@@ -1,0 +1,39 @@
+// Iterative deepening over the root moves, the move's time budget and the thinking output.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/types.h"
+
+constexpr int MAX_ITERATIONS = 32;
+
+extern int rootMoveIndex;
+// Depth handed to the root-move searches per iteration: 0, 0, 4, 8, ..., 120.
+inline constexpr std::array<int, MAX_ITERATIONS> depthTable = [] {
+    std::array<int, MAX_ITERATIONS> t{};
+    for (int i = 1; i < MAX_ITERATIONS; i++) t[i] = 4 * (i - 1);
+    return t;
+}();
+extern double searchStartTime;
+extern double searchEndTime;
+extern double lastThinkingTime;
+extern double lastStatusTime;
+// Milliseconds spent in the reported searches of this game.
+extern int64_t totalThinkTime;
+
+// Finds the move for searchBoard's position: out gets the move (bit 23 set if none), score its
+// score for the side to move.
+void iterativeDeepening(int maxIterations, Move& out, int& score);
+int searchFirstRootMove(Move move, int depth, int previousScore);
+int searchOtherRootMove(Move move, int depth, int bestScore);
+// Depth for an iteration, also past the end of depthTable.
+int iterationDepth(int iteration);
+// Sets moveBudget from the game board's clocks.
+void computeMoveBudget();
+// Multiplies the budget, keeping it within the limits of the time that is left.
+void scaleMoveBudget(double factor);
+// One thinking line; at the end of a crazyhouse search the whisper or kibitz line instead.
+void printThinking(int score);
+// The analysis status line, at most every 4 seconds.
+void printStatusLine();

@@ -1,0 +1,250 @@
+#include "search/search.h"
+
+#include "board/board.h"
+#include "driver/input.h"
+#include "eval/evaluation.h"
+#include "partner/movechoice.h"
+#include "search/exchange.h"
+#include "search/history.h"
+#include "search/parameters.h"
+#include "search/quiesce.h"
+#include "search/transtable.h"
+
+Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+int pvLength[MAX_SEARCH_PLY];
+int64_t searchNodes = 0;
+int iteration = 1;
+
+void makeNullMove(Board& board) {
+    board.history[board.ply_].savedEnPassant = board.enPassant;
+    board.sideToMove_ = otherColor(board.sideToMove_);
+    board.enPassant = NO_EN_PASSANT;
+    board.ply_ += 1;
+    board.attackGain[board.ply_] = 0;
+}
+
+void unmakeNullMove(Board& board) {
+    board.ply_ -= 1;
+    board.sideToMove_ = otherColor(board.sideToMove_);
+    board.enPassant = board.history[board.ply_].savedEnPassant;
+}
+
+void setPlyInCheck(Board& board, int flag) { board.plyInCheck[board.ply_] = flag; }
+
+static bool castlingIsPlayable(const Board& b, int s, int from, int to) {
+    int home = s == WHITE ? SQ_E1 : SQ_E8;
+    if (from != home) return false;
+    int side = to > from ? KING_SIDE : QUEEN_SIDE;
+    int rook = side == KING_SIDE ? from + 24 : from - 32;
+    if (!b.castling[s][side] || b.square[rook] != ROOK || !((b.colorBB[s] >> rook) & 1)) return false;
+    for (int sq = side == KING_SIDE ? from + 8 : rook + 8; sq < (side == KING_SIDE ? rook : from); sq += 8)
+        if (b.square[sq] != EMPTY) return false;
+    return true;
+}
+
+bool hashMoveIsPlayable(const Board& b, Move m) {
+    if (!isMove(m)) return false;
+    const int from = moveFrom(m), to = moveTo(m), piece = movePiece(m), promotion = movePromotion(m);
+    const int s = b.sideToMove();
+    if (to >= 64 || piece < PAWN || piece > KING) return false;
+    const Bitboard toBit = 1ULL << to;
+    if (from == DROP_FROM)
+        return promotion == 0 && piece != KING && b.hand[s][piece] > 0 && b.square[to] == EMPTY &&
+               !(piece == PAWN && (rankOf(to) == 0 || rankOf(to) == 7));
+    if (from >= 64 || b.square[from] != piece || !((b.colorBB[s] >> from) & 1)) return false;
+    if ((b.colorBB[s] & toBit) || b.square[to] == KING) return false;
+    if (piece == PAWN) {
+        const int step = s == WHITE ? 1 : -1;
+        const bool promotes = rankOf(to) == (s == WHITE ? 7 : 0);
+        if (promotes ? (promotion < ROOK || promotion > QUEEN) : promotion != 0) return false;
+        if (fileOf(to) == fileOf(from)) {
+            if (b.square[to] != EMPTY) return false;
+            if (to == from + step) return true;
+            return to == from + 2 * step && rankOf(from) == (s == WHITE ? 1 : 6) && b.square[from + step] == EMPTY;
+        }
+        return (pawnAttacks[s][from] & toBit) && ((b.colorBB[1 - s] & toBit) || to == b.enPassant);
+    }
+    if (promotion != 0) return false;
+    if (piece == KING && (to == from + 16 || to == from - 16)) return castlingIsPlayable(b, s, from, to);
+    return (b.attacksFrom(piece, from) & toBit) != 0;
+}
+
+// Takes v for move m as the node's new best if it is better, with the line below it.
+static inline void takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha) {
+    if (v > best) {
+        best = v;
+        bestMove = m;
+        pv[p][0] = m;
+        for (int i = 0; i < pvLength[p + 1]; i++) pv[p][i + 1] = pv[p + 1][i];
+        pvLength[p] = pvLength[p + 1] + 1;
+    }
+    if (best > alpha) alpha = best;
+}
+
+// Makes m, searches it and unmakes it.
+static inline int searchMove(Move m, int alpha, int beta, int depth, int p) {
+    searchBoard.makeMove(m);
+    int v = -search(-beta, -alpha, depth, p + 1, 0);
+    searchBoard.unmakeMove();
+    return v;
+}
+
+int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int p, Move skip, int kind) {
+    Board& b = searchBoard;
+    Move* list = plyMoves[p];
+    int end;
+    if (kind == 2) {
+        end = b.generateSafeChecks(list);
+    } else {
+        int n = b.generateCaptures(list);
+        int good = int(orderCaptures(b, list) - list);
+        end = kind == 1 ? good : n;
+    }
+    for (int i = 0; i < end; i++) {
+        Move m = list[i];
+        if (isMove(skip) && m == skip) continue;
+        int v = searchMove(m, alpha, beta, depth, p);
+        if (stopSearch) return 0;
+        takeScore(v, m, p, best, bestMove, alpha);
+        if (best >= beta) return 1;
+    }
+    return 0;
+}
+
+int search(int alpha, int beta, int depth, int p, int afterNull) {
+    Board& b = searchBoard;
+    int best = -INFINITE_SCORE;
+    Move bestMove = NO_MOVE;
+    int ext = -4;
+    pollInputCounted();
+    searchNodes += 1;
+    pvLength[p] = 0;
+    if (stopSearch) return 0;
+    const int s = b.sideToMove();
+    if (b.inCheck(otherColor(s))) return INFINITE_SCORE;
+    // Rows of plyMoves and pv end at ply 47: the deepest nodes only resolve captures.
+    if (p >= MAX_SEARCH_PLY - 1) return quiesce(alpha, beta, p);
+    const int origAlpha = alpha, origBeta = beta;
+
+    Move hashMove = NO_MOVE;
+    if (TransEntry* e = transProbe(b)) {
+        ttHits += 1;
+        if (e->depth >= depth) {
+            int score = e->score;
+            switch (e->bound()) {
+                case BOUND_EXACT: return score;
+                case BOUND_LOWER:
+                    if (beta <= score) return score;
+                    if (score > alpha) alpha = best = score;
+                    break;
+                case BOUND_UPPER:
+                    if (score <= alpha) return score;
+                    if (score < beta) beta = score;
+                    break;
+            }
+        }
+        if (hashMoveIsPlayable(b, e->move)) hashMove = e->move;
+    }
+    const bool haveHashMove = isMove(hashMove);
+
+    if (!afterNull && recaptureTest(b)) ext = capExt - 4;
+
+    if (b.inCheck(s)) {
+        setPlyInCheck(b, 1);
+        if (p < 2 * iteration) ext += checkExt;
+        int newDepth = depth + ext;
+        Move* list = plyMoves[p];
+        int n = 0;
+        if (haveHashMove) list[n++] = hashMove;
+        n += b.generateEvasionCaptures(list + n);
+        n += b.generateEvasionQuiet(list + n);
+        if (n == 1 || (haveHashMove && n == 2)) newDepth += forceExt;
+        for (int i = 0; i < n; i++) {
+            Move m = list[i];
+            if (i > 0 && m == hashMove) continue;
+            int v = searchMove(m, alpha, beta, newDepth, p);
+            if (stopSearch) return best;
+            takeScore(v, m, p, best, bestMove, alpha);
+            if (best >= beta) break;
+        }
+    } else {
+        setPlyInCheck(b, 0);
+        if (depth < 4 || p > 32) {
+            int v = quiesce(alpha, beta, p);
+            if (!stopSearch) transStore(b, 3, NO_MOVE, v, origAlpha, origBeta);
+            return v;
+        }
+        const int storeDepth = depth > 0 ? depth : 0;
+        if (depth > 4 * selectiveDepth) {
+            if (!afterNull && nullReduct != 0) {
+                makeNullMove(b);
+                int v = -search(-beta, 1 - beta, depth - 4 * nullReduct - 4, p + 1, 1);
+                unmakeNullMove(b);
+                if (stopSearch) return best;
+                if (v >= beta) {
+                    transStore(b, storeDepth, NO_MOVE, v, origAlpha, origBeta);
+                    return v;
+                }
+            }
+            bool cut = false;
+            if (haveHashMove) {
+                int v = searchMove(hashMove, alpha, beta, depth + ext, p);
+                if (stopSearch) return best;
+                takeScore(v, hashMove, p, best, bestMove, alpha);
+                cut = best >= beta;
+            }
+            if (!cut) cut = searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 0);
+            if (stopSearch) return best;
+            if (!cut) {
+                Move* list = plyMoves[p];
+                int n = b.generateQuietMoves(list);
+                for (int i = 0; i < n; i++) {
+                    Move m = list[i];
+                    if (haveHashMove && m == hashMove) continue;
+                    b.makeMove(m);
+                    int d = depth + ext;
+                    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(m)) || defenceTest(b, moveFrom(m), moveTo(m))))
+                        d -= 2;
+                    int v = -search(-beta, -alpha, d, p + 1, 0);
+                    b.unmakeMove();
+                    if (stopSearch) return best;
+                    takeScore(v, m, p, best, bestMove, alpha);
+                    if (best >= beta) break;
+                }
+            }
+        } else {
+            if (afterNull || standPatAllowed(b)) {
+                best = eval(b);
+                if (best > alpha) alpha = best;
+                if (best >= beta) {
+                    transStore(b, storeDepth, NO_MOVE, best, origAlpha, origBeta);
+                    return best;
+                }
+            } else {
+                best = -10000;
+            }
+            bool cut = false;
+            if (haveHashMove) {
+                int v = searchMove(hashMove, alpha, beta, depth + ext, p);
+                if (stopSearch) return best;
+                takeScore(v, hashMove, p, best, bestMove, alpha);
+                cut = best >= beta;
+            }
+            if (!cut && !searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 1) && !stopSearch)
+                searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 2);
+            if (stopSearch) return best;
+        }
+    }
+
+    if (best == -INFINITE_SCORE) {
+        if (variantIsCrazyhouse || b.checkIsUnblockable()) best = handShortfall(b) - 30000 + 10;
+        else best = -18000;
+    } else if (best <= -MATE_BOUND) {
+        best += 10;
+    }
+    if (stopSearch) return best;
+    const int storeDepth = depth > 0 ? depth : 0;
+    transStore(b, storeDepth, bestMove, best, origAlpha, origBeta);
+    if (isMove(bestMove) && b.square[moveTo(bestMove)] == EMPTY) historyUpdate(bestMove, storeDepth);
+    return best;
+}
