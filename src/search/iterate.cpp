@@ -23,12 +23,6 @@
 namespace {
 int rootScores[MOVE_LIST_SIZE];
 
-std::string moveText(Move m) {
-    char text[16] = "";
-    moveToText(m, text);
-    return text;
-}
-
 void outputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void outputFormat(const char* format, ...) {
     char text[512];
