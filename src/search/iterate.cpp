@@ -161,7 +161,7 @@ void printThinking(int score) {
         if (xboardMode) outputFormat("tellics whisper %s %2d: ", mood, iteration);
         output(line.c_str());
         char breakdown[512] = "";
-        evalBreakdown(b, breakdown);
+        evalBreakdown(b, breakdown, sizeof breakdown);
         output(breakdown);
         output("\n");
     }

@@ -7,7 +7,7 @@
 
 class Board;
 
-constexpr int MAX_SEARCH_PLY = 48;
+constexpr int MAX_SEARCH_PLY = 48;  // rows of plyMoves, pv and pvLength
 constexpr int INFINITE_SCORE = 32000;
 // Scores at or beyond these magnitudes mean a mate.
 constexpr int MATE_BOUND = 20000;

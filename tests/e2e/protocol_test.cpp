@@ -132,7 +132,8 @@ TEST(Protocol, XboardGreetingAndGameEndLines) {
 // What the engine wrote after its banner and before its first input line.
 static std::string startupOutput(Engine& engine) {
     std::string start = engine.reply("");
-    size_t bannerEnd = start.find("\n\n", start.find(" See "));
+    // The banner ends with an empty line, the table report after it with another.
+    size_t bannerEnd = start.find("\n\n", start.find(" learn table."));
     return bannerEnd == std::string::npos ? start : start.substr(bannerEnd + 2);
 }
 

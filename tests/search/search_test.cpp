@@ -33,8 +33,6 @@ void setUpSearch(const char* fen, bool bughouse = false) {
     moveBudget = 1e9;
 }
 
-Move word(const Board& b, const char* text) { return parseCoordinates(b, text); }
-
 }  // namespace
 
 TEST(Search, HashMovesAreCheckedBeforeTheyAreMade) {
@@ -76,7 +74,7 @@ TEST(Search, HashMovesAreCheckedBeforeTheyAreMade) {
         {"4k3/8/8/8/8/8/8/4K2R[] w Q - 0 1", makeMoveWord(32, 16, KING), false},     // no a1 rook
         {"4k3/8/8/8/8/8/8/R3K3[] w Q - 0 1", makeMoveWord(32, 16, KING), true},
         {"4k3/8/8/8/8/8/8/4K2Q[] w - - 0 1", makeMoveWord(56, 39, QUEEN), false},    // h1e8 hits a king
-        {"4k3/8/8/8/8/8/8/4K2Q[] w - - 0 1", makeMoveWord(56, 42, QUEEN), false},    // h1f3: no line
+        {"4k3/8/8/8/8/8/8/4K2Q[] w - - 0 1", makeMoveWord(56, 41, QUEEN), false},    // h1f2: no line
     };
     for (const Case& c : cases) {
         TestBoard board(c.fen);
@@ -101,8 +99,9 @@ TEST(Search, MateAndStalemateScores) {
         {"7k/5Q2/6K1/8/8/8/8/8[] b - - 0 1", false, 16, -29990},
         {"7k/5Q2/6K1/8/8/8/8/8[] b - - 0 1", true, 16, -18000},
         // One ply up the mated side's opponent scores the mate, two plies up it costs 10.
-        {"7k/8/6K1/8/8/8/8/R7[] w - - 0 1", false, 4, 29990},
-        {"7k/8/6K1/8/8/8/8/R7[] b - - 0 1", false, 16, -29980},
+        // (A rook check from afar is no forcing move of the selective search: full depth.)
+        {"7k/8/6K1/8/8/8/8/R7[] w - - 0 1", false, 16, 29990},
+        {"7k/8/6K1/8/8/8/8/R7[] b - - 0 1", false, 20, -29980},
     };
     for (const Case& c : cases) {
         setUpSearch(c.fen, c.bughouse);

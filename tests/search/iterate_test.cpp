@@ -1,0 +1,261 @@
+#include "board/clock.h"
+#include "board/notation.h"
+#include "driver/state.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/transtable.h"
+#include "support.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+// The game board at the position, copied to the search board, with no limits set.
+void setUpRoot(const char* fen, bool bughouse = false) {
+    initTestTables();
+    if (!transTable[WHITE]) {
+        CaptureStdout();
+        allocateTables(MIN_TABLE_BYTES);
+        GetCapturedStdout();
+    }
+    clearTransTable();
+    gameBoard.reset();
+    if (bughouse) useBughouseRules(gameBoard);
+    else useCrazyhouseRules(gameBoard);
+    if (fen) setupFromFen(gameBoard, fen);
+    gameBoard.setComputerColor(gameBoard.sideToMove());
+    gameBoard.startMoveClock();
+    searchBoard.copyFrom(gameBoard);
+    variantIsCrazyhouse = !bughouse;
+    maxDepth = 0;
+    nullReduct = 2;
+    analyzeMode = forceMode = xboardMode = 0;
+    stopSearch = searchAgain = sitting = pondering = 0;
+    ratingDifference = 0;
+    searchNodes = 0;
+}
+
+// Runs the search and returns what it wrote.
+std::string deepen(Move& out, int& score) {
+    CaptureStdout();
+    iterativeDeepening(MAX_ITERATIONS, out, score);
+    return GetCapturedStdout();
+}
+
+int reportedFply(const std::string& text) {
+    size_t at = text.find("fply: ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
+}
+
+}  // namespace
+
+TEST(Iterate, MoveBudgets) {
+    setUpRoot(nullptr);
+    struct Case {
+        int own, opp, depthLimit, analysing;
+        double budget;
+    };
+    const Case cases[] = {
+        {30000, 40000, 0, 0, 187.5},  // 30000 / 80, halved against a richer opponent
+        {30000, 30000, 0, 0, 375},
+        {19000, 40000, 0, 0, 190},    // 19000 / 50, halved
+        {3000, 40000, 0, 0, 50},      // 100, halved
+        {800, 0, 0, 0, 20},
+        {60, 0, 0, 0, 15},            // never above a quarter of the time left
+        {0, 0, 0, 0, 0},
+        {-500, 0, 0, 0, 0},
+        {30000, 40000, 3, 0, 1e8},    // a depth limit: no time limit
+        {30000, 40000, -2, 0, 1e8},
+        {30000, 40000, 0, 1, 1e8},
+    };
+    for (const Case& c : cases) {
+        gameBoard.setTimeLeft(gameBoard.computerColor(), c.own);
+        gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), c.opp);
+        maxDepth = c.depthLimit;
+        analyzeMode = c.analysing;
+        computeMoveBudget();
+        EXPECT_DOUBLE_EQ(moveBudget, c.budget) << c.own << " " << c.opp;
+    }
+    maxDepth = analyzeMode = 0;
+    // Doublings stop at a quarter of the time left.
+    gameBoard.setTimeLeft(gameBoard.computerColor(), 2000);
+    gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), 0);
+    computeMoveBudget();
+    EXPECT_DOUBLE_EQ(moveBudget, 100);
+    scaleMoveBudget(2);
+    scaleMoveBudget(2);
+    EXPECT_DOUBLE_EQ(moveBudget, 400);
+    scaleMoveBudget(2);
+    EXPECT_DOUBLE_EQ(moveBudget, 500);
+    // Bughouse draws 1 to 2.8 seconds, within the same limit.
+    variantIsCrazyhouse = 0;
+    for (int own : {100000, 6000}) {
+        gameBoard.setTimeLeft(gameBoard.computerColor(), own);
+        computeMoveBudget();
+        EXPECT_GE(moveBudget, own > 20000 ? 1000 : 0);
+        EXPECT_LE(moveBudget, own > 20000 ? 2799 : own / 4);
+    }
+    variantIsCrazyhouse = 1;
+}
+
+TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
+    // sd 3 searches iterations 1 and 2; sd 1, sd 2 and negative limits still finish one.
+    const struct {
+        int limit, fply;
+    } cases[] = {{3, 2}, {4, 3}, {2, 1}, {1, 1}, {-4, 1}};
+    for (auto c : cases) {
+        setUpRoot("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
+        maxDepth = c.limit;
+        Move out;
+        int score;
+        std::string text = deepen(out, score);
+        EXPECT_EQ(reportedFply(text), c.fply) << c.limit << text;
+        EXPECT_TRUE(gameBoard.isLegalMove(out));
+        EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos);
+    }
+    maxDepth = 0;
+}
+
+TEST(Iterate, SingleLegalMove) {
+    // Kg8 is Black's only move: crazyhouse plays it at once and silently.
+    const char* fen = "7k/8/6K1/8/8/8/8/R7[] b - - 0 1";
+    setUpRoot(fen);
+    Move out = NO_MOVE;
+    int score;
+    EXPECT_EQ(deepen(out, score), "");
+    EXPECT_EQ(moveText(out), "h8g8");
+    // In bughouse the same position is searched (and its quick mate ends the search).
+    setUpRoot(fen, true);
+    maxDepth = 6;
+    std::string text = deepen(out, score);
+    EXPECT_EQ(moveText(out), "h8g8");
+    EXPECT_NE(text.find("Found move: h8g8"), std::string::npos) << text;
+    setUpRoot(nullptr);
+}
+
+TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
+    setUpRoot(nullptr);
+    // A line left over from an earlier search must not be reported.
+    pv[0][0] = makeMoveWord(33, 35, PAWN);
+    pvLength[0] = 1;
+    stopSearch = 1;
+    Move out;
+    int score;
+    std::string text = deepen(out, score);
+    EXPECT_EQ(out, plyMoves[0][0]);
+    EXPECT_EQ(pvLength[0], 0);
+    EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos) << text;
+    EXPECT_EQ(text.find("e2e4"), std::string::npos) << text;
+    stopSearch = 0;
+}
+
+TEST(Iterate, RootEntryFromTheTable) {
+    setUpRoot(nullptr);
+    const Move d2d4 = makeMoveWord(25, 27, PAWN);
+    transStore(searchBoard, 20, d2d4, 35, -100, 100);
+    maxDepth = 8;
+    Move out;
+    int score;
+    std::string text = deepen(out, score);
+    // Depth 20 gives iteration 6, whose first move is taken from the table.
+    EXPECT_EQ(text.rfind("  6      35      0       0  d2d4 <already searched>\n", 0), 0u) << text;
+    EXPECT_EQ(reportedFply(text), 7);
+    // An exact entry whose move is no root move (a key collision) is not used.
+    setUpRoot(nullptr);
+    const Move collision = makeMoveWord(38, 36, PAWN);  // e7e5: no move of White's
+    transStore(searchBoard, 20, collision, 35, -100, 100);
+    maxDepth = 2;
+    text = deepen(out, score);
+    EXPECT_EQ(text.find("already searched"), std::string::npos);
+    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    // The root is left stored, exact and without a move, at the contempt score, so that a
+    // repetition inside the search scores it.
+    setUpRoot(nullptr);
+    maxDepth = 2;
+    ratingDifference = 50;
+    deepen(out, score);
+    const TransEntry* e = transProbe(searchBoard);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->bound(), BOUND_EXACT);
+    EXPECT_EQ(e->score, -50);
+    EXPECT_FALSE(isMove(e->move));
+    ratingDifference = 0;
+    maxDepth = 0;
+}
+
+TEST(Iterate, ThinkingLines) {
+    setUpRoot(nullptr);
+    const char* line[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "b1c3", "g8f6", "d2d3", "d7d6"};
+    auto setLine = [&](int n) {
+        Board& b = searchBoard;
+        for (int i = 0; i < n; i++) {
+            pv[0][i] = parseMove(b, line[i]);
+            b.makeMove(pv[0][i]);
+        }
+        for (int i = 0; i < n; i++) b.unmakeMove();
+        pvLength[0] = n;
+    };
+    auto think = [](int score) {
+        lastThinkingTime = clockMs() - 1000;
+        CaptureStdout();
+        printThinking(score);
+        return GetCapturedStdout();
+    };
+    iteration = 7;
+    searchNodes = 12345;
+    const std::string nine = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 b1c3 g8f6 d2d3  ..";
+    struct Case {
+        int moves;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, nine},
+        {9, nine},
+        {2, "e2e4 e7e5 " + std::string(35, ' ')},
+        {0, std::string(45, ' ')},
+    };
+    for (const Case& c : cases) {
+        setLine(c.moves);
+        std::string text = think(-12);
+        EXPECT_EQ(text.substr(0, 28), "  7     -12    100    12345 ");
+        EXPECT_EQ(text.substr(28), c.text + "\n") << c.moves;
+    }
+    // Lines closer than 20 ms together are not written.
+    lastThinkingTime = clockMs();
+    CaptureStdout();
+    printThinking(0);
+    EXPECT_EQ(GetCapturedStdout(), "");
+
+    // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
+    stopSearch = 1;
+    setLine(2);
+    xboardMode = 1;
+    EXPECT_EQ(think(29940), "\ntellics kibitz Mate in 6 moves or less ! \n");
+    EXPECT_EQ(think(29950), "");
+    xboardMode = 0;
+    EXPECT_EQ(think(29940), "");
+    xboardMode = 1;
+    decisivePly = 0;
+    std::string whisper = think(600);
+    EXPECT_EQ(whisper.rfind("\n\ntellics whisper :-))  7: e2e4 e7e5 (M: ", 0), 0u) << whisper;
+    EXPECT_EQ(decisivePly, gameBoard.ply());
+    decisivePly = 0;
+    EXPECT_EQ(think(-600).rfind("\n\ntellics whisper :-((  7: ", 0), 0u);
+    EXPECT_EQ(decisivePly, -gameBoard.ply());
+    const struct {
+        int score;
+        const char* mood;
+    } moods[] = {{501, ":-))"}, {500, ":-)"}, {141, ":-)"}, {140, ":-|"}, {-139, ":-|"}, {-140, ":-("},
+                 {-499, ":-("}, {-500, ":-(("}};
+    for (auto m : moods)
+        EXPECT_EQ(think(m.score).rfind(std::string("\n\ntellics whisper ") + m.mood + " ", 0), 0u) << m.score;
+    xboardMode = 0;
+    decisivePly = 0;
+    stopSearch = 0;
+    // The board is left as it was.
+    EXPECT_EQ(searchBoard.ply(), gameBoard.ply());
+}
