@@ -28,13 +28,13 @@ int64_t totalQuiesceNodes = 0;
 static unsigned gamesStarted = 0;
 
 // Whether the game board still holds the position searchBoard was copied from (same game, same
-// moves, same side to move) and it is the engine's turn. The hash key cannot tell: "holding"
-// changes it without changing the game.
+// moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
+// without changing the game.
 static bool searchedPositionIsCurrent(unsigned game) {
     const Board& g = gameBoard;
     const Board& s = searchBoard;
     return game == gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
-           g.sideToMove() == g.computerColor() &&
+           g.computerColor() == s.computerColor() &&
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
 }
 

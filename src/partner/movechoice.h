@@ -21,7 +21,7 @@ extern int64_t totalSearchNodes;
 extern int64_t totalQuiesceNodes;
 
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
-// also when the game board changed during the search or it is no longer the engine's turn).
+// also when a move, take-back, new game or side change reached the game board meanwhile).
 void chooseMove(Move& out);
 void interruptSearch();
 void restartThinking();
