@@ -2,10 +2,15 @@
 
 #include "driver/startup.h"
 #include "tools/perft.h"
+#include "tools/positiontest.h"
 #include "tools/speedtest.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerft(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "test") == 0) {
+        startUp();
+        return runPositionTest(argc, argv) < 0 ? 1 : 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "speedtest") == 0) {
         startUp();
         return runSpeedTest(argc, argv) < 0 ? 1 : 0;

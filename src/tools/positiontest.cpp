@@ -1,0 +1,88 @@
+#include "tools/positiontest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "driver/output.h"
+#include "driver/playmove.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/transtable.h"
+#include "tools/gamefile.h"
+
+static void sayNumber(const char* format, long long value) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    output(text);
+}
+
+static void printStatistics() {
+    // The move chooser adds a decision's counts when the next one starts; add the last one.
+    totalSearchNodes += searchNodes;
+    totalQuiesceNodes += quiesceNodes;
+    searchNodes = 0;
+    quiesceNodes = 0;
+    output("\n\n");
+    sayNumber(" Searches overall: %lld\n", (long long)totalSearchNodes);
+    sayNumber("QSearches overall: %lld\n", (long long)totalQuiesceNodes);
+    sayNumber("ClockTicks       : %lld\n", (long long)totalThinkTime);
+}
+
+int runPositionTest(int argc, char** argv) {
+    if (argc < 3 || argc > 5) {
+        output("Usage:\n");
+        output("quillbrae test <input file> <positionNr*> <Color*>  * = optional");
+        return 1;
+    }
+    FILE* file = std::fopen(argv[2], "r");
+    if (!file) {
+        std::fprintf(stderr, "Cannot open the game file %s\n", argv[2]);
+        return -1;
+    }
+    const bool chosen = argc == 5;
+    const int chosenNumber = chosen ? std::atoi(argv[3]) : 0;
+    const int chosenSide = chosen && !std::strcmp(argv[4], "BLACK") ? BLACK : WHITE;
+    char closing[128] = "";
+    char text[GAME_TOKEN_SIZE];
+    for (;;) {
+        if (gameBoard.sideToMove() == WHITE) sayNumber("%lld.", gameBoard.ply() / 2 + 1);
+        if (nextGameMove(file, "A", text) == -1) {
+            std::snprintf(closing, sizeof closing, "  EOF \n\n");
+            break;
+        }
+        const bool over = !std::strcmp(text, "OVER");
+        if (!over && playMove(parseMove(gameBoard, text), 0) != 0) {
+            output("Illegal move in file: ");
+            output(text);
+            output("\n");
+            std::fclose(file);
+            return 0;
+        }
+        if (over || gameBoard.isMated()) {
+            printStatistics();
+            std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
+                          (long long)((totalSearchNodes + totalQuiesceNodes) / (totalThinkTime + 1)));
+            break;
+        }
+        output(text);
+        output(" ");
+        gameBoard.setComputerColor(gameBoard.sideToMove());
+        if (!chosen || (chosenNumber == (gameBoard.ply() - 1) / 2 + 1 && gameBoard.sideToMove() == chosenSide)) {
+            clearTransTable();
+            output("\n\n");
+            Move move;
+            chooseMove(move);
+            output("Quillbrae suggests:");
+            output(moveText(move).c_str());
+            output("\n\n");
+        }
+    }
+    output(closing);
+    std::fclose(file);
+    return 0;
+}
