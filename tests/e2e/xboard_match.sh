@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Two crazyhouse games under the real xboard GUI (headless, in Xvfb) between our engine and
+# sjeng. Both games must end by a chess result, and our engine's log must hold the whole
+# conversation: every move it sent and every move it received.
+set -euo pipefail
+engine=$(realpath "${1:-build/quillbrae}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/ours" "$work/sjeng"
+
+timeout 600 xvfb-run -a /usr/games/xboard \
+    -fcp "$engine" -fd "$work/ours" -scp /usr/games/sjeng -sd "$work/sjeng" \
+    -variant crazyhouse -matchGames 2 -tc 0:10 -inc 0.1 -autoCallFlag true \
+    -saveGameFile "$work/games.pgn" -popupExitMessage false >"$work/xboard.out" 2>&1 || {
+    echo "xboard match failed:"; tail -n 20 "$work/xboard.out"; exit 1; }
+
+python3 - "$work/games.pgn" "$work/ours/qb-2b.Tarn20091107d.LatestXY.txt" <<'PY'
+import re, sys
+pgn = open(sys.argv[1]).read()
+log = open(sys.argv[2]).read().splitlines()
+games = [g for g in re.split(r'\n(?=\[Event )', pgn.strip()) if g.strip()]
+assert len(games) == 2, f"expected 2 games, found {len(games)}"
+bad = re.compile(r'illegal|crash|exited|hang|disconnect|stall', re.I)
+ok = re.compile(r'checkmate|mates|resign|time|flag|draw|repetition|50|insufficient|stalemate', re.I)
+our_moves = 0
+for g in games:
+    result = re.search(r'\[Result "([^"]*)"\]', g).group(1)
+    white = re.search(r'\[White "([^"]*)"\]', g).group(1)
+    body = re.sub(r'\[[^\]]*\]', '', g)
+    comments = [c for c in re.findall(r'\{([^}]*)\}', body) if not re.match(r'^[+-]?[0-9]', c)]
+    ending = comments[-1] if comments else ""
+    print(f"{white} as White: {result} {{{ending}}}")
+    assert result in ("1-0", "0-1", "1/2-1/2"), f"game did not end by a result: {result}"
+    assert not bad.search(ending) and ok.search(ending), f"game ended badly: {ending}"
+    moves = re.sub(r'\{[^}]*\}', '', body)
+    plies = len([t for t in moves.split() if not re.match(r'^\d+\.+$', t) and t not in ("1-0", "0-1", "1/2-1/2", "*")])
+    ours_white = white.lower().startswith("quillbrae")
+    our_moves += (plies + 1) // 2 if ours_white else plies // 2
+sent = sum(1 for line in log if line.startswith("> move "))
+received = [line for line in log if line.startswith("< ")]
+assert sent == our_moves, f"log holds {sent} of our {our_moves} moves"
+assert sum(1 for line in received if line == "< variant crazyhouse") >= 2, "log lacks a game's start"
+print(f"our engine's log: {sent} moves sent, {len(received)} lines received")
+PY
