@@ -13,7 +13,9 @@
 #include "driver/interpreter.h"
 #include "driver/output.h"
 #include "driver/startup.h"
+#include "driver/state.h"
 #include "partner/movechoice.h"
+#include "search/iterate.h"
 
 int quitAtEndOfInput = 0;
 
@@ -152,6 +154,7 @@ static bool takeInputLine() {
 // One poll without its result: the time check, then every waiting line.
 static bool pollOnce() {
     if (gameBoard.budgetExpired()) interruptSearch();
+    if (analyzeMode && gameInProgress) printStatusLine();
     if (!inputThreadStarted) startInputThread();
     bool ran = false;
     while (inputLineCount > 0) ran = takeInputLine() || ran;

@@ -14,6 +14,7 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
+#include "search/transtable.h"
 
 constexpr int WORD_SIZE = 512;
 constexpr int WORD_COUNT = 5;
@@ -57,6 +58,7 @@ static void newGame(const char* variant) {
     output(" \n");
     interruptSearch();
     gameBoard.reset();
+    clearTransTable();
     resetPartnerState();
     gameInProgress = 1;
     gameEndSent = 0;
@@ -147,6 +149,7 @@ void interpretCommand(const char* line) {
     } else if (is(command, "easy")) {
         ponderEnabled = 0;
     } else if (std::strncmp(command, "result", 6) == 0) {
+        learnFromResultCommand(arg1);
         gameOver();
     } else if (isAnyOf(command, {"new", "accept"})) {
     } else if (isAnyOf(command, {"variant", "reset"})) {

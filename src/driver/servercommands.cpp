@@ -11,6 +11,7 @@
 #include "eval/parameters.h"
 #include "eval/evaluation.h"
 #include "search/parameters.h"
+#include "search/transtable.h"
 
 int readNumber(const char* text) {
     long v = std::strtol(text, nullptr, 10);
@@ -19,8 +20,28 @@ int readNumber(const char* text) {
     return int(v);
 }
 
-// Accepted; learning arrives with the learn table.
-void learnCommand() {}
+void learnCommand() {
+    learnEnabled = 1;
+    loadLearnFile();
+    output("Learning is on.\n");
+}
+
+void learnFromResultCommand(const char* result) {
+    if (!variantIsCrazyhouse || !learnEnabled) return;
+    if (ratingDifference > 500) ratingDifference = 500;
+    if (ratingDifference < -500) ratingDifference = -500;
+    // A win counts more, and a loss costs less, against a stronger opponent.
+    int shift = ratingDifference / 5;
+    int winner;
+    if (std::strcmp(result, "1-0") == 0)
+        winner = WHITE;
+    else if (std::strcmp(result, "0-1") == 0)
+        winner = BLACK;
+    else
+        return;
+    int value = (gameBoard.computerColor() == winner ? 120 : -120) - shift;
+    learnFromResult(gameBoard, value);
+}
 
 void partnerCommand(const char* name) {
     if (!name[0]) {
@@ -42,8 +63,10 @@ void partnerCommand(const char* name) {
 // Accepted; personalities arrive with the bughouse and server commands.
 void personalityCommand(const char* name) {}
 
-// Accepted; the table size takes effect with the transposition table.
-void hashCommand(const char* megabytes) {}
+void hashCommand(const char* megabytes) {
+    if (allocateTables(int64_t(readNumber(megabytes)) * 1048576) != 0)
+        allocateTables(MIN_TABLE_BYTES);
+}
 
 void tellicsCommand(const char* word) {
     output(("\ntellics " + std::string(word) + "\n").c_str());

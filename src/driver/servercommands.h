@@ -4,6 +4,8 @@
 
 // "learn": learning from finished crazyhouse games.
 void learnCommand();
+// The learning step of a "result" line, run before the game-over handling.
+void learnFromResultCommand(const char* result);
 // "partner" with the partner's handle, or without one when the partner has gone.
 void partnerCommand(const char* name);
 // "personality" with the name of a file of commands.

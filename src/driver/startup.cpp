@@ -190,6 +190,7 @@ void mainLoop() {
 }
 
 void shutDown() {
+    if (learnEnabled) saveLearnFile();
     stopInputThread();
     std::exit(0);
 }

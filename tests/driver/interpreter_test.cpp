@@ -8,6 +8,7 @@
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/parameters.h"
+#include "search/transtable.h"
 
 using InterpreterTest = DriverTest;
 
@@ -168,4 +169,48 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
     run("holding [PK] []");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
     EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), 2);
+}
+
+TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
+    ASSERT_EQ(allocateTables(MIN_TABLE_BYTES), 0);
+    capture.text();
+    const struct {
+        bool bughouse, learning;
+        int rating, engine;
+        const char* result;
+        int value;  // 0: nothing is learned
+        int ratingAfter;
+    } cases[] = {
+        {false, true, 700, WHITE, "1-0", 120 - 100, 500},
+        {false, true, -40, WHITE, "0-1", -120 + 8, -40},
+        {false, true, 0, BLACK, "1-0", -120, 0},
+        {false, true, 0, BLACK, "0-1", 120, 0},
+        {false, true, 700, BLACK, "1/2-1/2", 0, 500},
+        {true, true, 700, WHITE, "1-0", 0, 700},
+        {false, false, 700, WHITE, "1-0", 0, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.result << " rating " << c.rating);
+        run(c.bughouse ? "variant bughouse" : "reset");
+        learnEnabled = c.learning;
+        ratingDifference = c.rating;
+        gameBoard.setComputerColor(c.engine);
+        // The key of the last position the opponent had to move in.
+        uint64_t faced = 0;
+        for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6"}) {
+            if (gameBoard.sideToMove() != c.engine) faced = gameBoard.hashKey;
+            run(move);
+        }
+        LearnEntry& entry = learnTable[otherColor(c.engine)][faced & learnMask];
+        entry.score = 0;
+        run((std::string("result ") + c.result).c_str());
+        EXPECT_EQ(ratingDifference, c.ratingAfter);
+        EXPECT_EQ(gameBoard.ply(), c.value ? 1 : 5);
+        // Learned, then aged by a hundredth.
+        if (c.value) {
+            EXPECT_EQ(entry.score, c.value - c.value / 100);
+        }
+    }
+    learnEnabled = 0;
+    ratingDifference = 0;
 }

@@ -200,3 +200,27 @@ TEST(Protocol, QuitThroughAPipeEndsTheProcess) {
         EXPECT_EQ(engine.pending(0).find("tellics b"), std::string::npos);
     }
 }
+
+TEST(Protocol, TableSizeAndLearnFile) {
+    TempDir dir;
+    {
+        Engine engine(dir);
+        engine.reply("");
+        // Too small a size falls back to 16 MiB.
+        std::string small = engine.reply("hash 1");
+        EXPECT_EQ(small.rfind("The transposition table size must be > 16777216 bytes\n", 0), 0u)
+            << small;
+        EXPECT_NE(small.find("Created 16777216 byte transposition table"), std::string::npos);
+        EXPECT_NE(engine.reply("hash 32").find("Created 33554432 byte transposition table"),
+                  std::string::npos);
+        EXPECT_EQ(engine.reply("learn"), "Created empty learn file.\n\nLearning is on.\n");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
+    EXPECT_EQ(dir.read("qb-2b.Tarn20091107d.LatestXY.bin").size(), 4194304u);
+    Engine again(dir);
+    again.reply("");
+    EXPECT_EQ(again.reply("learn"), "Learning is on.\n");
+    again.send("quit\n");
+    EXPECT_EQ(again.wait(), 0);
+}
