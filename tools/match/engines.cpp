@@ -16,7 +16,22 @@ std::string canonicalMove(const std::string& move) {
     return m;
 }
 
+std::string positionCommand(const std::vector<std::string>& moves) {
+    std::string position = "position startpos";
+    if (!moves.empty()) {
+        position += " moves";
+        for (const std::string& m : moves) position += " " + m;
+    }
+    return position;
+}
+
 namespace {
+
+// The first two words of a line.
+void firstWords(const std::string& line, std::string& first, std::string& second) {
+    std::istringstream words(line);
+    words >> first >> second;
+}
 
 class XboardPlayer : public Player {
 public:
@@ -45,9 +60,8 @@ public:
         long long deadline = nowMs() + timeoutMs;
         std::string line;
         while (process.readLine(line, long(deadline - nowMs()))) {
-            std::istringstream words(line);
             std::string first, second;
-            words >> first >> second;
+            firstWords(line, first, second);
             if (first == "move" && !second.empty()) {
                 move = canonicalMove(second);
                 sent = moves.size() + 1;
@@ -84,12 +98,7 @@ public:
     }
     bool requestMove(const std::vector<std::string>& moves, const Clock& clock, long timeoutMs,
                      std::string& move) override {
-        std::string position = "position startpos";
-        if (!moves.empty()) {
-            position += " moves";
-            for (const std::string& m : moves) position += " " + m;
-        }
-        process.sendLine(position);
+        process.sendLine(positionCommand(moves));
         long white = clock.whiteToMove ? clock.myMs : clock.opponentMs;
         long black = clock.whiteToMove ? clock.opponentMs : clock.myMs;
         process.sendLine("go wtime " + std::to_string(white) + " btime " + std::to_string(black) + " winc " +
@@ -97,9 +106,8 @@ public:
         long long deadline = nowMs() + timeoutMs;
         std::string line;
         while (process.readLine(line, long(deadline - nowMs()))) {
-            std::istringstream words(line);
             std::string first, second;
-            words >> first >> second;
+            firstWords(line, first, second);
             if (first == "bestmove") {
                 if (second.empty() || second == "(none)") {
                     failure = "no move";

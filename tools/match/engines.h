@@ -20,6 +20,8 @@ struct Clock {
 
 // Moves are exchanged in one canonical form: e2e4, e7e8q, N@f3.
 std::string canonicalMove(const std::string& move);
+// "position startpos moves ..." for a UCI engine.
+std::string positionCommand(const std::vector<std::string>& moves);
 
 class Player {
 public:

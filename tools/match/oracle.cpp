@@ -17,12 +17,7 @@ bool RulesOracle::start(const std::string& command, const std::string& variant) 
 
 bool RulesOracle::examine(const std::vector<std::string>& moves, std::set<std::string>& legal, bool& inCheck,
                           std::string& fen) {
-    std::string position = "position startpos";
-    if (!moves.empty()) {
-        position += " moves";
-        for (const std::string& m : moves) position += " " + m;
-    }
-    process.sendLine(position);
+    process.sendLine(positionCommand(moves));
     process.sendLine("go perft 1");
     legal.clear();
     std::string line;
