@@ -1,5 +1,6 @@
 #include "driver/servercommands.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +94,10 @@ int parameterCommand(const char* word, const char* value) {
     };
     for (const auto& p : parameters) {
         if (std::strcmp(word, p.word) != 0) continue;
-        *p.parameter = readNumber(value);
+        // Far beyond any useful setting, and small enough that no evaluation or depth
+        // arithmetic on the parameter can overflow.
+        constexpr int PARAMETER_LIMIT = 100000;
+        *p.parameter = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(value)));
         if (p.parameter == &deFactor) applyDeFactor();
         return 1;
     }

@@ -130,6 +130,8 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
         {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
         {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &ratingDifference, 150},
+        // Values far out of range stop at the limit instead of overflowing the evaluation.
+        {"nkfactor -99999999", &nkFactor, -100000}, {"qvalue 2222222222222", &pieceValue[QUEEN], 100000},
     };
     for (const auto& c : cases) {
         int saved = *c.parameter;
@@ -146,6 +148,9 @@ TEST_F(InterpreterTest, DefactorRebuildsTablesAndPositionalSum) {
     int before = squareTable[WHITE][QUEEN][SQ_D1];
     run("defactor 3");
     EXPECT_EQ(squareTable[WHITE][QUEEN][SQ_D1] * 2, before * 3);
+    EXPECT_TRUE(summariesExact(gameBoard));
+    run("defactor 2222222222222");
+    EXPECT_EQ(deFactor, 100000);
     EXPECT_TRUE(summariesExact(gameBoard));
     run("defactor 2");
     EXPECT_TRUE(summariesExact(gameBoard));
