@@ -55,6 +55,7 @@ static void newGame(const char* variant) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
     }
+    choosePersonality();
     output(" \n");
     interruptSearch();
     gameBoard.reset();

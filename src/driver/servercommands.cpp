@@ -4,13 +4,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "board/board.h"
+#include "board/random.h"
 #include "driver/output.h"
+#include "driver/startup.h"
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/evaluation.h"
+#include "partner/partnerchat.h"
 #include "search/parameters.h"
 #include "search/transtable.h"
 
@@ -51,18 +55,41 @@ void partnerCommand(const char* name) {
         output("tellics set formula f4 && f2\n");
         return;
     }
-    if (std::strcmp(name, partnerName) == 0) return;
     // Some servers ring a bell (code 7) in front of the handle.
     const char* handle = name[0] == 7 ? name + 1 : name;
+    if (std::strcmp(handle, partnerName) == 0) return;
     std::strncpy(partnerName, handle, sizeof partnerName - 1);
     partnerName[sizeof partnerName - 1] = '\0';
     partnerPresent = 1;
+    partnerHelp("intro");
     output("tellics set formula f4 && f1 \n");
     output("tellics unseek\n");
 }
 
-// Accepted; personalities arrive with the bughouse and server commands.
-void personalityCommand(const char* name) {}
+void personalityCommand(const char* name) {
+    if (personalityCount >= MAX_PERSONALITIES) {
+        output(("Only ten personalities fit; " + std::string(name) + " is not stored\n").c_str());
+        return;
+    }
+    output("found personality\n");
+    std::strncpy(personalityFiles[personalityCount], name, sizeof personalityFiles[0] - 1);
+    personalityFiles[personalityCount][sizeof personalityFiles[0] - 1] = '\0';
+    personalityCount++;
+}
+
+void choosePersonality() {
+    // A personality file that starts a game must not choose again, and again.
+    if (personalityCount == 0 || commandFileDepth > 0) return;
+    seedRandom(uint32_t(std::time(nullptr)));
+    const int r = nextRandom();
+    setParameterDefaults();
+    const char* name = personalityFiles[r % personalityCount];
+    readCommandFile(name);
+    // The fresh defaults drew a new deFactor as well.
+    applyDeFactor();
+    output(" Personality: ");
+    output(name);
+}
 
 void hashCommand(const char* megabytes) {
     if (allocateTables(int64_t(readNumber(megabytes)) * 1048576) != 0)
@@ -115,5 +142,10 @@ void holdingCommand(const char* white, const char* black) {
     searchBoard.addToHand(opponent, KNIGHT, true);
 }
 
-// Accepted; partner chat arrives with the bughouse partner commands.
-void ptellCommand(const char* word1, const char* word2) {}
+void ptellCommand(const char* word1, const char* word2) {
+    partnerPresent = 1;
+    if (handlePartnerCommand(word1, word2) != -1) return;
+    // The partner's own polite answers need no reply.
+    if (std::strstr(word1, "Sorry") || std::strstr(word1, "OK,")) return;
+    output(("tellics ptell Sorry , I didn't understand " + std::string(word1) + " " + word2 + "\n").c_str());
+}

@@ -10,6 +10,9 @@ void learnFromResultCommand(const char* result);
 void partnerCommand(const char* name);
 // "personality" with the name of a file of commands.
 void personalityCommand(const char* name);
+// At a new game: fresh parameter defaults overlaid with one stored personality drawn at
+// random. Does nothing without personalities or while a command file is being read.
+void choosePersonality();
 // "hash" with the transposition-table size in MiB.
 void hashCommand(const char* megabytes);
 // "tellics": passes its first word to the chess server.

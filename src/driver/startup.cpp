@@ -114,6 +114,7 @@ void readCommandFile(const char* name) {
     FILE* f = openCommandFile(name);
     if (!f) return;
     char line[512];
+    commandFileDepth++;
     for (;;) {
         std::memset(line, 0, sizeof line);
         // The end of the file, or a read error (a directory opens but cannot be read),
@@ -122,6 +123,7 @@ void readCommandFile(const char* name) {
         interpretCommand(line);
         if (!got || std::feof(f) || std::ferror(f)) break;
     }
+    commandFileDepth--;
     std::fclose(f);
 }
 

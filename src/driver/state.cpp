@@ -11,6 +11,7 @@ int partnerPresent = 0;
 int gameEndSent = 0;
 int learnEnabled = 0;
 int ratingDifference = 0;
+int commandFileDepth = 0;
 
 char personalityFiles[MAX_PERSONALITIES][512];
 int personalityCount = 0;

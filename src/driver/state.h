@@ -15,6 +15,9 @@ extern int learnEnabled;
 // Engine rating minus opponent rating.
 extern int ratingDifference;
 
+// Command files (settings, personalities) being read, one inside the other.
+extern int commandFileDepth;
+
 constexpr int MAX_PERSONALITIES = 10;
 extern char personalityFiles[MAX_PERSONALITIES][512];
 extern int personalityCount;

@@ -1,0 +1,8 @@
+// The bughouse partner's chat commands: sit, go, flag, abort, help, and moves to consider.
+#pragma once
+
+// Acts on the first two words of a partner's message. Returns 1 or 0 when the message was
+// understood, -1 when it was not (nothing is changed then).
+int handlePartnerCommand(const char* word1, const char* word2);
+// Answers a request for help on topic; "intro" greets a new partner.
+void partnerHelp(const char* topic);

@@ -1,0 +1,94 @@
+// The table size, learning and personalities over the pipes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "engine.h"
+
+static const char* const LEARN_NAME = "qb-2b.Tarn20091107d.LatestXY.bin";
+static const std::string CREATED_16 = "Created 16777216 byte transposition table and 4194304 byte learn table.\n\n";
+static const std::string CREATED_32 = "Created 33554432 byte transposition table and 4194304 byte learn table.\n\n";
+static const std::string TOO_SMALL = "The transposition table size must be > 16777216 bytes\n";
+
+TEST(Server, HashSizes) {
+    TempDir dir;
+    Engine engine(dir);
+    engine.reply("");
+    const struct {
+        const char* line;
+        std::string reply;
+    } cases[] = {
+        // The largest power of two that fits.
+        {"hash 40", CREATED_32},
+        {"hash 16", CREATED_16},
+        {"hash", TOO_SMALL + CREATED_16},
+        // Far more than the machine has: the fallback as well.
+        {"hash 1000000000", "Not enough memory to make the transposition tables\n" + CREATED_16},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.reply(c.line), c.reply) << c.line;
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+static bool allZero(const std::string& bytes) { return bytes.find_first_not_of('\0') == std::string::npos; }
+
+TEST(Server, QuitSavesWhatWasLearned) {
+    TempDir dir;
+    Engine engine(dir);
+    engine.reply("");
+    engine.reply("learn");
+    EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
+    // A short crazyhouse game that the engine, playing Black, wins.
+    engine.reply("easy");
+    engine.reply("reset");
+    for (const char* move : {"force", "e2e4", "e7e5", "g1f3", "b8c6"}) engine.reply(move);
+    engine.reply("result 0-1");
+    // Nothing is written before the engine ends.
+    EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+    std::string learned = dir.read(LEARN_NAME);
+    EXPECT_EQ(learned.size(), 4194304u);
+    EXPECT_FALSE(allZero(learned));
+}
+
+TEST(Server, PersonalityIsChosenAtEachNewGame) {
+    const std::string hello = "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY";
+    TempDir dir;
+    // A personality that starts a game itself must not choose again.
+    dir.write("one.txt", "tellics fromone\nreset\n");
+    dir.write("two.txt", "tellics fromtwo\n");
+    dir.write(SETTINGS_NAME, "xboard\npersonality one.txt\nreset\n");
+    Engine engine(dir);
+    std::string start = engine.reply("");
+    // The settings file's own "reset" is read from a command file: no personality then.
+    EXPECT_NE(start.find("found personality\n" + hello + " \n"), std::string::npos) << start;
+    EXPECT_EQ(engine.reply("reset"), hello + "\ntellics fromone\n" + hello + " \n Personality: one.txt \n");
+    // A known partner keeps the game-end lines out of the greetings.
+    engine.reply("partner pal");
+    EXPECT_EQ(engine.reply("personality two.txt"), "found personality\n");
+    EXPECT_EQ(engine.reply("personality missing.txt"), "found personality\n");
+    // Each new game draws one of the three; the draw is seeded with the time in seconds.
+    const std::string greetings[3] = {
+        hello + "\ntellics fromone\n" + hello + " \n Personality: one.txt \n",
+        hello + "\ntellics fromtwo\n Personality: two.txt \n",
+        hello + " Personality: missing.txt \n",
+    };
+    int first = -1;
+    bool another = false;
+    for (int game = 0; game < 20 && !another; game++) {
+        std::string greeting = engine.reply("variant crazyhouse");
+        int which = -1;
+        for (int i = 0; i < 3; i++)
+            if (greeting == greetings[i]) which = i;
+        EXPECT_NE(which, -1) << greeting;
+        if (first == -1) first = which;
+        another = which != first;
+        engine.reply("result 1-0");
+        usleep(300000);
+    }
+    EXPECT_TRUE(another);
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}

@@ -1,0 +1,124 @@
+#include <string>
+
+#include "driver/driver_support.h"
+#include "partner/movechoice.h"
+#include "partner/partnerchat.h"
+
+class PartnerChatTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        run("variant bughouse");
+        capture.text();
+        clearFlags();
+    }
+    void clearFlags() {
+        sitting = sittingAnnounced = partnerSitting = partnerSaidGo = 0;
+        stopSearch = moveNow = 0;
+        partnerMove = NO_MOVE;
+    }
+};
+
+TEST_F(PartnerChatTest, HelpTopics) {
+    const std::string web = QUILLBRAE_WEB_ADDRESS;
+    const std::string castle = std::string(500, 'c');
+    const struct {
+        std::string topic;
+        std::string reply;
+    } cases[] = {
+        {"intro", "tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I "
+                  "understand and please visit " + web + "\n"},
+        {"Frozen", "tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
+                   "opponent. \n"},
+        {"sitting", "tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
+                    "opponent. \n"},
+        {"GO", "tellics ptell sit means to sit, go means to stop sitting. \n"},
+        {"sit", "tellics ptell sit means to sit, go means to stop sitting. \n"},
+        {"flag", "tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
+                 "sometimes I forget).\n"},
+        {"abort", "tellics ptell Use abort to make me offer or accept an abort request\n"},
+        {"", "tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
+             "abort. Also If you tell me a move then I'll play it. Tell me help <the command> for help on "
+             "that command.\n"},
+        {"castle", "tellics ptell Sorry I don't have help on castle\n"},
+        {castle, "tellics ptell Sorry I don't have help on " + castle + "\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handlePartnerCommand("HeLp", c.topic.c_str()), 1) << c.topic;
+        EXPECT_EQ(capture.text(), c.reply) << c.topic;
+    }
+}
+
+TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
+    // Flags: sitting (with its announcement), partnerSitting, partnerSaidGo, stopSearch.
+    struct Flags {
+        int sitting, partnerSitting, saidGo, stop;
+    };
+    const struct {
+        const char* word;
+        Flags before;
+        int result;
+        const char* reply;
+        Flags after;
+    } cases[] = {
+        {"sit", {0, 0, 0, 0}, 0, "tellics ptell sitting\n", {1, 0, 0, 0}},
+        {"Sitting", {1, 0, 0, 0}, 0, "", {0, 1, 0, 0}},
+        {"FROZEN", {1, 0, 0, 0}, 0, "", {0, 1, 0, 0}},
+        {"go", {1, 0, 0, 0}, 0, "", {0, 0, 1, 1}},
+        {"cancel", {1, 1, 0, 0}, 0, "", {0, 0, 0, 0}},
+        {"flag", {1, 1, 0, 0}, 0, "tellics flag\n", {1, 1, 0, 0}},
+        {"abort", {1, 1, 0, 0}, 0, "tellics abort\n", {1, 1, 0, 0}},
+        {"hi", {1, 1, 0, 0}, 1, "tellics ptell hi!\n", {1, 1, 0, 0}},
+        {"Hello", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
+        {"hiya", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
+        {"HI!", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
+        {"move", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
+        {"sits", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
+        {"", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        clearFlags();
+        sitting = sittingAnnounced = c.before.sitting;
+        partnerSitting = c.before.partnerSitting;
+        EXPECT_EQ(handlePartnerCommand(c.word, "x"), c.result) << c.word;
+        EXPECT_EQ(capture.text(), c.reply) << c.word;
+        EXPECT_EQ(sitting, c.after.sitting) << c.word;
+        EXPECT_EQ(sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
+        EXPECT_EQ(partnerSitting, c.after.partnerSitting) << c.word;
+        EXPECT_EQ(partnerSaidGo, c.after.saidGo) << c.word;
+        EXPECT_EQ(stopSearch, c.after.stop) << c.word;
+        EXPECT_EQ(moveNow, 0) << c.word;
+    }
+}
+
+TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
+    // A legal move, and a coordinate word that is no legal move, are both taken.
+    for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
+        clearFlags();
+        sitting = sittingAnnounced = 1;
+        EXPECT_EQ(handlePartnerCommand(word, ""), 0) << word;
+        EXPECT_EQ(partnerMove, parse(word)) << word;
+        EXPECT_EQ(moveNow, 1) << word;
+        EXPECT_EQ(stopSearch, 1) << word;
+        EXPECT_EQ(sitting + sittingAnnounced, 0) << word;
+    }
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
+    run("reset");
+    capture.text();
+    clearFlags();
+    for (const char* word : {"sit", "go", "flag", "abort", "e2e4", "hi", "nonsense"}) {
+        EXPECT_EQ(handlePartnerCommand(word, ""), 1) << word;
+        EXPECT_EQ(sitting + partnerSaidGo + moveNow, 0) << word;
+    }
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(handlePartnerCommand("help", "abort"), 1);
+    EXPECT_EQ(capture.text(), "tellics ptell Use abort to make me offer or accept an abort request\n");
+    // Once the game is over the partner is obeyed again.
+    run("result 1-0");
+    capture.text();
+    EXPECT_EQ(handlePartnerCommand("flag", ""), 0);
+    EXPECT_EQ(capture.text(), "tellics flag\n");
+}
