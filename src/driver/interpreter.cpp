@@ -75,6 +75,7 @@ static void newGame(const char* variant) {
 
 static void opponentResigned() {
     reportResult(gameBoard.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
+    resetPartnerState();
     gameInProgress = 0;
 }
 

@@ -1,10 +1,15 @@
 #include "partner/movechoice.h"
 
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/state.h"
 #include "search/history.h"
 #include "search/iterate.h"
 #include "search/quiesce.h"
@@ -38,6 +43,61 @@ static bool searchedPositionIsCurrent(unsigned game) {
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
 }
 
+// Whether the engine still has a move to play in the game it searched for.
+static bool stillToPlay(unsigned game) {
+    return gameInProgress && !forceMode && !analyzeMode && searchedPositionIsCurrent(game);
+}
+
+// "sitting (move)": the engine waits for a piece to drop, naming the move it wants to play.
+static void announceSitting(Move out, int score) {
+    std::string text = "tellics ptell sitting (" + (isMove(out) ? moveText(out) : std::string("none"));
+    if (score > MATE_BOUND) text += " with mate";
+    text += "). Tell me \"sitting\" if no stuff comes for me or \"go\" to make one move .\n";
+    output(text.c_str());
+}
+
+// Mated: sits, polling the input, until told to search again or to stop sitting.
+static void sitMated(unsigned game) {
+    output("tellics ptell sitting (I am mated)\ntellics ptell go\n");
+    sitting = 1;
+    while (!searchAgain && sitting && stillToPlay(game)) {
+        if (!pollInput()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// The sitting rules after a bughouse search; sets searchAgain when the chooser must search
+// once more. Returns false when the game or the position changed meanwhile.
+static bool applySittingRules(unsigned game, Move out, int score) {
+    if (!stillToPlay(game)) return false;
+    if (!gameBoard.isLegalMove(out)) {
+        if (!sittingAnnounced) {
+            announceSitting(out, score);
+            sittingAnnounced = 1;
+        }
+        waitForInput();
+        searchAgain = 1;
+        gameBoard.startMoveClock();
+        // The next search decides afresh, with whatever the input brought.
+        return true;
+    }
+    if (score > -MATE_BOUND && askedPartnerToSit) {
+        output("tellics ptell go (I am ok)\n");
+        askedPartnerToSit = 0;
+        // Told to go on, the partner no longer sits.
+        partnerSitting = 0;
+    }
+    if (score <= -29910) {
+        if (!sitting) sitMated(game);
+    } else if (score <= -MATE_BOUND && !partnerSitting) {
+        searchAgain = 1;
+        gameBoard.startMoveClock();
+        output("tellics ptell sit (I am in trouble)\n");
+        partnerSitting = 1;
+        askedPartnerToSit = 1;
+    }
+    return true;
+}
+
 void chooseMove(Move& out) {
     totalSearchNodes += searchNodes;
     totalQuiesceNodes += quiesceNodes;
@@ -47,16 +107,30 @@ void chooseMove(Move& out) {
     ttHits = 0;
     ttFilled = 0;
     const unsigned game = gamesStarted;
+    const bool bughouse = !variantIsCrazyhouse;
     int score = 0;
-    do {
+    for (;;) {
         searchBoard.copyFrom(gameBoard);
         partnerMove |= NO_MOVE;
+        // The opponent may receive a pawn and a knight from its partner at any moment.
+        if (bughouse && !partnerSitting && !partnerSaidGo) {
+            const int opponent = otherColor(gameBoard.sideToMove());
+            searchBoard.addToHand(opponent, PAWN, true);
+            searchBoard.addToHand(opponent, KNIGHT, true);
+        }
         moveNow = 0;
         searchAgain = 0;
         stopSearch = 0;
         partnerSaidGo = 0;
         iterativeDeepening(MAX_ITERATIONS, out, score);
-    } while (searchAgain && !gameBoard.isLegalMove(partnerMove) && !moveNow);
+        if (bughouse && !applySittingRules(game, out, score)) break;
+        if (!searchAgain || gameBoard.isLegalMove(partnerMove) || moveNow) break;
+    }
+    if (bughouse) {
+        sitting = 0;
+        sittingAnnounced = 0;
+        if (askedPartnerToSit) partnerSitting = 0;
+    }
     pollInput();
     decayHistory();
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;

@@ -213,7 +213,8 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
         output("  0 -32000       0        0  #-0   \n");
-        waitForInput();
+        // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
+        if (variantIsCrazyhouse || analyzeMode) waitForInput();
         return;
     }
     out = moves[0];

@@ -70,3 +70,103 @@ TEST(MoveChoice, RestartingClearsTheTable) {
     stopSearch = searchAgain = 0;
     maxDepth = 0;
 }
+
+namespace {
+
+// A bughouse game on the position, the engine to move.
+void setUpBughouse(const char* fen) {
+    setUpGame(nullptr);
+    useBughouseRules(gameBoard);
+    variantIsCrazyhouse = 0;
+    gameInProgress = 1;
+    setupFromFen(gameBoard, fen);
+    gameBoard.setComputerColor(gameBoard.sideToMove());
+    // Deep enough to see a mate in one.
+    maxDepth = 5;
+}
+
+// The move chosen; messages gets the chooser's lines for the server, without the thinking.
+Move chooseWithMessages(std::string& messages) {
+    CaptureStdout();
+    Move out = NO_MOVE;
+    chooseMove(out);
+    messages.clear();
+    std::string text = GetCapturedStdout();
+    for (size_t at = text.find("tellics"); at != std::string::npos; at = text.find("tellics", at + 1))
+        messages += text.substr(at, text.find('\n', at) + 1 - at);
+    return out;
+}
+
+void endBughouseGame() {
+    gameInProgress = 0;
+    variantIsCrazyhouse = 1;
+    useCrazyhouseRules(gameBoard);
+    partnerSitting = askedPartnerToSit = partnerSaidGo = 0;
+    maxDepth = 0;
+}
+
+const char* const QUIET = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3";
+// Black is lost only if White may receive a knight: a knight check on h8 cannot be blocked.
+const char* const LOST_TO_A_KNIGHT = "7k/4R1pp/5Q2/8/8/8/5PPP/6K1[] b - - 0 1";
+
+}  // namespace
+
+TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits) {
+    const struct {
+        int partnerSitting, partnerSaidGo;
+        int extra;
+    } cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        std::string messages;
+        setUpBughouse(QUIET);
+        partnerSitting = c.partnerSitting;
+        partnerSaidGo = c.partnerSaidGo;
+        Move out = chooseWithMessages(messages);
+        EXPECT_TRUE(gameBoard.isLegalMove(out));
+        EXPECT_EQ(messages, "");
+        // searchBoard still holds the root of the last search.
+        EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), c.extra);
+        EXPECT_EQ(searchBoard.handCount(BLACK, KNIGHT), c.extra);
+        EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);
+        // "go" counts for one move only.
+        EXPECT_EQ(partnerSaidGo, 0);
+        partnerSitting = 0;
+    }
+    endBughouseGame();
+}
+
+TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
+    std::string messages;
+    setUpBughouse(QUIET);
+    askedPartnerToSit = 1;
+    partnerSitting = 1;
+    Move out = chooseWithMessages(messages);
+    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
+    EXPECT_EQ(askedPartnerToSit, 0);
+    EXPECT_EQ(partnerSitting, 0);
+    endBughouseGame();
+}
+
+TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
+    std::string messages;
+    setUpBughouse(LOST_TO_A_KNIGHT);
+    Move out = chooseWithMessages(messages);
+    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    // Without the pieces from the partner's board the second search finds a defence.
+    EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n");
+    EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);
+    EXPECT_EQ(askedPartnerToSit, 0);
+    EXPECT_EQ(partnerSitting, 0);
+    EXPECT_EQ(sitting, 0);
+    endBughouseGame();
+
+    // Crazyhouse knows no partner.
+    setUpGame(LOST_TO_A_KNIGHT);
+    maxDepth = 5;
+    gameInProgress = 1;
+    chooseWithMessages(messages);
+    EXPECT_EQ(messages, "");
+    gameInProgress = 0;
+    maxDepth = 0;
+}
