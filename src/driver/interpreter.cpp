@@ -146,10 +146,14 @@ void interpretCommand(const char* line) {
     } else if (is(command, "analyze")) {
         forceMode = 0;
         analyzeMode = 1;
+        gameBoard.setComputerColor(gameBoard.sideToMove());
+        // Pondering would hold the search until the next command.
+        if (pondering) interruptSearch();
     } else if (is(command, "hard")) {
         ponderEnabled = 1;
     } else if (is(command, "easy")) {
         ponderEnabled = 0;
+        if (pondering) interruptSearch();
     } else if (std::strncmp(command, "result", 6) == 0) {
         learnFromResultCommand(arg1);
         gameOver();
@@ -185,6 +189,11 @@ void interpretCommand(const char* line) {
         gameBoard.setComputerColor(WHITE);
     } else if (is(command, "go")) {
         go();
+    } else if (is(command, "exit") && analyzeMode) {
+        // Leaves analysis; outside it "exit" ends the engine like "quit".
+        analyzeMode = 0;
+        forceMode = 1;
+        interruptSearch();
     } else if (isAnyOf(command, {"quit", "exit"})) {
         shutDown();
     } else if (is(command, "undo")) {

@@ -24,6 +24,7 @@
 #include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/parameters.h"
+#include "search/ponder.h"
 #include "search/transtable.h"
 
 static void writeBanner() {
@@ -169,6 +170,8 @@ static void opponentsTurn() {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
+    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode) {
+        ponder();
     }
 }
 

@@ -181,14 +181,12 @@ void printStatusLine() {
     lastStatusTime = clockMs();
 }
 
-// Sorts the first n root moves with their scores, best first; equal scores keep their order.
-static void sortRootMoves(int n) {
-    Move* moves = plyMoves[0];
+void sortByScore(Move* moves, int* scores, int n) {
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (int i = 0; i + 1 < n; i++) {
-            if (rootScores[i + 1] > rootScores[i]) {
-                std::swap(rootScores[i], rootScores[i + 1]);
+            if (scores[i + 1] > scores[i]) {
+                std::swap(scores[i], scores[i + 1]);
                 std::swap(moves[i], moves[i + 1]);
                 swapped = true;
             }
@@ -221,6 +219,7 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
     if (n == 1 && variantIsCrazyhouse && !analyzeMode) return;
 
     int first = 1;
+    bool limitReached = false;
     if (const TransEntry* e = transProbe(b)) {
         ttHits += 1;
         const bool exactWithMove = e->bound() == BOUND_EXACT && isMove(e->move);
@@ -252,6 +251,7 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
         bool depthReached = maxDepth != 0 && iteration >= maxDepth && iteration > first;
         if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
             stopSearch = 1;
+            limitReached = depthReached;
             break;
         }
         const int depth = iterationDepth(iteration);
@@ -288,7 +288,7 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
                 printThinking(score);
             }
         }
-        sortRootMoves(n);
+        sortByScore(moves, rootScores, n);
         bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < -29970);
         if (decided && !analyzeMode && (!sitting || pondering)) stopSearch = 1;
         if (stopSearch) break;
@@ -310,5 +310,6 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
         output("\n\n");
         totalThinkTime += int64_t(searchEndTime - searchStartTime);
     }
-    if ((analyzeMode || forceMode) && iteration >= MAX_ITERATIONS) waitForInput();
+    // An analysis searched to its limit would only be repeated; wait for a change instead.
+    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) waitForInput();
 }

@@ -29,6 +29,8 @@ int searchFirstRootMove(Move move, int depth, int previousScore);
 int searchOtherRootMove(Move move, int depth, int bestScore);
 // Depth for an iteration, also past the end of depthTable.
 int iterationDepth(int iteration);
+// Sorts the first n moves with their scores, best first; equal scores keep their order.
+void sortByScore(Move* moves, int* scores, int n);
 // Sets moveBudget from the game board's clocks.
 void computeMoveBudget();
 // Multiplies the budget, keeping it within the limits of the time that is left.

@@ -66,7 +66,9 @@ TEST(Protocol, MovesUndoAndRemove) {
         {"d4d5", "Illegal move: d4d5\n"},
     };
     for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
-    // An opponent's move on the engine's turn is played all the same.
+    // An opponent's move on the engine's turn is played all the same. No pondering after it,
+    // so that the next input line follows the reply in the log.
+    engine.reply("easy");
     engine.reply("reset");
     engine.send("e2e4\nNc6\n");
     engine.expect("It is not your move");

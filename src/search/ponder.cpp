@@ -1,0 +1,59 @@
+#include "search/ponder.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/notation.h"
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/state.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/search.h"
+
+// Whether the wait after the deepest pass should go on.
+static bool stillOpponentsTurn() {
+    return gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
+           !analyzeMode && ponderEnabled;
+}
+
+void ponder() {
+    Board& b = searchBoard;
+    b.copyFrom(gameBoard);
+    Move moves[MOVE_LIST_SIZE];
+    int scores[MOVE_LIST_SIZE] = {};
+    const int n = b.generateLegalMoves(moves);
+    // Nothing to ponder on when the opponent cannot move.
+    if (n == 0) return;
+    pondering = 1;
+    setPlyInCheck(b, 0);
+    stopSearch = 0;
+    iteration = 1;
+    moveBudget = 100000000.0;
+    int shift = 0;
+    while (!stopSearch && iteration < MAX_ITERATIONS) {
+        if (iteration > 5) {
+            char text[96];
+            std::snprintf(text, sizeof text, "pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0],
+                          iteration, iteration + shift / 4);
+            output(text);
+        }
+        shift = 0;
+        for (int i = 0; i < n && !stopSearch; i++) {
+            // A reply well below the one before it is searched a ply shallower, and so is the rest.
+            if (i > 0 && iteration > 3 && scores[i - 1] > scores[i] + 80) shift -= 4;
+            b.makeMove(moves[i]);
+            int v = -search(-INFINITE_SCORE, INFINITE_SCORE, depthTable[iteration - 1] + shift, 1, 1);
+            b.unmakeMove();
+            if (!stopSearch) scores[i] = v;
+        }
+        if (stopSearch) break;
+        sortByScore(moves, scores, n);
+        iteration += 1;
+    }
+    pondering = 0;
+    output("\n");
+    if (iteration >= MAX_ITERATIONS)
+        while (stillOpponentsTurn()) waitForInput();
+}

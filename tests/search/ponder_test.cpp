@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <string>
+
+#include "driver/state.h"
+#include "partner/movechoice.h"
+#include "search/ponder.h"
+#include "search/transtable.h"
+#include "support.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+// A crazyhouse position with the engine's opponent to move and no game running, so that
+// a ponder that has searched every depth returns instead of waiting for input.
+std::string ponderOn(const char* fen) {
+    initTestTables();
+    if (!transTable[WHITE]) {
+        CaptureStdout();
+        allocateTables(MIN_TABLE_BYTES);
+        GetCapturedStdout();
+    }
+    clearTransTable();
+    gameBoard.reset();
+    useCrazyhouseRules(gameBoard);
+    setupFromFen(gameBoard, fen);
+    gameBoard.setComputerColor(otherColor(gameBoard.sideToMove()));
+    variantIsCrazyhouse = 1;
+    gameInProgress = 0;
+    stopSearch = 0;
+    CaptureStdout();
+    ponder();
+    return GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
+    // Bare kings: every depth is quick, so the ponder runs through all 31 passes.
+    const std::string text = ponderOn("8/8/8/3k4/8/8/8/3K4[] w - - 0 1");
+    int passes = 0;
+    for (size_t at = text.find("pondering "); at != std::string::npos; at = text.find("pondering ", at + 1)) {
+        char move[8];
+        int score, pass, shallowest;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "pondering %7s %d [%d-%d]", move, &score, &pass, &shallowest), 4)
+            << text;
+        EXPECT_EQ(pass, 6 + passes) << text;
+        EXPECT_LE(shallowest, pass) << text;
+        passes++;
+    }
+    EXPECT_EQ(passes, 26) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "]\n\n");
+    EXPECT_EQ(pondering, 0);
+    // The search board is left as a copy of the game board.
+    EXPECT_TRUE(samePosition(searchBoard, gameBoard));
+}
+
+TEST(Ponder, NothingWhenTheOpponentCannotMove) {
+    // Stalemated opponent: no replies to search.
+    EXPECT_EQ(ponderOn("k7/2Q5/1K6/8/8/8/8/8[] b - - 0 1"), "");
+    EXPECT_EQ(pondering, 0);
+}
