@@ -56,5 +56,6 @@ TEST(Games, CompleteGamesAgainstFairyStockfish) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
     EXPECT_NE(report.find("game 1: "), std::string::npos) << report;
     EXPECT_NE(report.find("game 2: "), std::string::npos) << report;
-    EXPECT_NE(report.find("engine faults (illegal move, crash, hang): 0; unfinished: 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("quillbrae: 0 games lost by an illegal move, crash or hang"), std::string::npos) << report;
+    EXPECT_NE(report.find("unfinished games: 0"), std::string::npos) << report;
 }

@@ -35,7 +35,7 @@ struct Options {
 struct GameResult {
     std::string result;       // "1-0", "0-1", "1/2-1/2"
     std::string termination;  // what ended the game
-    bool engineFault = false; // illegal move, crash or hang
+    int faultyEngine = -1;    // which engine played an illegal move, crashed or hung
     std::vector<std::string> moves;
     std::string white, black;
 };
@@ -110,7 +110,7 @@ GameResult playGame(const Options& o, int first, const std::string& dir) {
         if (!players[c]->start(own, o.variant, o.baseMs, o.incrementMs)) {
             g.result = c == 0 ? "0-1" : "1-0";
             g.termination = players[c]->name() + " did not start";
-            g.engineFault = true;
+            g.faultyEngine = c == 0 ? first : 1 - first;
             return g;
         }
     }
@@ -151,13 +151,13 @@ GameResult playGame(const Options& o, int first, const std::string& dir) {
         if (!moved) {
             g.result = side == 0 ? "0-1" : "1-0";
             g.termination = mover + " " + players[side]->failure;
-            g.engineFault = players[side]->failure != "resigns";
+            if (players[side]->failure != "resigns") g.faultyEngine = side == 0 ? first : 1 - first;
             break;
         }
         if (!legal.count(move)) {
             g.result = side == 0 ? "0-1" : "1-0";
             g.termination = mover + " played the illegal move " + move;
-            g.engineFault = true;
+            g.faultyEngine = side == 0 ? first : 1 - first;
             break;
         }
         g.moves.push_back(move);
@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
         }
     }
     // Score from the first engine's point of view.
-    int wins = 0, losses = 0, draws = 0, faults = 0, unfinished = 0;
+    int wins = 0, losses = 0, draws = 0, unfinished = 0;
+    int faults[2] = {0, 0};
     std::map<std::string, int> terminations;
     for (const GameResult& g : results) {
         bool firstIsWhite = g.white == o.engines[0].name;
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
         else if (g.result == "1-0") (firstIsWhite ? wins : losses)++;
         else if (g.result == "0-1") (firstIsWhite ? losses : wins)++;
         else unfinished++;
-        faults += g.engineFault;
+        if (g.faultyEngine >= 0) faults[g.faultyEngine]++;
         std::string reason = g.termination;
         for (const EngineSpec& e : o.engines)
             if (reason.rfind(e.name + " ", 0) == 0) reason = "(engine) " + reason.substr(e.name.size() + 1);
@@ -251,6 +252,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
     for (const auto& t : terminations) std::printf("  %3d x %s\n", t.second, t.first.c_str());
-    std::printf("engine faults (illegal move, crash, hang): %d; unfinished: %d\n", faults, unfinished);
-    return faults || unfinished ? 1 : 0;
+    for (int e = 0; e < 2; e++)
+        std::printf("%s: %d games lost by an illegal move, crash or hang\n", o.engines[e].name.c_str(), faults[e]);
+    std::printf("unfinished games: %d\n", unfinished);
+    return faults[0] || faults[1] || unfinished ? 1 : 0;
 }
