@@ -82,9 +82,9 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     }
     if (score > -MATE_BOUND && askedPartnerToSit) {
         output("tellics ptell go (I am ok)\n");
+        // partnerSitting stays: the move after this one assumes no pieces either, so the
+        // partner is not asked to sit and told to go again on every move.
         askedPartnerToSit = 0;
-        // Told to go on, the partner no longer sits.
-        partnerSitting = 0;
     }
     if (score <= -29910) {
         if (!sitting) sitMated(game);

@@ -144,7 +144,7 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     EXPECT_TRUE(gameBoard.isLegalMove(out));
     EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
     EXPECT_EQ(askedPartnerToSit, 0);
-    EXPECT_EQ(partnerSitting, 0);
+    EXPECT_EQ(partnerSitting, 1);
     endBughouseGame();
 }
 
@@ -157,7 +157,10 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n");
     EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);
     EXPECT_EQ(askedPartnerToSit, 0);
-    EXPECT_EQ(partnerSitting, 0);
+    // The next move again assumes no pieces for the opponent and asks nothing.
+    EXPECT_EQ(partnerSitting, 1);
+    chooseWithMessages(messages);
+    EXPECT_EQ(messages, "");
     EXPECT_EQ(sitting, 0);
     endBughouseGame();
 
