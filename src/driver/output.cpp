@@ -1,6 +1,7 @@
 #include "driver/output.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,15 @@ void output(const char* text) {
         logAtLineStart = std::strchr(text, '\n') != nullptr;
         std::fflush(logFile);
     }
+}
+
+void outputFormat(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    output(text);
 }
 
 void logInput(const char* line) {

@@ -16,13 +16,10 @@ void reportResult(int code) {
 void giveMove(Move move) {
     char text[512] = "";
     moveToText(move, text);
-    char line[600];
     if (text[0])
-        std::snprintf(line, sizeof line, "move %s\n", text);
+        outputFormat("move %s\n", text);
     else
-        std::snprintf(line, sizeof line, "Illegal move: %02X to %02X in giveMove()\n",
-                      unsigned(moveFrom(move)), unsigned(moveTo(move)));
-    output(line);
+        outputFormat("Illegal move: %02X to %02X in giveMove()\n", unsigned(moveFrom(move)), unsigned(moveTo(move)));
 }
 
 bool gameBoardHasRoom() { return gameBoard.historyRoom() > SEARCH_HISTORY_RESERVE; }

@@ -23,16 +23,6 @@
 namespace {
 int rootScores[MOVE_LIST_SIZE];
 
-void outputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void outputFormat(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    output(text);
-}
-
 // The root line: the root move, then the line found below it.
 void setRootLine(Move m) {
     pv[0][0] = m;

@@ -34,10 +34,8 @@ void ponder() {
     int shift = 0;
     while (!stopSearch && iteration < MAX_ITERATIONS) {
         if (iteration > 5) {
-            char text[96];
-            std::snprintf(text, sizeof text, "pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0],
-                          iteration, iteration + shift / 4);
-            output(text);
+            outputFormat("pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0], iteration,
+                         iteration + shift / 4);
         }
         shift = 0;
         for (int i = 0; i < n && !stopSearch; i++) {

@@ -38,10 +38,8 @@ static uint64_t physicalMemory() {
 }
 
 int allocateTables(int64_t bytes) {
-    char text[160];
     if (bytes < MIN_TABLE_BYTES) {
-        std::snprintf(text, sizeof text, "The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
-        output(text);
+        outputFormat("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
         return -1;
     }
     uint64_t n = 1;
@@ -74,9 +72,8 @@ int allocateTables(int64_t bytes) {
     transMask = n - 1;
     ttEntries = n;
     learnMask = LEARN_ENTRIES - 1;
-    std::snprintf(text, sizeof text, "Created %llu byte transposition table and %llu byte learn table.\n\n",
-                  (unsigned long long)(n * 32), (unsigned long long)LEARN_FILE_BYTES);
-    output(text);
+    outputFormat("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
+                 (unsigned long long)LEARN_FILE_BYTES);
     return 0;
 }
 

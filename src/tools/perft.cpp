@@ -126,7 +126,6 @@ int runPerft(int argc, char** argv) {
 
     const double start = clockMs();
     uint64_t total = 0;
-    char line[64];
     if (depth == 0) {
         total = 1;
     } else {
@@ -137,14 +136,10 @@ int runPerft(int argc, char** argv) {
             uint64_t count = perft(b, depth - 1);
             b.unmakeMove();
             total += count;
-            std::snprintf(line, sizeof line, "%s: %llu\n", moveText(list[i]).c_str(),
-                          static_cast<unsigned long long>(count));
-            output(line);
+            outputFormat("%s: %llu\n", moveText(list[i]).c_str(), static_cast<unsigned long long>(count));
         }
     }
-    std::snprintf(line, sizeof line, "Nodes: %llu\n", static_cast<unsigned long long>(total));
-    output(line);
-    std::snprintf(line, sizeof line, "Time: %lld ms\n", static_cast<long long>(clockMs() - start));
-    output(line);
+    outputFormat("Nodes: %llu\n", static_cast<unsigned long long>(total));
+    outputFormat("Time: %lld ms\n", static_cast<long long>(clockMs() - start));
     return 0;
 }

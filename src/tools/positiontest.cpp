@@ -15,12 +15,6 @@
 #include "search/transtable.h"
 #include "tools/gamefile.h"
 
-static void sayNumber(const char* format, long long value) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
-    output(text);
-}
-
 static void printStatistics() {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
     totalSearchNodes += searchNodes;
@@ -28,9 +22,9 @@ static void printStatistics() {
     searchNodes = 0;
     quiesceNodes = 0;
     output("\n\n");
-    sayNumber(" Searches overall: %lld\n", (long long)totalSearchNodes);
-    sayNumber("QSearches overall: %lld\n", (long long)totalQuiesceNodes);
-    sayNumber("ClockTicks       : %lld\n", (long long)totalThinkTime);
+    outputFormat(" Searches overall: %lld\n", (long long)totalSearchNodes);
+    outputFormat("QSearches overall: %lld\n", (long long)totalQuiesceNodes);
+    outputFormat("ClockTicks       : %lld\n", (long long)totalThinkTime);
 }
 
 int runPositionTest(int argc, char** argv) {
@@ -50,7 +44,7 @@ int runPositionTest(int argc, char** argv) {
     char closing[128] = "";
     char text[GAME_TOKEN_SIZE];
     for (;;) {
-        if (gameBoard.sideToMove() == WHITE) sayNumber("%lld.", gameBoard.ply() / 2 + 1);
+        if (gameBoard.sideToMove() == WHITE) outputFormat("%d.", gameBoard.ply() / 2 + 1);
         if (nextGameMove(file, "A", text) == -1) {
             std::snprintf(closing, sizeof closing, "  EOF \n\n");
             break;

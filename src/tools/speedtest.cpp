@@ -16,22 +16,13 @@ constexpr int REPETITIONS = 10000;
 
 static Move storedGame[STORED_GAME_SIZE];
 
-static void say(const char* format, int value) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
-    output(text);
-}
-
 // Writes "<count> <what> at <rate> <what> per second." or, when the time is too short to
 // divide by, the count alone.
 static void reportRate(int count, const char* label, const char* unit, int ms) {
-    char text[160];
-    if (ms <= 0) {
-        std::snprintf(text, sizeof text, "%d %s at too fast to measure. \n", count, label);
-    } else {
-        std::snprintf(text, sizeof text, "%d %s at %d %s per second. \n", count, label, count / ms * 1000, unit);
-    }
-    output(text);
+    if (ms <= 0)
+        outputFormat("%d %s at too fast to measure. \n", count, label);
+    else
+        outputFormat("%d %s at %d %s per second. \n", count, label, count / ms * 1000, unit);
 }
 
 static int nowMs() { return int(clockMs()); }
@@ -45,9 +36,9 @@ static int replayGame(FILE* file) {
             break;
         }
         if (!std::strcmp(text, "OVER")) break;
-        if (gameBoard.sideToMove() == WHITE) say("%d.", gameBoard.ply() / 2 + 1);
+        if (gameBoard.sideToMove() == WHITE) outputFormat("%d.", gameBoard.ply() / 2 + 1);
         if (n == STORED_GAME_SIZE) {
-            say("\nThe game is longer than %d moves; the test uses the moves so far.\n", STORED_GAME_SIZE);
+            outputFormat("\nThe game is longer than %d moves; the test uses the moves so far.\n", STORED_GAME_SIZE);
             break;
         }
         Move move = parseMove(gameBoard, text);
