@@ -20,7 +20,7 @@ pgn = open(sys.argv[1]).read()
 log = open(sys.argv[2]).read().splitlines()
 games = [g for g in re.split(r'\n(?=\[Event )', pgn.strip()) if g.strip()]
 assert len(games) == 2, f"expected 2 games, found {len(games)}"
-bad = re.compile(r'illegal|crash|exited|hang|disconnect|stall', re.I)
+bad = re.compile(r'illegal|invalid|forfeit|claim|crash|exited|hang|disconnect|stall', re.I)
 ok = re.compile(r'checkmate|mates|resign|time|flag|draw|repetition|50|insufficient|stalemate', re.I)
 our_moves = 0
 for g in games:
@@ -31,10 +31,16 @@ for g in games:
     ending = comments[-1] if comments else ""
     print(f"{white} as White: {result} {{{ending}}}")
     assert result in ("1-0", "0-1", "1/2-1/2"), f"game did not end by a result: {result}"
-    assert not bad.search(ending) and ok.search(ending), f"game ended badly: {ending}"
+    ours_white = white.lower().startswith("quillbrae")
+    ours_lost = result == ("0-1" if ours_white else "1-0")
+    if bad.search(ending):
+        # An illegal move, crash or false claim loses the game for the engine that made it.
+        assert not ours_lost, f"our engine lost by: {ending}"
+        print("  (the opponent's fault)")
+    else:
+        assert ok.search(ending), f"game ended badly: {ending}"
     moves = re.sub(r'\{[^}]*\}', '', body)
     plies = len([t for t in moves.split() if not re.match(r'^\d+\.+$', t) and t not in ("1-0", "0-1", "1/2-1/2", "*")])
-    ours_white = white.lower().startswith("quillbrae")
     our_moves += (plies + 1) // 2 if ours_white else plies // 2
 sent = sum(1 for line in log if line.startswith("> move "))
 received = [line for line in log if line.startswith("< ")]
