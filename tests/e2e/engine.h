@@ -9,6 +9,9 @@
 const char* const LOG_NAME = "qb-2b.Tarn20091107d.LatestXY.txt";
 const char* const SETTINGS_NAME = "qb-2b.Tarn20091107d.LatestXY.ini";
 
+// A file of tests/data.
+inline std::string dataFile(const char* name) { return std::string(QUILLBRAE_DATA) + "/" + name; }
+
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {
 public:

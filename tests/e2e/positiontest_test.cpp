@@ -2,8 +2,6 @@
 
 #include "e2e/engine.h"
 
-static std::string dataFile(const char* name) { return std::string(QUILLBRAE_DATA) + "/" + name; }
-
 // A shallow search keeps every position quick.
 static void shallow(const TempDir& dir) { dir.write(SETTINGS_NAME, "sd 2\n"); }
 

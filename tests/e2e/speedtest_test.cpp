@@ -2,8 +2,6 @@
 
 #include "e2e/engine.h"
 
-static std::string dataFile(const char* name) { return std::string(QUILLBRAE_DATA) + "/" + name; }
-
 TEST(SpeedTest, CountsOverAStoredGame) {
     TempDir dir;
     Engine engine(dir, {"speedtest", dataFile("forty.bpgn")});
