@@ -1,8 +1,12 @@
 #include "support.h"
 
+#include <algorithm>
+
+#include "board/notation.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
 #include "driver/startup.h"
+#include "search/transtable.h"
 
 void initTestTables() {
     static bool done = false;
@@ -12,6 +16,23 @@ void initTestTables() {
     perGameResetHook = resetPerGameState;
     deFactor = 2;
     buildSquareTables();
+}
+
+void ensureTestTables() {
+    if (transTable[WHITE]) return;
+    testing::internal::CaptureStdout();
+    allocateTables(MIN_TABLE_BYTES);
+    testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> moveTexts(const Move* list, int n) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; i++) texts.push_back(moveText(list[i]));
+    return texts;
+}
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {

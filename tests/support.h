@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/fen.h"
@@ -24,6 +25,13 @@ struct TestBoard {
     Board& operator*() { return *b; }
     Board* operator->() { return b; }
 };
+
+// Allocates the transposition and learn tables once, at their smallest size, quietly.
+void ensureTestTables();
+
+// The engine's text of each move of a list.
+std::vector<std::string> moveTexts(const Move* list, int n);
+bool contains(const std::vector<std::string>& texts, const std::string& text);
 
 // Every field that make followed by unmake must restore (history above ply excluded).
 ::testing::AssertionResult samePosition(const Board& a, const Board& b);

@@ -9,18 +9,18 @@ bool isPinnedAgainst(Board& b, int c, int t, int sq, int k) {
     return (rays >> k) & 1;
 }
 
-// The enemy pieces (kings excepted) that attack c's king.
-static inline Bitboard checkersOf(const Board& b, int c) {
-    return b.attackersOf(b.kingSquare[c]) & b.colorBB[1 - c];
+// The square of the one enemy piece (kings excepted) that checks c's king; -1 when none
+// or more than one does.
+static inline int singleChecker(const Board& b, int c) {
+    const Bitboard checkers = b.attackersOf(b.kingSquare[c]) & b.colorBB[1 - c];
+    return checkers && popCount(checkers) < 2 ? lowestSquare(checkers) : -1;
 }
 
 int Board::generateEvasionCaptures(Move* list) {
     Move* const start = list;
     const int c = sideToMove_, o = 1 - c;
     const int k = kingSquare[c];
-    const Bitboard checkers = checkersOf(*this, c);
-    if (checkers && popCount(checkers) < 2) {
-        const int x = lowestSquare(checkers);
+    if (const int x = singleChecker(*this, c); x >= 0) {
         const Bitboard attackers = attackersOf(x) & colorBB[c];
         const bool lastRank = (RANK_1 | RANK_8) >> x & 1;
         // On the last ranks the pawns come after the other pieces and capture promoting.
@@ -49,9 +49,7 @@ int Board::generateEvasionQuiet(Move* list) {
     Move* const start = list;
     const int c = sideToMove_, o = 1 - c;
     const int k = kingSquare[c];
-    const Bitboard checkers = checkersOf(*this, c);
-    if (checkers && popCount(checkers) < 2) {
-        const int x = lowestSquare(checkers);
+    if (const int x = singleChecker(*this, c); x >= 0) {
         const Bitboard block = rayTo[k][x] & ~(1ULL << x);
         const Bitboard own = colorBB[c];
         for (int t : {KNIGHT, BISHOP, ROOK, QUEEN})

@@ -89,6 +89,14 @@ static inline int searchMove(Move m, int alpha, int beta, int depth, int p) {
     return v;
 }
 
+// Searches the table's move first; true on a cut-off (callers check stopSearch after it).
+static inline bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p) {
+    int v = searchMove(hashMove, alpha, beta, depth, p);
+    if (stopSearch) return false;
+    takeScore(v, hashMove, p, best, bestMove, alpha);
+    return best >= beta;
+}
+
 int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int p, Move skip, int kind) {
     Board& b = searchBoard;
     Move* list = plyMoves[p];
@@ -186,13 +194,8 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
                     return v;
                 }
             }
-            bool cut = false;
-            if (haveHashMove) {
-                int v = searchMove(hashMove, alpha, beta, depth + ext, p);
-                if (stopSearch) return best;
-                takeScore(v, hashMove, p, best, bestMove, alpha);
-                cut = best >= beta;
-            }
+            bool cut = haveHashMove && hashMoveCuts(hashMove, alpha, beta, best, bestMove, depth + ext, p);
+            if (stopSearch) return best;
             if (!cut) cut = searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 0);
             if (stopSearch) return best;
             if (!cut) {
@@ -223,13 +226,8 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
             } else {
                 best = -10000;
             }
-            bool cut = false;
-            if (haveHashMove) {
-                int v = searchMove(hashMove, alpha, beta, depth + ext, p);
-                if (stopSearch) return best;
-                takeScore(v, hashMove, p, best, bestMove, alpha);
-                cut = best >= beta;
-            }
+            bool cut = haveHashMove && hashMoveCuts(hashMove, alpha, beta, best, bestMove, depth + ext, p);
+            if (stopSearch) return best;
             if (!cut && !searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 1) && !stopSearch)
                 searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 2);
             if (stopSearch) return best;

@@ -10,9 +10,7 @@ static Texts run(Board& b, int (Board::*generator)(Move*)) {
     Move list[MOVE_LIST_SIZE];
     int n = (b.*generator)(list);
     EXPECT_FALSE(isMove(list[n]));
-    Texts texts;
-    for (int i = 0; i < n; i++) texts.push_back(moveText(list[i]));
-    return texts;
+    return moveTexts(list, n);
 }
 
 TEST(Evasions, CapturesAndInterpositions) {

@@ -13,15 +13,7 @@ static std::vector<std::string> run(Board& b, int (Board::*generator)(Move*)) {
     int marked = 0;
     while (isMove(list[marked])) marked++;
     EXPECT_EQ(n, marked);
-    std::vector<std::string> texts;
-    for (int i = 0; i < n; i++) texts.push_back(moveText(list[i]));
-    return texts;
-}
-
-static bool contains(const std::vector<std::string>& v, const std::string& s) {
-    for (const auto& t : v)
-        if (t == s) return true;
-    return false;
+    return moveTexts(list, n);
 }
 
 using Texts = std::vector<std::string>;

@@ -6,16 +6,7 @@
 
 static std::vector<std::string> legalTexts(Board& b) {
     Move list[MOVE_LIST_SIZE];
-    int n = b.generateLegalMoves(list);
-    std::vector<std::string> texts;
-    for (int i = 0; i < n; i++) texts.push_back(moveText(list[i]));
-    return texts;
-}
-
-static bool contains(const std::vector<std::string>& v, const std::string& s) {
-    for (const auto& t : v)
-        if (t == s) return true;
-    return false;
+    return moveTexts(list, b.generateLegalMoves(list));
 }
 
 TEST(LegalMoves, StartPositionAndWholeWordMatch) {

@@ -15,11 +15,7 @@ namespace {
 
 void setUpGame(const char* fen) {
     initTestTables();
-    if (!transTable[WHITE]) {
-        CaptureStdout();
-        allocateTables(MIN_TABLE_BYTES);
-        GetCapturedStdout();
-    }
+    ensureTestTables();
     gameBoard.reset();
     useCrazyhouseRules(gameBoard);
     if (fen) setupFromFen(gameBoard, fen);

@@ -17,11 +17,7 @@ namespace {
 // The game board at the position, copied to the search board, with no limits set.
 void setUpRoot(const char* fen, bool bughouse = false) {
     initTestTables();
-    if (!transTable[WHITE]) {
-        CaptureStdout();
-        allocateTables(MIN_TABLE_BYTES);
-        GetCapturedStdout();
-    }
+    ensureTestTables();
     clearTransTable();
     gameBoard.reset();
     if (bughouse) useBughouseRules(gameBoard);

@@ -16,11 +16,7 @@ namespace {
 // a ponder that has searched every depth returns instead of waiting for input.
 std::string ponderOn(const char* fen) {
     initTestTables();
-    if (!transTable[WHITE]) {
-        CaptureStdout();
-        allocateTables(MIN_TABLE_BYTES);
-        GetCapturedStdout();
-    }
+    ensureTestTables();
     clearTransTable();
     gameBoard.reset();
     useCrazyhouseRules(gameBoard);

@@ -8,16 +8,9 @@
 
 namespace {
 
-void ensureTables() {
-    if (transTable[WHITE]) return;
-    testing::internal::CaptureStdout();
-    allocateTables(MIN_TABLE_BYTES);
-    testing::internal::GetCapturedStdout();
-}
-
 // Puts the position on the search board with the default search parameters.
 void setUpSearch(const char* fen, bool bughouse = false) {
-    ensureTables();
+    ensureTestTables();
     clearTransTable();
     TestBoard board(fen, bughouse);
     searchBoard.copyFrom(*board);
