@@ -1,17 +1,27 @@
 BUILD := build
-JOBS ?= 2
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all test run bench sanitize fuzz clean
+.PHONY: all configure engine test run install bench sanitize fuzz clean
 
-all:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+all: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: all
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 
-run: all
+# The engine alone: no test framework needed.
+engine: configure
+	@cmake --build $(BUILD) --target quillbrae -j $(JOBS)
+
+test: all
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+run: engine
 	@./$(BUILD)/quillbrae
+
+install: engine
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -1,11 +1,17 @@
+#include <cstdio>
 #include <cstring>
 
 #include "driver/startup.h"
+#include "driver/usage.h"
 #include "tools/perft.h"
 #include "tools/positiontest.h"
 #include "tools/speedtest.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        std::fputs(std::strcmp(argv[1], "--help") == 0 ? usageText() : versionText(), stdout);
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerft(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "test") == 0) {
         startUp();
