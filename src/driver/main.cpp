@@ -3,6 +3,7 @@
 
 #include "driver/startup.h"
 #include "driver/usage.h"
+#include "tools/bench.h"
 #include "tools/perft.h"
 #include "tools/positiontest.h"
 #include "tools/speedtest.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "perft") == 0) return runPerft(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return runBench(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "test") == 0) {
         startUp();
         return runPositionTest(argc, argv) < 0 ? 1 : 0;

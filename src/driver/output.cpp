@@ -10,6 +10,7 @@
 #include "driver/state.h"
 
 FILE* logFile = nullptr;
+bool outputMuted = false;
 // Set when the last output ended a line, so the next one opens a log line with "> ".
 static int logAtLineStart = 1;
 
@@ -19,6 +20,7 @@ void openLog() {
 }
 
 void output(const char* text) {
+    if (outputMuted) return;
     size_t length = std::strlen(text);
     size_t done = 0;
     while (done < length) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 extern FILE* logFile;
+// While set, output() writes nothing, not even to the log (the bench searches quietly).
+extern bool outputMuted;
 
 // Opens the log "qb-<version>.txt", truncating it; without it the engine runs unlogged.
 void openLog();

@@ -21,6 +21,7 @@ const char* usageText() {
         "  quillbrae perft DEPTH [FEN] [bughouse]  count the legal-move tree of a position\n"
         "  quillbrae test FILE [MOVE WHITE|BLACK]  search the positions of a game file\n"
         "  quillbrae speedtest FILE                make/unmake, evaluation and generator rates\n"
+        "  quillbrae bench [DEPTH]                 search fixed positions; the node count signs the search\n"
         "  quillbrae --help | --version\n"
         "\n"
         "Common settings (as -COMMAND on the command line, in the settings file, or sent):\n"

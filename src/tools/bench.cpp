@@ -1,0 +1,129 @@
+#include "tools/bench.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "driver/output.h"
+#include "driver/startup.h"
+#include "driver/state.h"
+#include "eval/parameters.h"
+#include "eval/squaretables.h"
+#include "movegen/history.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+namespace {
+
+struct BenchPosition {
+    const char* fen;
+    bool bughouse;
+};
+
+const BenchPosition positions[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1", false},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3", false},
+    {"r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5", false},
+    {"r1b1k2r/ppp2ppp/2n2n2/3qp3/1b6/2NP1N2/PPP2PPP/R1BQKB1R[Pp] w KQkq - 0 7", false},
+    {"r2q1rk1/ppp2ppp/2np1n2/4p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1[NBnb] w - - 0 9", false},
+    {"r1b2rk1/pp3ppp/2n5/3p4/3P4/2PB1N2/P4PPP/R2QK2R[QNPPbbp] b KQ - 0 12", false},
+    {"2kr3r/ppp2ppp/2n1bn2/4q3/4P3/2N1B3/PPP1QPPP/2KR3R[RNPbpp] w - - 0 14", false},
+    {"r1bq1rk1/pppp1Bpp/2n2n2/2b1p3/4P3/5N2/PPPP1PPP/RNBQK2R[P] b KQ - 0 5", false},
+    {"6k1/5ppp/8/8/8/8/5PPP/6K1[RRn] w - - 0 1", false},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1", true},
+    {"r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[Pp] w KQkq - 6 5", true},
+    {"r4rk1/1pp2ppp/p1np4/4p3/2B1P1n1/2NP4/PPP2PPP/R1B2RK1[QBNPqbp] w - - 0 13", true},
+    {"r2q1rk1/ppp2ppp/2np1n2/4p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1[NBPnbp] b - - 0 9", true},
+};
+
+// Parameters that start-up draws at random, pinned to the middle of their ranges.
+void pinParameters() {
+    setParameterDefaults();
+    nullReduct = 2;
+    nkFactor = 10;
+    bcFactor = 6;
+    deFactor = 2;
+    maxDepth = 0;
+    ratingDifference = 0;
+    learnEnabled = 0;
+    analyzeMode = forceMode = xboardMode = 0;
+}
+
+// Searches one position to the depth; returns its nodes, with its move and score.
+uint64_t searchPosition(const BenchPosition& position, int depth, Move& move, int& score) {
+    gameBoard.reset();
+    resetHistory();
+    clearTransTable();
+    variantIsCrazyhouse = position.bughouse ? 0 : 1;
+    if (position.bughouse) useBughouseRules(gameBoard);
+    else useCrazyhouseRules(gameBoard);
+    if (setupFromFen(gameBoard, position.fen) != 0) return 0;
+    gameBoard.setComputerColor(gameBoard.sideToMove());
+    gameBoard.startMoveClock();
+    searchBoard.copyFrom(gameBoard);
+    maxDepth = depth;
+    stopSearch = searchAgain = sitting = pondering = 0;
+    searchNodes = quiesceNodes = 0;
+    ttHits = ttFilled = 0;
+    outputMuted = true;
+    iterativeDeepening(MAX_ITERATIONS, move, score);
+    outputMuted = false;
+    maxDepth = 0;
+    return uint64_t(searchNodes + quiesceNodes);
+}
+
+}  // namespace
+
+uint64_t benchNodes(int depth, bool verbose) {
+    if (depth <= 0) depth = BENCH_DEFAULT_DEPTH;
+    initAttackTables();
+    pinParameters();
+    buildSquareTables();
+    outputMuted = true;
+    if (!transTable[WHITE]) allocateTables(MIN_TABLE_BYTES);
+    outputMuted = false;
+    uint64_t total = 0;
+    int index = 0;
+    for (const BenchPosition& position : positions) {
+        Move move = NO_MOVE;
+        int score = 0;
+        uint64_t nodes = searchPosition(position, depth, move, score);
+        total += nodes;
+        index++;
+        if (verbose)
+            outputFormat("Position %2d: %-6s %6d %10llu  %s%s\n", index, isMove(move) ? moveText(move).c_str() : "none",
+                         score, (unsigned long long)nodes, position.fen, position.bughouse ? " bughouse" : "");
+    }
+    return total;
+}
+
+int runBench(int argc, char** argv) {
+    int depth = 0;
+    if (argc > 2) {
+        errno = 0;
+        char* end;
+        long n = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end || errno || n < 0 || n >= MAX_ITERATIONS) {
+            std::fprintf(stderr, "bench: malformed depth: %s (a whole number from 0 to %d)\n", argv[2],
+                         MAX_ITERATIONS - 1);
+            return 1;
+        }
+        depth = int(n);
+    }
+    const double start = clockMs();
+    const uint64_t nodes = benchNodes(depth, true);
+    const double elapsed = clockMs() - start;
+    outputFormat("\nNodes searched: %llu\n", (unsigned long long)nodes);
+    outputFormat("Nodes/second: %llu\n", (unsigned long long)(elapsed > 0 ? nodes * 1000.0 / elapsed : 0));
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The "bench" mode: a fixed set of positions searched to a fixed depth, whose node count
+// is the engine's search signature.
+#pragma once
+
+#include <cstdint>
+
+// Depth of "bench" without a depth (or with 0).
+constexpr int BENCH_DEFAULT_DEPTH = 10;
+
+// Searches every bench position to depth with the tables and history cleared before each
+// and the random parameters at their middle values; writes one line per position when
+// verbose is set. Returns the nodes searched.
+uint64_t benchNodes(int depth, bool verbose);
+
+// The mode "bench [depth]": one line per position, then "Nodes searched: N" and
+// "Nodes/second: N". Returns the process exit status.
+int runBench(int argc, char** argv);

@@ -1,0 +1,50 @@
+// The bench mode: its report, and the node count that signs the search's behaviour.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine.h"
+
+namespace {
+
+// The stored count of a depth from tests/data/bench.txt ("<depth> <nodes>" lines), or -1.
+long long storedBenchNodes(int depth) {
+    std::ifstream file(dataFile("bench.txt"));
+    int d;
+    long long nodes;
+    while (file >> d >> nodes)
+        if (d == depth) return nodes;
+    return -1;
+}
+
+int countOf(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
+    return n;
+}
+
+}  // namespace
+
+// A search change that alters the count must update tests/data/bench.txt and say why.
+TEST(Bench, NodeCountMatchesTheStoredSignature) {
+    const long long expected = storedBenchNodes(8);
+    ASSERT_GT(expected, 0);
+    TempDir dir;
+    Engine engine(dir, {"bench", "8"});
+    std::string out = engine.expect("Nodes/second: ", 120000);
+    out += engine.expect("\n");
+    EXPECT_EQ(countOf(out, "Position "), 13) << out;
+    EXPECT_NE(out.find("Nodes searched: " + std::to_string(expected) + "\n"), std::string::npos) << out;
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Bench, RefusesAMalformedDepth) {
+    TempDir dir;
+    for (const char* depth : {"x", "-1", "99"}) {
+        Engine engine(dir, {"bench", depth});
+        EXPECT_EQ(engine.wait(), 1) << depth;
+        EXPECT_NE(engine.errors().find("bench: malformed depth"), std::string::npos) << depth;
+    }
+}
