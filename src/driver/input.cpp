@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "board/board.h"
+#include "driver/inputring.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
 #include "driver/startup.h"
@@ -19,21 +20,14 @@
 
 int quitAtEndOfInput = 0;
 
-constexpr int RING_SIZE = 512;
-// Longest line kept; the rest of a longer one is dropped up to its newline.
-constexpr int MAX_LINE = RING_SIZE - 1;
-
-// Shared with the reader, guarded by inputLock. Lines are stored zero-terminated; a line
-// may wrap from the ring's last position to position 0. The lock and the condition are
-// never destroyed, so a reader still blocked when the process exits touches nothing freed.
+// Shared with the reader, guarded by inputLock. The lock and the condition are never
+// destroyed, so a reader still blocked when the process exits touches nothing freed.
 static std::mutex& inputLock = *new std::mutex;
 // Signalled when a line is completed, when room is made and when the reader ends.
 static std::condition_variable& inputChanged = *new std::condition_variable;
-static char inputRing[RING_SIZE];
-static int inputWritePos = 0;
-static int inputReadPos = 0;
-static int inputStored = 0;
-// Complete lines not yet taken; -1 once shutdown has begun. Read without the lock.
+static InputRing inputRing;
+// Complete lines not yet taken (the ring's count, kept for reading without the lock);
+// -1 once shutdown has begun.
 static std::atomic<int> inputLineCount{0};
 static std::atomic<bool> inputEnded{false};
 static bool readerFinished = false;
@@ -45,50 +39,19 @@ static int wakePipe[2] = {-1, -1};
 
 static int pollCounter = 0;
 
-// Reader side, with the lock held.
-static int readerLineLength = 0;
-static bool readerLastWasReturn = false;
-
-static void waitForRoom(std::unique_lock<std::mutex>& lock) {
-    inputChanged.wait(lock, [] { return inputStored < RING_SIZE || inputLineCount == -1; });
-}
-
-static void storeChar(std::unique_lock<std::mutex>& lock, char c) {
-    inputRing[inputWritePos] = c;
-    inputWritePos = (inputWritePos + 1) % RING_SIZE;
-    inputStored++;
-}
-
-static void endLine(std::unique_lock<std::mutex>& lock) {
-    if (readerLastWasReturn) {
-        // A carriage return before the newline is not part of the line.
-        inputRing[(inputWritePos + RING_SIZE - 1) % RING_SIZE] = '\0';
-    } else {
-        waitForRoom(lock);
-        if (inputLineCount == -1) return;
-        storeChar(lock, '\0');
-    }
-    readerLineLength = 0;
-    readerLastWasReturn = false;
-    if (inputLineCount != -1) inputLineCount++;
-    inputChanged.notify_all();
-}
-
-static void readerTakes(char c) {
+// Gives the ring one byte, or the end of input (end set), waiting while it is full until
+// the main thread takes a line. False once shutdown has begun.
+static bool readerGives(char c, bool end) {
     std::unique_lock<std::mutex> lock(inputLock);
-    if (c == '\n') {
-        endLine(lock);
-        return;
+    for (;;) {
+        if (inputLineCount == -1) return false;
+        if (end ? inputRing.finish() : inputRing.put(c)) break;
+        inputChanged.wait(lock);
     }
-    if (readerLineLength >= MAX_LINE) {
-        readerLastWasReturn = false;
-        return;
-    }
-    waitForRoom(lock);
-    if (inputLineCount == -1) return;
-    storeChar(lock, c);
-    readerLineLength++;
-    readerLastWasReturn = c == '\r';
+    int before = inputLineCount;
+    inputLineCount = inputRing.lines();
+    if (inputLineCount != before) inputChanged.notify_all();
+    return true;
 }
 
 static void inputThreadMain() {
@@ -102,13 +65,14 @@ static void inputThreadMain() {
         if (n < 0 && errno == EINTR) continue;
         if (n != 1) {
             // End of input: a last line without its newline still counts.
-            std::unique_lock<std::mutex> lock(inputLock);
-            if (readerLineLength > 0) endLine(lock);
-            inputEnded = true;
-            inputChanged.notify_all();
+            if (readerGives(0, true)) {
+                std::lock_guard<std::mutex> lock(inputLock);
+                inputEnded = true;
+                inputChanged.notify_all();
+            }
             break;
         }
-        readerTakes(c);
+        if (!readerGives(c, false)) break;
     }
     std::lock_guard<std::mutex> lock(inputLock);
     readerFinished = true;
@@ -117,11 +81,6 @@ static void inputThreadMain() {
 
 void startInputThread() {
     if (inputThreadStarted) return;
-    {
-        std::lock_guard<std::mutex> lock(inputLock);
-        inputWritePos = inputReadPos = inputStored = 0;
-        inputLineCount = 0;
-    }
     if (pipe(wakePipe) != 0) wakePipe[0] = wakePipe[1] = -1;
     std::thread(inputThreadMain).detach();
     inputThreadStarted = true;
@@ -129,21 +88,11 @@ void startInputThread() {
 
 // Takes the oldest complete line out of the ring, logs it and runs it.
 static bool takeInputLine() {
-    char line[RING_SIZE];
+    char line[InputRing::SIZE];
     {
         std::lock_guard<std::mutex> lock(inputLock);
-        if (inputLineCount <= 0) return false;
-        int n = 0;
-        while (n < RING_SIZE) {
-            char c = inputRing[inputReadPos];
-            inputReadPos = (inputReadPos + 1) % RING_SIZE;
-            line[n++] = c;
-            if (c == '\0') break;
-        }
-        line[RING_SIZE - 1] = '\0';
-        inputStored -= n;
-        if (inputStored == 0) inputReadPos = inputWritePos = 0;
-        inputLineCount--;
+        if (inputLineCount <= 0 || !inputRing.take(line)) return false;
+        inputLineCount = inputRing.lines();
         inputChanged.notify_all();
     }
     logInput(line);
@@ -180,7 +129,11 @@ void waitForInput() {
 }
 
 void stopInputThread() {
-    inputLineCount = -1;
+    {
+        // Under the lock, so that the reader cannot count a line over it.
+        std::lock_guard<std::mutex> lock(inputLock);
+        inputLineCount = -1;
+    }
     if (!inputThreadStarted) return;
     inputChanged.notify_all();
     if (wakePipe[1] >= 0) {

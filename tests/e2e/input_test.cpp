@@ -73,3 +73,23 @@ TEST(Input, BrokenOutputEndsWithExitCodeOne) {
     EXPECT_EQ(engine.errors().rfind("output(): ", 0), 0u) << engine.errors();
     EXPECT_NE(engine.errors().find("Broken pipe"), std::string::npos);
 }
+
+TEST(Input, ZeroBytesNeitherSplitNorDelayNorHideLines) {
+    const std::string nul(1, '\0');
+    {
+        TempDir dir;
+        Engine engine(dir);
+        engine.reply("");
+        // The text after a zero byte is no command of its own, and the next reply is not late.
+        EXPECT_EQ(engine.reply("tellics hi" + nul + "quit"), "\ntellics hiquit\n");
+        EXPECT_EQ(engine.reply(nul + "tellics again" + nul), "\ntellics again\n");
+        // A zero byte, then a line longer than the ring: "quit" is still heard.
+        engine.send("tellics " + nul + std::string(700, 'z') + "\nquit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
+    TempDir dir;
+    Engine engine(dir, {"-analyze"});
+    engine.send("reset\n" + nul + std::string(700, 'z') + nul);
+    engine.closeInput();
+    EXPECT_EQ(engine.wait(), 0);
+}
