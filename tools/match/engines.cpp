@@ -1,29 +1,7 @@
 #include "engines.h"
 
-#include <cctype>
 #include <cstdio>
 #include <sstream>
-
-std::string canonicalMove(const std::string& move) {
-    std::string m = move;
-    while (!m.empty() && (m.back() == '+' || m.back() == '#')) m.pop_back();
-    if (m.size() >= 4 && m[1] == '@') {
-        m[0] = char(std::toupper(static_cast<unsigned char>(m[0])));
-        return m.substr(0, 4);
-    }
-    if (m.size() == 6 && m[4] == '=') m.erase(4, 1);
-    if (m.size() == 5) m[4] = char(std::tolower(static_cast<unsigned char>(m[4])));
-    return m;
-}
-
-std::string positionCommand(const std::vector<std::string>& moves) {
-    std::string position = "position startpos";
-    if (!moves.empty()) {
-        position += " moves";
-        for (const std::string& m : moves) position += " " + m;
-    }
-    return position;
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "moves.h"
 #include "process.h"
 
 struct EngineSpec {
@@ -18,11 +19,6 @@ struct Clock {
     bool whiteToMove;
 };
 
-// Moves are exchanged in one canonical form: e2e4, e7e8q, N@f3.
-std::string canonicalMove(const std::string& move);
-// "position startpos moves ..." for a UCI engine.
-std::string positionCommand(const std::vector<std::string>& moves);
-
 class Player {
 public:
     explicit Player(EngineSpec s) : spec(std::move(s)) {}
@@ -34,6 +30,8 @@ public:
                              std::string& move) = 0;
     virtual void finish() { process.sendLine("quit"); process.stop(1000); }
     const std::string& name() const { return spec.name; }
+    // Why the engine could not be started (a missing or non-executable program).
+    const std::string& startError() const { return process.error(); }
     std::string failure;
 
 protected:

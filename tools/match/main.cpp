@@ -3,7 +3,7 @@
 //
 //   qbmatch -engine name=quillbrae cmd=build/quillbrae proto=xboard
 //           -engine name=sjeng cmd=/usr/games/sjeng proto=xboard
-//           -games 40 -tc 10+0.1 -concurrency 2 -pgn games.pgn -dir /tmp/match
+//           -games 40 -tc 10+0.1 -concurrency 2 -pgn games.pgn [-dir DIR]
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -16,10 +16,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "elo.h"
 #include "engines.h"
 #include "oracle.h"
+#include "record.h"
 
 namespace {
 
@@ -29,14 +32,14 @@ struct Options {
     long baseMs = 10000, incrementMs = 100;
     int concurrency = 1;
     int maxPlies = 400;
-    std::string pgn, dir = "/tmp/qbmatch", oracle = "/usr/games/fairy-stockfish", variant = "crazyhouse";
+    std::string pgn, dir, oracle = "/usr/games/fairy-stockfish", variant = "crazyhouse";
 };
 
 struct GameResult {
     std::string result;       // "1-0", "0-1", "1/2-1/2"
     std::string termination;  // what ended the game
     int faultyEngine = -1;    // which engine played an illegal move, crashed or hung
-    std::vector<std::string> moves;
+    std::vector<std::string> moves, san;
     std::string white, black;
 };
 
@@ -109,23 +112,27 @@ GameResult playGame(const Options& o, int first, const std::string& dir) {
         mkdir(own.c_str(), 0755);
         if (!players[c]->start(own, o.variant, o.baseMs, o.incrementMs)) {
             g.result = c == 0 ? "0-1" : "1-0";
-            g.termination = players[c]->name() + " did not start";
+            g.termination = players[c]->name() + " did not start" +
+                            (players[c]->startError().empty() ? "" : ": " + players[c]->startError());
             g.faultyEngine = c == 0 ? first : 1 - first;
             return g;
         }
     }
     long clocks[2] = {o.baseMs, o.baseMs};
     std::map<std::string, int> seen;
+    std::vector<Examination> positions;  // before each move, and after the last one examined
     for (int ply = 0;; ply++) {
         int side = ply % 2;
-        std::set<std::string> legal;
-        bool inCheck;
-        std::string fen;
-        if (!rules.examine(g.moves, legal, inCheck, fen)) {
+        positions.emplace_back();
+        if (!rules.examine(g.moves, positions.back())) {
             g.result = "*";
             g.termination = "rules oracle failed";
+            positions.pop_back();
             break;
         }
+        const std::set<std::string>& legal = positions.back().legal;
+        bool inCheck = positions.back().inCheck;
+        std::string fen = fenWithoutCounters(positions.back().fen);
         if (legal.empty()) {
             g.result = inCheck ? (side == 0 ? "0-1" : "1-0") : "1/2-1/2";
             g.termination = inCheck ? "checkmate" : "stalemate";
@@ -170,27 +177,36 @@ GameResult playGame(const Options& o, int first, const std::string& dir) {
         clocks[side] += o.incrementMs;
     }
     for (auto& p : players) p->finish();
+    // SAN needs the position after each move as well (for its check and mate marks).
+    if (positions.size() == g.moves.size()) {
+        positions.emplace_back();
+        if (!rules.examine(g.moves, positions.back())) positions.pop_back();
+    }
+    for (size_t i = 0; i < g.moves.size(); i++) {
+        if (i + 1 >= positions.size()) {
+            g.san.push_back(g.moves[i]);
+            continue;
+        }
+        const Examination &before = positions[i], &after = positions[i + 1];
+        g.san.push_back(sanFromFen(g.moves[i], before, after.inCheck, after.inCheck && after.legal.empty()));
+    }
     rules.finish();
     return g;
 }
 
 std::string pgnOf(const GameResult& g, int round, const Options& o) {
     std::ostringstream out;
-    out << "[Event \"qbmatch\"]\n[Round \"" << round << "\"]\n[White \"" << g.white << "\"]\n[Black \"" << g.black
+    out << "[Event \"qbmatch\"]\n[Site \"" << siteName() << "\"]\n[Date \"" << pgnDate() << "\"]\n[Round \"" << round
+        << "\"]\n[White \"" << g.white << "\"]\n[Black \"" << g.black
         << "\"]\n[Result \"" << g.result << "\"]\n[Variant \"" << o.variant << "\"]\n[TimeControl \""
         << o.baseMs / 1000.0 << "+" << o.incrementMs / 1000.0 << "\"]\n[Termination \"" << g.termination
         << "\"]\n\n";
     for (size_t i = 0; i < g.moves.size(); i++) {
         if (i % 2 == 0) out << i / 2 + 1 << ". ";
-        out << g.moves[i] << " ";
+        out << (i < g.san.size() ? g.san[i] : g.moves[i]) << " ";
     }
     out << g.result << "\n\n";
     return out.str();
-}
-
-double eloOf(double score) {
-    score = std::min(std::max(score, 1e-3), 1 - 1e-3);
-    return -400.0 * std::log10(1.0 / score - 1.0);
 }
 
 }  // namespace
@@ -198,7 +214,25 @@ double eloOf(double score) {
 int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) usage();
-    mkdir(o.dir.c_str(), 0755);
+    for (const EngineSpec& e : o.engines) {
+        std::string why;
+        if (resolveProgram(e.command[0], why).empty()) {
+            std::fprintf(stderr, "qbmatch: engine %s cannot be started: %s: %s\n", e.name.c_str(),
+                         e.command[0].c_str(), why.c_str());
+            return 2;
+        }
+    }
+    if (o.dir.empty()) {
+        char folder[] = "/tmp/qbmatch-XXXXXX";
+        if (!mkdtemp(folder)) {
+            std::perror("qbmatch: mkdtemp");
+            return 2;
+        }
+        o.dir = folder;
+    } else {
+        mkdir(o.dir.c_str(), 0755);
+    }
+    std::printf("engines run in %s\n", o.dir.c_str());
     std::vector<GameResult> results(size_t(o.games));
     std::atomic<int> nextGame{0};
     std::mutex printing;
@@ -244,11 +278,8 @@ int main(int argc, char** argv) {
     int n = wins + losses + draws;
     std::printf("\n%s vs %s: +%d -%d =%d", o.engines[0].name.c_str(), o.engines[1].name.c_str(), wins, losses, draws);
     if (n > 0) {
-        double score = (wins + 0.5 * draws) / n;
-        double variance = (wins * std::pow(1 - score, 2) + losses * std::pow(score, 2) + draws * std::pow(0.5 - score, 2)) / n;
-        double margin = 1.96 * std::sqrt(variance / n);
-        std::printf("  score %.1f%%  Elo %+.0f (95%% interval %+.0f to %+.0f)", 100 * score, eloOf(score),
-                    eloOf(score - margin), eloOf(score + margin));
+        EloEstimate elo = estimateElo(wins + 0.5 * draws, n);
+        std::printf("  score %.1f%%  %s", 100 * elo.score, eloText(elo).c_str());
     }
     std::printf("\n");
     for (const auto& t : terminations) std::printf("  %3d x %s\n", t.second, t.first.c_str());
