@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "board/board.h"
+#include "board/clock.h"
 #include "board/notation.h"
 #include "driver/input.h"
 #include "driver/output.h"
@@ -32,6 +33,52 @@ int64_t totalQuiesceNodes = 0;
 // Advanced by every board reset, so that a search can tell that a new game began meanwhile.
 static unsigned gamesStarted = 0;
 
+// Set while chooseMove runs: only then does the engine's own clock run.
+static bool choosing = false;
+// The engine's clock as last reported, and when that report was first seen.
+static int ownClockRead = 0;
+static double ownClockReadAt = 0;
+
+// The engine's time now: the last report less the time spent since it came.
+static int ownTimeNow() {
+    const int reported = gameBoard.timeLeft(gameBoard.computerColor());
+    const double now = clockMs();
+    if (reported != ownClockRead) {
+        ownClockRead = reported;
+        ownClockReadAt = now;
+    }
+    return reported - int(now - ownClockReadAt);
+}
+
+static int opponentTime() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
+
+// The partner's "go" with the reason the clocks give for ending a sitting now, or nullptr
+// while they still allow it: a player who sits with no time lead loses on time.
+static const char* clocksEndSitting() {
+    const int own = ownTimeNow();
+    if (own < SIT_FLOOR_MS) return "tellics ptell go (my time is running out)\n";
+    if (own - opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
+    return nullptr;
+}
+
+// While the engine sits on its move and could move: ends the sitting when the clocks say
+// so, telling the partner why. Returns whether it did.
+static bool sittingEndedByClocks() {
+    if (!sitting || !choosing) return false;
+    Move moves[MOVE_LIST_SIZE];
+    if (gameBoard.generateLegalMoves(moves) == 0) return false;
+    const char* why = clocksEndSitting();
+    if (!why) return false;
+    stopSitting();
+    output(why);
+    return true;
+}
+
+// The engine's clock and its opponent's, for the partner.
+static void reportClocks() {
+    outputFormat("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
+}
+
 // Whether the game board still holds the position searchBoard was copied from (same game, same
 // moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
 // without changing the game.
@@ -56,11 +103,18 @@ static void announceSitting(Move out, int score) {
     output(text.c_str());
 }
 
-// Mated: sits, polling the input, until told to search again or to stop sitting.
-static void sitMated(unsigned game) {
+// Tells the partner that the engine is mated and sits, and how long its clock allows.
+static void announceMated() {
     output("tellics ptell sitting (I am mated)\ntellics ptell go\n");
     sitting = 1;
-    while (!searchAgain && sitting && stillToPlay(game)) {
+    reportClocks();
+}
+
+// Mated: sits, polling the input, until told to search again or to stop sitting, or the
+// clocks end it.
+static void sitMated(unsigned game) {
+    announceMated();
+    while (!searchAgain && sitting && stillToPlay(game) && !sittingEndedByClocks()) {
         if (!pollInput()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -77,7 +131,15 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         waitForInput();
         searchAgain = 1;
         gameBoard.startMoveClock();
-        // The next search decides afresh, with whatever the input brought.
+        if (!stillToPlay(game)) return false;
+        // The next search decides afresh, with whatever the input brought; a piece that
+        // arrived makes it an ordinary search.
+        Move moves[MOVE_LIST_SIZE];
+        if (gameBoard.generateLegalMoves(moves) != 0) {
+            stopSitting();
+        } else if (!sitting) {
+            announceMated();
+        }
         return true;
     }
     if (score > -MATE_BOUND && askedPartnerToSit) {
@@ -86,12 +148,15 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         // partner is not asked to sit and told to go again on every move.
         askedPartnerToSit = 0;
     }
+    // Told to move now (by "?" or the partner's move): no sitting, no asking.
+    if (moveNow) return true;
     if (score <= -29910) {
-        if (!sitting) sitMated(game);
+        if (!sitting && !clocksEndSitting()) sitMated(game);
     } else if (score <= -MATE_BOUND && !partnerSitting) {
         searchAgain = 1;
         gameBoard.startMoveClock();
         output("tellics ptell sit (I am in trouble)\n");
+        reportClocks();
         partnerSitting = 1;
         askedPartnerToSit = 1;
     }
@@ -109,6 +174,9 @@ void chooseMove(Move& out) {
     const unsigned game = gamesStarted;
     const bool bughouse = !variantIsCrazyhouse;
     int score = 0;
+    choosing = true;
+    ownClockRead = gameBoard.timeLeft(gameBoard.computerColor());
+    ownClockReadAt = clockMs();
     for (;;) {
         searchBoard.copyFrom(gameBoard);
         partnerMove |= NO_MOVE;
@@ -126,6 +194,9 @@ void chooseMove(Move& out) {
         if (bughouse && !applySittingRules(game, out, score)) break;
         if (!searchAgain || gameBoard.isLegalMove(partnerMove) || moveNow) break;
     }
+    // The partner's move, when it is legal now, is played instead of the engine's own.
+    if (bughouse && gameBoard.isLegalMove(partnerMove)) out = partnerMove;
+    choosing = false;
     if (bughouse) {
         sitting = 0;
         sittingAnnounced = 0;
@@ -137,7 +208,7 @@ void chooseMove(Move& out) {
 }
 
 void interruptSearch() {
-    if (sitting && !pondering) return;
+    if (sitting && !pondering && !sittingEndedByClocks()) return;
     stopSearch = 1;
 }
 

@@ -20,6 +20,11 @@ extern int pondering;
 extern int64_t totalSearchNodes;
 extern int64_t totalQuiesceNodes;
 
+// The engine sits only while its clock is at least SIT_MARGIN_MS ahead of its opponent's and
+// above SIT_FLOOR_MS.
+constexpr int SIT_MARGIN_MS = 2000;
+constexpr int SIT_FLOOR_MS = 5000;
+
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
 // also when a move, take-back, new game or side change reached the game board meanwhile).
 void chooseMove(Move& out);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine.h"
 
@@ -100,51 +101,145 @@ TEST(Bughouse, HoldingSetsTheHandsUnlessMalformed) {
     EXPECT_EQ(engine.wait(), 0);
 }
 
+// The lines for the server in text, without the clock reports.
+static std::string messagesWithoutClocks(const std::string& text) {
+    std::string messages;
+    for (size_t at = text.find("tellics"); at != std::string::npos; at = text.find("tellics", at + 1)) {
+        std::string line = text.substr(at, text.find('\n', at) - at) + "\n";
+        if (line.rfind("tellics ptell time ", 0) != 0 && line.rfind("tellics ptell otim ", 0) != 0) messages += line;
+    }
+    return messages;
+}
+
 // White is checked by the queen on h4 after 1.f3 e5 2.g4 Qh4: no move helps, but a pawn
 // dropped on f2 or g3 would block the check.
 TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
-    TempDir dir;
-    Engine engine(dir);
-    engine.reply("");
-    for (const char* line : {"variant bughouse", "force", "sd 4", "f2f3", "e7e5", "g2g4", "d8h4"})
-        engine.reply(line);
-    engine.send("go\n");
-    std::string before = engine.expect("tellics ptell sitting (none" + WAIT_FOR_PIECE);
-    EXPECT_NE(before.find("  0 -32000       0        0  #-0   \n"), std::string::npos) << before;
-    // It searches again after each input line, but announces only once.
-    std::string waiting = engine.reply("holding [] [q]");
-    EXPECT_EQ(waiting.find("tellics ptell"), std::string::npos) << waiting;
-    EXPECT_EQ(waiting.find("move "), std::string::npos) << waiting;
-    engine.send("holding [P] []\n");
-    std::string found = engine.expect("\nmove P@");
-    EXPECT_NE(found.find("Found move: P@"), std::string::npos) << found;
-    EXPECT_EQ(found.find("tellics ptell"), std::string::npos) << found;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    const std::string mated = "tellics ptell sitting (I am mated)\ntellics ptell go\n";
+    // Holdings that bring nothing for White before the pawn arrives.
+    const std::vector<std::vector<const char*>> waits = {{}, {"holding [] [q]", "holding [] [qr]"}};
+    for (const auto& nothing : waits) {
+        TempDir dir;
+        Engine engine(dir);
+        engine.reply("");
+        for (const char* line : {"variant bughouse", "force", "sd 4", "f2f3", "e7e5", "g2g4", "d8h4"})
+            engine.reply(line);
+        engine.send("go\n");
+        std::string before = engine.expect("tellics ptell sitting (none" + WAIT_FOR_PIECE);
+        EXPECT_NE(before.find("  0 -32000       0        0  #-0   \n"), std::string::npos) << before;
+        // Still without a legal move after the wait, it is mated: it says so, once.
+        for (const char* line : nothing) engine.send(std::string(line) + "\n");
+        if (!nothing.empty()) {
+            std::string sat = engine.expect(mated);
+            EXPECT_EQ(messagesWithoutClocks(sat), "") << sat;
+            EXPECT_EQ(sat.find("move "), std::string::npos) << sat;
+        }
+        engine.send("holding [P] []\n");
+        std::string found = engine.expect("\nmove P@");
+        EXPECT_NE(found.find("Found move: P@"), std::string::npos) << found;
+        EXPECT_EQ(messagesWithoutClocks(found), "") << found;
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
 }
 
 // White's drops leave Black no defence against mate; without pieces from the partner's board
-// for White it is mated at once, so it sits until its partner says go.
-TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
-    TempDir dir;
-    Engine engine(dir);
+// for White it is mated at once. The engine plays Black, its clock set by "time" and "otim".
+static void setUpMatedBlack(Engine& engine, const char* clocks) {
     engine.reply("");
     engine.reply("variant bughouse");
     for (const char* line : {"force", "sd 5", "holding [Q] []", "Q@f5", "a7a5", "holding [N] []", "N@c5", "h7h6",
                              "holding [B] []", "B@g6", "b8a6", "holding [B] []", "B@e6"})
         EXPECT_EQ(engine.reply(line), "") << line;
+    engine.send(clocks);
     engine.send("go\n");
     std::string search = engine.expect("tellics ptell sit (I am in trouble)\n");
     EXPECT_EQ(search.find("move "), std::string::npos) << search;
-    search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\n");
+}
+
+TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
+    TempDir dir;
+    Engine engine(dir);
+    setUpMatedBlack(engine, "time 6000\notim 1000\n");
+    // The partner hears the clocks (in centiseconds) when asked to sit and when the engine sits.
+    engine.expect("tellics ptell time 59");
+    engine.expect("\ntellics ptell otim 1000\n");
+    std::string search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time 59");
     EXPECT_EQ(search.find("tellics"), std::string::npos) << search;
+    engine.expect("\ntellics ptell otim 1000\n");
     // Holdings and other lines do not end the sitting.
     std::string sitting = engine.reply("holding [] []") + engine.pending(300);
     EXPECT_EQ(sitting, "");
     engine.send("ptell go\n");
-    engine.expect("move ");
+    std::string moved = engine.expect("move ");
+    EXPECT_EQ(moved.find("tellics"), std::string::npos) << moved;
     engine.send("quit\n");
     EXPECT_EQ(engine.wait(), 0);
+}
+
+// Sitting lasts while the engine's clock is 2 s ahead of its opponent's and above 5 s.
+TEST(Bughouse, MatedSittingEndsWhenTheClocksSaySo) {
+    const std::string sits = "tellics ptell sitting (I am mated)\ntellics ptell go\n";
+    const struct {
+        const char* clocks;
+        std::string moved;  // the messages after "sit (I am in trouble)" up to the move
+    } cases[] = {
+        // Ahead by 3 s: sits one second.
+        {"time 900\notim 600\n", sits + "tellics ptell go (I am no longer ahead on time)\n"},
+        // Far ahead but close to the floor: sits until 5 s are left.
+        {"time 700\notim 100\n", sits + "tellics ptell go (my time is running out)\n"},
+        // Not ahead, or below the floor: it does not sit at all.
+        {"time 3000\notim 3000\n", ""},
+        {"time 400\notim 100\n", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Engine engine(dir);
+        setUpMatedBlack(engine, c.clocks);
+        EXPECT_EQ(messagesWithoutClocks(engine.expect("\nmove ")), c.moved) << c.clocks;
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
+}
+
+// Told to sit, the engine searches on; a move from the partner ends that and is played when
+// it is legal, the engine's own choice otherwise. Sitting on request also ends when the clocks
+// say so.
+TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
+    const struct {
+        const char* clocks;
+        const char* tell;  // the partner's message once the engine sits, if any
+        const char* played;  // the move expected, or nullptr for any but the one told
+        const char* go;  // the engine's "go" to the partner, if any
+    } cases[] = {
+        {"time 6000\notim 6000\n", "ptell a2a3", "a2a3", ""},
+        {"time 6000\notim 6000\n", "ptell g1h3", "g1h3", ""},
+        {"time 6000\notim 6000\n", "ptell a2a5", nullptr, ""},
+        {"time 700\notim 100\n", nullptr, nullptr, "tellics ptell go (my time is running out)\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Engine engine(dir);
+        engine.reply("");
+        engine.reply("variant bughouse");
+        engine.reply("force");
+        EXPECT_EQ(engine.reply("ptell sit"), "tellics ptell sitting\n");
+        engine.send(c.clocks);
+        engine.send("go\n");
+        if (c.tell) {
+            // Deep enough to be sure it is still sitting when the move comes.
+            engine.pending(500);
+            engine.send(std::string(c.tell) + "\n");
+        }
+        std::string search = engine.expect("\nmove ");
+        std::string move = engine.expect("\n");
+        EXPECT_EQ(messagesWithoutClocks(search), c.go) << c.clocks;
+        if (c.played)
+            EXPECT_EQ(move, c.played);
+        else
+            EXPECT_NE(move, "a2a5");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
 }
 
 TEST(Bughouse, AsksThePartnerToSitWhenTheOpponentTakesLong) {

@@ -81,15 +81,18 @@ void setUpBughouse(const char* fen) {
     maxDepth = 5;
 }
 
-// The move chosen; messages gets the chooser's lines for the server, without the thinking.
+// The move chosen; messages gets the chooser's lines for the server, without the thinking
+// and the clock reports.
 Move chooseWithMessages(std::string& messages) {
     CaptureStdout();
     Move out = NO_MOVE;
     chooseMove(out);
     messages.clear();
     std::string text = GetCapturedStdout();
-    for (size_t at = text.find("tellics"); at != std::string::npos; at = text.find("tellics", at + 1))
-        messages += text.substr(at, text.find('\n', at) + 1 - at);
+    for (size_t at = text.find("tellics"); at != std::string::npos; at = text.find("tellics", at + 1)) {
+        std::string line = text.substr(at, text.find('\n', at) + 1 - at);
+        if (line.rfind("tellics ptell time ", 0) != 0 && line.rfind("tellics ptell otim ", 0) != 0) messages += line;
+    }
     return out;
 }
 
