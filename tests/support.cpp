@@ -19,7 +19,7 @@ void initTestTables() {
 }
 
 void ensureTestTables() {
-    if (transTable[WHITE]) return;
+    if (transTable.allocated()) return;
     testing::internal::CaptureStdout();
     allocateTables(MIN_TABLE_BYTES);
     testing::internal::GetCapturedStdout();

@@ -91,10 +91,7 @@ void choosePersonality() {
     output(name);
 }
 
-void hashCommand(const char* megabytes) {
-    if (allocateTables(int64_t(readNumber(megabytes)) * 1048576) != 0)
-        allocateTables(MIN_TABLE_BYTES);
-}
+void hashCommand(const char* megabytes) { allocateTables(int64_t(readNumber(megabytes)) * 1048576); }
 
 void tellicsCommand(const char* word) {
     output(("\ntellics " + std::string(word) + "\n").c_str());

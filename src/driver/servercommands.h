@@ -13,7 +13,7 @@ void personalityCommand(const char* name);
 // At a new game: fresh parameter defaults overlaid with one stored personality drawn at
 // random. Does nothing without personalities or while a command file is being read.
 void choosePersonality();
-// "hash" with the transposition-table size in MiB.
+// "hash" with the transposition-table size in MiB; a size that cannot be had keeps the table in use.
 void hashCommand(const char* megabytes);
 // "tellics": passes its first word to the chess server.
 void tellicsCommand(const char* word);

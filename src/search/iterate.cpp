@@ -210,7 +210,7 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
 
     int first = 1;
     bool limitReached = false;
-    if (const TransEntry* e = transProbe(b)) {
+    if (std::optional<TransEntry> e = transProbe(b)) {
         ttHits += 1;
         const bool exactWithMove = e->bound() == BOUND_EXACT && isMove(e->move);
         int at = -1;

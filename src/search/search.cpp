@@ -135,7 +135,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     const int origAlpha = alpha, origBeta = beta;
 
     Move hashMove = NO_MOVE;
-    if (TransEntry* e = transProbe(b)) {
+    if (std::optional<TransEntry> e = transProbe(b)) {
         ttHits += 1;
         if (e->depth >= depth) {
             int score = e->score;

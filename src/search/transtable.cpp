@@ -3,18 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <unistd.h>
 
 #include "board/board.h"
 #include "driver/output.h"
 #include "driver/state.h"
+#include "search/memorylimit.h"
 
-TransEntry* transTable[2] = {nullptr, nullptr};
-uint64_t transMask = 0;
-uint64_t ttEntries = 0;
-LearnEntry* learnTable[2] = {nullptr, nullptr};
-uint64_t learnMask = 0;
+TransTable transTable;
+LearnTable learnTable;
 int64_t ttHits = 0;
 int64_t ttFilled = 0;
 int decisivePly = 0;
@@ -22,85 +21,58 @@ int decisivePly = 0;
 static uint32_t keyLowOf(uint64_t key) { return uint32_t(key >> 16); }
 static uint16_t keyHighOf(uint64_t key) { return uint16_t(key >> 48); }
 
-// Zeroed arrays of n entries, or nullptr; n * size is checked against overflow.
-template <typename T>
-static T* allocateZeroed(uint64_t n) {
-    if (n == 0 || n > SIZE_MAX / sizeof(T)) return nullptr;
-    return static_cast<T*>(std::calloc(size_t(n), sizeof(T)));
+static TransEntry decode(uint64_t data) {
+    TransEntry e;
+    e.boundGeneration = uint8_t(data);
+    e.depth = uint8_t(data >> 8);
+    e.score = int16_t(uint16_t(data >> 16));
+    e.move = Move(data >> 32);
+    return e;
 }
 
-// Memory the machine has; a table larger than this could only be had by overcommitting and
-// would take the process down when it is first cleared.
-static uint64_t physicalMemory() {
-    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
-    return uint64_t(pages) * uint64_t(pageSize);
+TransTable::Words TransTable::encode(uint64_t key, const TransEntry& e) {
+    uint64_t data = uint64_t(e.boundGeneration) | uint64_t(e.depth) << 8 | uint64_t(uint16_t(e.score)) << 16 |
+                    uint64_t(e.move) << 32;
+    return {data, data ^ key};
 }
 
-int allocateTables(int64_t bytes) {
-    if (bytes < MIN_TABLE_BYTES) {
-        outputFormat("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
-        return -1;
+static void put(std::atomic<uint64_t>& word, uint64_t value) { word.store(value, std::memory_order_relaxed); }
+static uint64_t get(const std::atomic<uint64_t>& word) { return word.load(std::memory_order_relaxed); }
+
+bool TransTable::resize(uint64_t n) {
+    if (n == 0 || (n & (n - 1)) != 0 || n > SIZE_MAX / (2 * sizeof(Slot))) return false;
+    // Zeroed memory is an empty table: every slot holds key 0 and generation 0.
+    Slot* fresh = static_cast<Slot*>(std::calloc(size_t(2 * n), sizeof(Slot)));
+    if (!fresh) return false;
+    slots_.reset(fresh);
+    entries_ = n;
+    return true;
+}
+
+std::optional<TransEntry> TransTable::probe(uint64_t key, int side, int generation) {
+    if (!entries_) return std::nullopt;
+    Slot& slot = slotOf(key, side);
+    uint64_t data = get(slot.data);
+    if ((data ^ get(slot.check)) != key) return std::nullopt;
+    TransEntry e = decode(data);
+    if (e.generation() != generation) {
+        e.boundGeneration = uint8_t((e.boundGeneration & 15) | generation << 4);
+        writeSlot(key, side, encode(key, e));
     }
-    uint64_t n = 1;
-    while (n * 2 <= uint64_t(bytes) / 32) n *= 2;
-
-    bool fits = n <= physicalMemory() / (2 * sizeof(TransEntry));
-    TransEntry* white = fits ? allocateZeroed<TransEntry>(n) : nullptr;
-    TransEntry* black = white ? allocateZeroed<TransEntry>(n) : nullptr;
-    LearnEntry* learnWhite = learnTable[WHITE];
-    LearnEntry* learnBlack = learnTable[BLACK];
-    bool newLearn = false;
-    if (black && !learnWhite) {
-        learnWhite = allocateZeroed<LearnEntry>(LEARN_ENTRIES);
-        learnBlack = learnWhite ? allocateZeroed<LearnEntry>(LEARN_ENTRIES) : nullptr;
-        newLearn = true;
-    }
-    if (!black || !learnBlack) {
-        std::free(white);
-        std::free(black);
-        if (newLearn) std::free(learnWhite);
-        output("Not enough memory to make the transposition tables\n");
-        return -1;
-    }
-    std::free(transTable[WHITE]);
-    std::free(transTable[BLACK]);
-    transTable[WHITE] = white;
-    transTable[BLACK] = black;
-    learnTable[WHITE] = learnWhite;
-    learnTable[BLACK] = learnBlack;
-    transMask = n - 1;
-    ttEntries = n;
-    learnMask = LEARN_ENTRIES - 1;
-    outputFormat("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
-                 (unsigned long long)LEARN_FILE_BYTES);
-    return 0;
+    return e;
 }
 
-static bool sameKey(uint32_t low, uint16_t high, uint64_t key) {
-    return low == keyLowOf(key) && high == keyHighOf(key);
-}
-
-TransEntry* transProbe(const Board& board) {
-    if (!transTable[WHITE]) return nullptr;
-    TransEntry& e = transTable[board.sideToMove()][board.hashKey & transMask];
-    if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) return nullptr;
-    if (e.generation() != transGeneration) e.boundGeneration = uint8_t((e.boundGeneration & 15) | transGeneration << 4);
-    return &e;
-}
-
-void transStore(const Board& board, int depth, Move move, int score, int alpha, int beta) {
-    if (!transTable[WHITE]) return;
-    TransEntry& e = transTable[board.sideToMove()][board.hashKey & transMask];
+bool TransTable::store(uint64_t key, int side, int generation, int depth, Move move, int score, int alpha, int beta) {
+    if (!entries_) return false;
+    Slot& slot = slotOf(key, side);
+    uint64_t data = get(slot.data);
+    TransEntry e = decode(data);
     // A cleared slot (key 0) is free whatever its generation says.
-    bool current = e.generation() == transGeneration && (e.keyLow | e.keyHigh) != 0;
-    if (!current) ttFilled += 1;
+    bool current = e.generation() == generation && (data ^ get(slot.check)) != 0;
     bool isBound = score >= beta || score <= alpha;
     if (current && e.depth >= depth &&
         (e.bound() == BOUND_EXACT || (isBound && score > -20000 && score < 20000)))
-        return;
-    e.keyLow = keyLowOf(board.hashKey);
-    e.keyHigh = keyHighOf(board.hashKey);
+        return false;
     int bound = BOUND_EXACT;
     if (score >= beta) {
         if (score >= 20000) depth = 128;
@@ -111,31 +83,81 @@ void transStore(const Board& board, int depth, Move move, int score, int alpha, 
     }
     e.depth = uint8_t(depth & 0xFF);
     e.score = int16_t(score);
-    e.boundGeneration = uint8_t(bound | transGeneration << 4);
+    e.boundGeneration = uint8_t(bound | generation << 4);
     e.move = isMove(move) ? move : (e.move | NO_MOVE);
+    writeSlot(key, side, encode(key, e));
+    return !current;
 }
 
-void clearTransTable() {
-    if (!transTable[WHITE]) return;
-    uint8_t previous = uint8_t((transGeneration + 7) & 7);
-    for (int c = 0; c < 2; c++) {
-        for (uint64_t i = 0; i <= transMask; i++) {
-            TransEntry& e = transTable[c][i];
-            e.keyLow = 0;
-            e.keyHigh = 0;
-            e.boundGeneration = uint8_t((e.boundGeneration & 15) | previous << 4);
-        }
+void TransTable::clear(int generation) {
+    uint8_t previous = uint8_t((generation + 7) & 7);
+    for (uint64_t i = 0; i < 2 * entries_; i++) {
+        TransEntry e = decode(get(slots_[i].data));
+        e.boundGeneration = uint8_t((e.boundGeneration & 15) | previous << 4);
+        Words words = encode(0, e);
+        put(slots_[i].data, words.data);
+        put(slots_[i].check, words.check);
     }
 }
 
+void TransTable::writeSlot(uint64_t key, int side, Words words) {
+    Slot& slot = slotOf(key, side);
+    put(slot.data, words.data);
+    put(slot.check, words.check);
+}
+
+bool LearnTable::allocate() {
+    if (entries_) return true;
+    entries_.reset(new (std::nothrow) LearnEntry[2 * LEARN_ENTRIES]());
+    return entries_ != nullptr;
+}
+
+void LearnTable::clear() {
+    for (uint64_t i = 0; entries_ && i < 2 * LEARN_ENTRIES; i++) entries_[i] = LearnEntry{};
+}
+
+int allocateTables(int64_t bytes) {
+    if (bytes < MIN_TABLE_BYTES) {
+        outputFormat("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
+        return -1;
+    }
+    uint64_t n = 1;
+    while (n * 2 <= uint64_t(bytes) / 32) n *= 2;
+    uint64_t learnBytes = learnTable.allocated() ? 0 : LEARN_FILE_BYTES;
+    bool fits = memoryAllows(readMemoryLimits(), n * 32 + learnBytes, transTable.bytes());
+    if (!fits || !learnTable.allocate() || !transTable.resize(n)) {
+        output("Not enough memory to make the transposition tables\n");
+        return -1;
+    }
+    outputFormat("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
+                 (unsigned long long)LEARN_FILE_BYTES);
+    return 0;
+}
+
+std::optional<TransEntry> transProbe(const Board& board) {
+    return transTable.probe(board.hashKey, board.sideToMove(), transGeneration);
+}
+
+void transStore(const Board& board, int depth, Move move, int score, int alpha, int beta) {
+    if (transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta))
+        ttFilled += 1;
+}
+
+void clearTransTable() { transTable.clear(transGeneration); }
+
 int ttFillPercent() {
-    if (ttEntries == 0 || ttFilled <= 0) return 0;
-    return int(uint64_t(ttFilled) / ttEntries * 100 + uint64_t(ttFilled) % ttEntries * 100 / ttEntries);
+    uint64_t entries = transTable.entriesPerSide();
+    if (entries == 0 || ttFilled <= 0) return 0;
+    return int(uint64_t(ttFilled) / entries * 100 + uint64_t(ttFilled) % entries * 100 / entries);
+}
+
+static bool sameKey(uint32_t low, uint16_t high, uint64_t key) {
+    return low == keyLowOf(key) && high == keyHighOf(key);
 }
 
 int learnProbe(const Board& board) {
-    if (!learnEnabled || !variantIsCrazyhouse || !learnTable[WHITE]) return 0;
-    const LearnEntry& e = learnTable[board.sideToMove()][board.hashKey & learnMask];
+    if (!learnEnabled || !variantIsCrazyhouse || !learnTable.allocated()) return 0;
+    const LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
     if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) return 0;
     return e.score / 10;
 }
@@ -164,14 +186,14 @@ static void decodeEntry(const unsigned char* in, LearnEntry& e) {
 }
 
 int saveLearnFile() {
-    if (!learnTable[WHITE]) return -1;
+    if (!learnTable.allocated()) return -1;
     std::string temporary = std::string(learnFileName()) + ".tmp";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     bool ok = f != nullptr;
     unsigned char pair[32];
     for (uint64_t i = 0; ok && i < LEARN_ENTRIES; i++) {
-        encodeEntry(learnTable[WHITE][i], pair);
-        encodeEntry(learnTable[BLACK][i], pair + 16);
+        encodeEntry(learnTable.at(WHITE, i), pair);
+        encodeEntry(learnTable.at(BLACK, i), pair + 16);
         ok = std::fwrite(pair, 1, sizeof pair, f) == sizeof pair;
     }
     if (f) {
@@ -189,7 +211,7 @@ int saveLearnFile() {
 }
 
 void loadLearnFile() {
-    if (!learnTable[WHITE]) return;
+    if (!learnTable.allocated()) return;
     FILE* f = std::fopen(learnFileName(), "rb");
     if (!f && errno == ENOENT) {
         if (saveLearnFile() != 0) return;
@@ -204,8 +226,8 @@ void loadLearnFile() {
     unsigned char pair[32];
     for (uint64_t i = 0; i < LEARN_ENTRIES; i++) {
         size_t got = std::fread(pair, 1, sizeof pair, f);
-        if (got >= 16) decodeEntry(pair, learnTable[WHITE][i]);
-        if (got == 32) decodeEntry(pair + 16, learnTable[BLACK][i]);
+        if (got >= 16) decodeEntry(pair, learnTable.at(WHITE, i));
+        if (got == 32) decodeEntry(pair + 16, learnTable.at(BLACK, i));
         if (got != 32) break;
     }
     bool failed = std::ferror(f) != 0;
@@ -217,14 +239,14 @@ void loadLearnFile() {
 }
 
 void learnFromResult(Board& board, int value) {
-    if (!learnTable[WHITE]) return;
+    if (!learnTable.allocated()) return;
     if ((decisivePly > 0 && value < 0) || (decisivePly < 0 && value > 0)) value /= 3;
     if (decisivePly < 0) decisivePly = -decisivePly;
     if (decisivePly == 0) decisivePly = board.ply();
     int divisor = -(decisivePly / 2);
     while (board.takeBack() == 0) {
         if (board.ply() > decisivePly || board.sideToMove() == board.computerColor()) continue;
-        LearnEntry& e = learnTable[board.sideToMove()][board.hashKey & learnMask];
+        LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
         if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) e.score = 0;
         e.keyLow = keyLowOf(board.hashKey);
         e.keyHigh = keyHighOf(board.hashKey);
@@ -233,8 +255,8 @@ void learnFromResult(Board& board, int value) {
         if (divisor != 0) value += value / divisor;
     }
     for (uint64_t i = 0; i < LEARN_ENTRIES; i++) {
-        LearnEntry& w = learnTable[WHITE][i];
-        LearnEntry& b = learnTable[BLACK][i];
+        LearnEntry& w = learnTable.at(WHITE, i);
+        LearnEntry& b = learnTable.at(BLACK, i);
         if (w.score == 0 && b.score == 0) continue;
         w.score = int16_t(w.score + w.score / -100);
         b.score = int16_t(b.score + b.score / -100);

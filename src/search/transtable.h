@@ -1,8 +1,12 @@
-// The transposition table and the learn table, each a pair of arrays indexed by side to
-// move, and the learn file that keeps learned scores between runs.
+// The transposition table and the learn table, each with a half for either side to move, and
+// the learn file that keeps learned scores between runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "board/types.h"
 
@@ -10,14 +14,11 @@ class Board;
 
 enum { BOUND_EXACT = 0, BOUND_LOWER = 1, BOUND_UPPER = 2 };
 
-// 16 bytes, laid out as the little-endian words below.
+// What the table holds for a position.
 struct TransEntry {
     uint8_t boundGeneration;  // bits 0-3 bound, bits 4-7 generation
     uint8_t depth;            // quarter plies; 128 for a mate stored as exact
     int16_t score;
-    uint32_t keyLow;   // hash key bits 16-47
-    uint16_t keyHigh;  // hash key bits 48-63
-    uint16_t unused;
     Move move;  // bit 23 set when the entry holds no move
 
     int bound() const { return boundGeneration & 15; }
@@ -27,24 +28,78 @@ struct TransEntry {
 struct LearnEntry {
     uint16_t unused0;
     int16_t score;
-    uint32_t keyLow;
-    uint16_t keyHigh;
+    uint32_t keyLow;   // hash key bits 16-47
+    uint16_t keyHigh;  // hash key bits 48-63
     uint16_t unused1;
     uint32_t unused2;
 };
 
-static_assert(sizeof(TransEntry) == 16, "TransEntry is 16 bytes");
 static_assert(sizeof(LearnEntry) == 16, "LearnEntry is 16 bytes");
 
 constexpr int64_t MIN_TABLE_BYTES = 16777216;
 constexpr uint64_t LEARN_ENTRIES = 131072;
 constexpr uint64_t LEARN_FILE_BYTES = LEARN_ENTRIES * 2 * sizeof(LearnEntry);
 
-extern TransEntry* transTable[2];
-extern uint64_t transMask;
-extern uint64_t ttEntries;
-extern LearnEntry* learnTable[2];
-extern uint64_t learnMask;
+// The table shared by every search thread. A slot is two words, each read and written whole:
+// the entry, and the hash key XORed with the entry. A slot whose words come from two different
+// stores (two threads writing it at once) gives back another key and reads as a miss.
+class TransTable {
+public:
+    // The two words of one slot.
+    struct Words {
+        uint64_t data, check;
+    };
+
+    // Makes an empty table of the given entries per side (a power of two). If the memory cannot
+    // be had, the table in use stays and the result is false.
+    bool resize(uint64_t entriesPerSide);
+    bool allocated() const { return entries_ != 0; }
+    uint64_t entriesPerSide() const { return entries_; }
+    // Bytes of both halves.
+    uint64_t bytes() const { return entries_ * 2 * sizeof(Slot); }
+
+    // The entry of the key with the side to move, or none. An older generation found again is
+    // made the given one.
+    std::optional<TransEntry> probe(uint64_t key, int side, int generation);
+    // alpha and beta: the window the node was searched with. Returns whether the store claimed a
+    // slot that was not yet the given generation's.
+    bool store(uint64_t key, int side, int generation, int depth, Move move, int score, int alpha, int beta);
+    // Empties every slot and ages it to the generation before the given one.
+    void clear(int generation);
+
+    static Words encode(uint64_t key, const TransEntry& entry);
+    // Writes a slot's words as they are given, as a store cut off half-way would leave them.
+    void writeSlot(uint64_t key, int side, Words words);
+
+private:
+    struct Slot {
+        std::atomic<uint64_t> data, check;
+    };
+    struct FreeSlots {
+        void operator()(Slot* p) const { std::free(p); }
+    };
+    Slot& slotOf(uint64_t key, int side) { return slots_[uint64_t(side) * entries_ + (key & (entries_ - 1))]; }
+
+    std::unique_ptr<Slot[], FreeSlots> slots_;
+    uint64_t entries_ = 0;
+};
+
+// The learned scores, one entry per index and side to move.
+class LearnTable {
+public:
+    // Makes the table, all entries empty, if there is none yet; false if the memory cannot be had.
+    bool allocate();
+    bool allocated() const { return entries_ != nullptr; }
+    LearnEntry& at(int side, uint64_t index) { return entries_[uint64_t(side) * LEARN_ENTRIES + index]; }
+    LearnEntry& slotOf(uint64_t key, int side) { return at(side, key & (LEARN_ENTRIES - 1)); }
+    void clear();
+
+private:
+    std::unique_ptr<LearnEntry[]> entries_;
+};
+
+extern TransTable transTable;
+extern LearnTable learnTable;
 // Statistics of the current move decision.
 extern int64_t ttHits;
 extern int64_t ttFilled;
@@ -52,11 +107,12 @@ extern int64_t ttFilled;
 extern int decisivePly;
 
 // Makes an empty transposition table of the largest power-of-two size that fits in bytes
-// (two arrays), and the learn table if there is none yet. On failure the tables in use stay.
+// (two halves), and the learn table if there is none yet. A size below the minimum, or one
+// that the memory left to the process cannot hold, is refused and the tables in use stay.
 // Returns 0, or -1 after writing the reason.
 int allocateTables(int64_t bytes);
-// The entry of the board's position, or nullptr.
-TransEntry* transProbe(const Board& board);
+// The entry of the board's position, or none.
+std::optional<TransEntry> transProbe(const Board& board);
 // alpha and beta: the window the node was searched with.
 void transStore(const Board& board, int depth, Move move, int score, int alpha, int beta);
 void clearTransTable();

@@ -90,7 +90,7 @@ uint64_t benchNodes(int depth, bool verbose) {
     pinParameters();
     buildSquareTables();
     outputMuted = true;
-    if (!transTable[WHITE]) allocateTables(MIN_TABLE_BYTES);
+    if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES);
     outputMuted = false;
     uint64_t total = 0;
     int index = 0;

@@ -206,7 +206,7 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
             if (gameBoard.sideToMove() != c.engine) faced = gameBoard.hashKey;
             run(move);
         }
-        LearnEntry& entry = learnTable[otherColor(c.engine)][faced & learnMask];
+        LearnEntry& entry = learnTable.slotOf(faced, otherColor(c.engine));
         entry.score = 0;
         run((std::string("result ") + c.result).c_str());
         EXPECT_EQ(ratingDifference, c.ratingAfter);

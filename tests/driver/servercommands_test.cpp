@@ -10,7 +10,7 @@ protected:
     void SetUp() override {
         DriverTest::SetUp();
         partnerName[0] = '\0';
-        if (!learnTable[WHITE]) allocateTables(MIN_TABLE_BYTES);
+        if (!learnTable.allocated()) allocateTables(MIN_TABLE_BYTES);
         capture.text();
     }
     void TearDown() override {

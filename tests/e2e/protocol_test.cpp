@@ -208,11 +208,8 @@ TEST(Protocol, TableSizeAndLearnFile) {
     {
         Engine engine(dir);
         engine.reply("");
-        // Too small a size falls back to 16 MiB.
-        std::string small = engine.reply("hash 1");
-        EXPECT_EQ(small.rfind("The transposition table size must be > 16777216 bytes\n", 0), 0u)
-            << small;
-        EXPECT_NE(small.find("Created 16777216 byte transposition table"), std::string::npos);
+        // Too small a size is refused; the table in use stays.
+        EXPECT_EQ(engine.reply("hash 1"), "The transposition table size must be > 16777216 bytes\n");
         EXPECT_NE(engine.reply("hash 32").find("Created 33554432 byte transposition table"),
                   std::string::npos);
         EXPECT_EQ(engine.reply("learn"), "Created empty learn file.\n\nLearning is on.\n");

@@ -58,9 +58,9 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
 TEST(MoveChoice, RestartingClearsTheTable) {
     setUpGame(nullptr);
     transStore(gameBoard, 8, NO_MOVE, 10, -100, 100);
-    ASSERT_NE(transProbe(gameBoard), nullptr);
+    ASSERT_TRUE(transProbe(gameBoard));
     restartThinking();
-    EXPECT_EQ(transProbe(gameBoard), nullptr);
+    EXPECT_FALSE(transProbe(gameBoard));
     EXPECT_EQ(stopSearch, 1);
     EXPECT_EQ(searchAgain, 1);
     stopSearch = searchAgain = 0;

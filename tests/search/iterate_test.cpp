@@ -174,8 +174,8 @@ TEST(Iterate, RootEntryFromTheTable) {
     maxDepth = 2;
     ratingDifference = 50;
     deepen(out, score);
-    const TransEntry* e = transProbe(searchBoard);
-    ASSERT_NE(e, nullptr);
+    std::optional<TransEntry> e = transProbe(searchBoard);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->score, -50);
     EXPECT_FALSE(isMove(e->move));

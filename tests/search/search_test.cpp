@@ -117,8 +117,8 @@ TEST(Search, FindsTheMateAndItsLine) {
     EXPECT_TRUE(b.isMated());
     for (int i = 0; i < made; i++) b.unmakeMove();
     // The result is in the table as an exact mate.
-    const TransEntry* e = transProbe(b);
-    ASSERT_NE(e, nullptr);
+    std::optional<TransEntry> e = transProbe(b);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->move, pv[1][0]);
 }
 
@@ -130,7 +130,7 @@ TEST(Search, AnInterruptedSearchStoresNothing) {
     searchNodes = 0;
     search(-50, 0, 40, 1, 0);
     EXPECT_EQ(stopSearch, 1);
-    EXPECT_EQ(transProbe(searchBoard), nullptr);
+    EXPECT_FALSE(transProbe(searchBoard));
     stopSearch = 0;
     moveBudget = 1e9;
 }

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/state.h"
+#include "search/memorylimit.h"
 #include "search/transtable.h"
 #include "support.h"
 
@@ -24,7 +26,7 @@ std::string allocateQuietly(int64_t bytes, int& result) {
 
 void ensureTables() {
     int result;
-    if (!transTable[WHITE] || ttEntries != (1u << 19)) allocateQuietly(MIN_TABLE_BYTES, result);
+    if (transTable.entriesPerSide() != (1u << 19)) allocateQuietly(MIN_TABLE_BYTES, result);
 }
 
 // Runs a test body inside a fresh temporary directory, where the learn file lives.
@@ -69,32 +71,33 @@ TEST(TransTable, AllocationSizesAndMessages) {
         {16777216, 0, 1u << 19, "Created 16777216 byte transposition table and 4194304 byte learn table.\n\n"},
         {50000000, 0, 1u << 20, "Created 33554432 byte transposition table and 4194304 byte learn table.\n\n"},
         {int64_t(1) << 62, -1, 0, "Not enough memory to make the transposition tables\n"},
+        // Twice the machine's memory.
+        {int64_t(2 * readMemoryLimits().physical), -1, 0, "Not enough memory to make the transposition tables\n"},
     };
     ensureTables();
+    TestBoard board;
     for (const Case& c : cases) {
-        uint64_t before = ttEntries;
+        uint64_t before = transTable.entriesPerSide();
+        transStore(*board, 8, NO_MOVE, 77, -100, 100);
         int result;
         EXPECT_EQ(allocateQuietly(c.bytes, result), c.text) << c.bytes;
         EXPECT_EQ(result, c.result) << c.bytes;
-        // A refusal keeps the tables in use.
-        EXPECT_EQ(ttEntries, c.result == 0 ? c.entries : before) << c.bytes;
-        if (c.result == 0) {
-            EXPECT_EQ(transMask, c.entries - 1);
-        }
-        EXPECT_NE(transTable[WHITE], nullptr);
-        EXPECT_EQ(learnMask, 131071u);
+        // A refusal keeps the table in use with what it holds; a new table is empty.
+        EXPECT_EQ(transTable.entriesPerSide(), c.result == 0 ? c.entries : before) << c.bytes;
+        EXPECT_EQ(bool(transProbe(*board)), c.result != 0) << c.bytes;
+        EXPECT_TRUE(learnTable.allocated());
     }
     ensureTables();
 }
 
 TEST(TransTable, ResizingKeepsTheLearnTable) {
     ensureTables();
-    learnTable[BLACK][77].score = 321;
+    learnTable.at(BLACK, 77).score = 321;
     int result;
     allocateQuietly(int64_t(32) << 20, result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(learnTable[BLACK][77].score, 321);
-    learnTable[BLACK][77].score = 0;
+    EXPECT_EQ(learnTable.at(BLACK, 77).score, 321);
+    learnTable.at(BLACK, 77).score = 0;
     ensureTables();
 }
 
@@ -107,8 +110,8 @@ TEST(TransTable, StoreProbeAndReplacement) {
 
     // A mate score outside the window is stored exact with depth 128.
     transStore(*board, 8, e2e4, 25000, -100, 24000);
-    TransEntry* e = transProbe(*board);
-    ASSERT_NE(e, nullptr);
+    std::optional<TransEntry> e = transProbe(*board);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->depth, 128);
     EXPECT_EQ(e->score, 25000);
@@ -126,7 +129,7 @@ TEST(TransTable, StoreProbeAndReplacement) {
         clearTransTable();
         transStore(*board, 12, NO_MOVE, c.score, c.alpha, c.beta);
         e = transProbe(*board);
-        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e);
         EXPECT_EQ(e->bound(), c.bound) << c.score;
         EXPECT_EQ(e->depth, 12);
         EXPECT_EQ(e->score, c.score);
@@ -155,45 +158,165 @@ TEST(TransTable, StoreProbeAndReplacement) {
 
     // After clearing, nothing matches, and every slot is free for the fill count.
     clearTransTable();
-    EXPECT_EQ(transProbe(*board), nullptr);
+    EXPECT_FALSE(transProbe(*board));
     board->makeMove(e2e4);
-    EXPECT_EQ(transProbe(*board), nullptr);
+    EXPECT_FALSE(transProbe(*board));
     ttFilled = 0;
     transStore(*board, 4, NO_MOVE, 0, -1, 1);
     transStore(*board, 4, NO_MOVE, 0, -1, 1);
     EXPECT_EQ(ttFilled, 1);
-    EXPECT_NE(transProbe(*board), nullptr);
+    EXPECT_TRUE(transProbe(*board));
 }
 
-TEST(TransTable, SidesUseSeparateArraysAndEntryBytes) {
+TEST(TransTable, SidesUseSeparateHalvesAndFieldsRoundTrip) {
     ensureTables();
     TestBoard board;
     clearTransTable();
     board->hashKey = 0x0123456789ABCDEFULL;
-    transStore(*board, 9, makeMoveWord(33, 35, PAWN), -300, -1000, 1000);
+    const Move move = makeMoveWord(33, 35, PAWN);
+    transStore(*board, 9, move, -300, -1000, 1000);
     board->setSideToMove(BLACK);
-    EXPECT_EQ(transProbe(*board), nullptr);
+    EXPECT_FALSE(transProbe(*board));
     board->setSideToMove(WHITE);
-    const TransEntry* e = transProbe(*board);
-    ASSERT_NE(e, nullptr);
-    unsigned char bytes[16];
-    std::memcpy(bytes, e, 16);
-    EXPECT_EQ(bytes[0], uint8_t(transGeneration << 4 | BOUND_EXACT));
-    EXPECT_EQ(bytes[1], 9);
-    EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xFED4);  // -300
-    const unsigned char key[6] = {0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
-    EXPECT_EQ(std::memcmp(bytes + 4, key, 6), 0);
-    EXPECT_EQ(bytes[12] | bytes[13] << 8 | bytes[14] << 16, 0x012321);
-    // Keys that differ in the index bits only still miss the entry.
-    board->hashKey ^= 0x10000;
-    EXPECT_EQ(transProbe(*board), nullptr);
+    const std::optional<TransEntry> e = transProbe(*board);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->boundGeneration, uint8_t(transGeneration << 4 | BOUND_EXACT));
+    EXPECT_EQ(e->depth, 9);
+    EXPECT_EQ(e->score, -300);
+    EXPECT_EQ(e->move, move);
+    // Keys that share the slot but differ in any other bit miss the entry.
+    for (uint64_t bit : {uint64_t(1) << 19, uint64_t(1) << 40, uint64_t(1) << 63}) {
+        board->hashKey ^= bit;
+        EXPECT_FALSE(transProbe(*board)) << bit;
+        board->hashKey ^= bit;
+    }
     clearTransTable();
+}
+
+TEST(TransTable, ASlotMixedFromTwoStoresIsAMiss) {
+    ensureTables();
+    TestBoard board;
+    clearTransTable();
+    const uint64_t key = board->hashKey;
+    const int side = board->sideToMove();
+    const TransEntry shallow{uint8_t(transGeneration << 4 | BOUND_LOWER), 8, 120, makeMoveWord(33, 35, PAWN)};
+    const TransEntry deep{uint8_t(transGeneration << 4 | BOUND_EXACT), 40, -75, makeMoveWord(25, 27, PAWN)};
+    const TransTable::Words a = TransTable::encode(key, shallow), b = TransTable::encode(key, deep);
+    // Either word of one store beside the other word of another: the key no longer matches.
+    for (TransTable::Words torn : {TransTable::Words{a.data, b.check}, TransTable::Words{b.data, a.check}}) {
+        transTable.writeSlot(key, side, torn);
+        EXPECT_FALSE(transProbe(*board));
+        // A store replaces it as it would another position's entry.
+        transStore(*board, 60, NO_MOVE, 10, -50, 50);
+        ASSERT_TRUE(transProbe(*board));
+        EXPECT_EQ(transProbe(*board)->score, 10);
+    }
+    transTable.writeSlot(key, side, b);
+    ASSERT_TRUE(transProbe(*board));
+    EXPECT_EQ(transProbe(*board)->depth, 40);
+    EXPECT_EQ(transProbe(*board)->move, deep.move);
+    clearTransTable();
+}
+
+TEST(TransTable, ThreadsStoringOneSlotNeverReadAMix) {
+    TransTable table;
+    ASSERT_TRUE(table.resize(1024));
+    // Two positions of one slot; each writer stores one of them with a score that belongs to the
+    // depth, and the reader checks every hit against its own position's rule.
+    const uint64_t keys[2] = {0x5A5A000000001234ULL, 0xA5A5000000001234ULL};
+    auto scoreOf = [](int position, int depth) { return position == 0 ? depth * 7 : -depth * 3; };
+    std::atomic<bool> done{false};
+    auto writer = [&](int position) {
+        for (int i = 0; i < 200000; i++) {
+            int depth = i % 100 + 1;
+            table.store(keys[position], WHITE, i & 7, depth, makeMoveWord(depth, depth + 8, PAWN),
+                        scoreOf(position, depth), -32000, 32000);
+        }
+    };
+    int hits = 0, mixed = 0;
+    std::thread reader([&] {
+        for (int i = 0; !done.load(); i++)
+            if (std::optional<TransEntry> e = table.probe(keys[i & 1], WHITE, i & 7)) {
+                hits++;
+                if (e->score != scoreOf(i & 1, e->depth) || e->move != makeMoveWord(e->depth, e->depth + 8, PAWN))
+                    mixed++;
+            }
+    });
+    std::thread first(writer, 0), second(writer, 1);
+    first.join();
+    second.join();
+    done = true;
+    reader.join();
+    EXPECT_GT(hits, 0);
+    EXPECT_EQ(mixed, 0);
+}
+
+TEST(MemoryLimits, ControlGroupLimitOnTheProcessPath) {
+    struct Case {
+        const char* cgroup;
+        std::vector<std::pair<const char*, const char*>> files;
+        uint64_t limit;
+    };
+    const uint64_t none = UINT64_MAX;
+    const Case cases[] = {
+        {"0::/\n", {}, none},
+        {"0::/\n", {{"memory.max", "max\n"}}, none},
+        {"0::/box\n", {{"box/memory.max", "314572800\n"}}, 314572800},
+        // A parent's limit holds for its children; the least one counts.
+        {"0::/a/b\n", {{"a/memory.max", "200000000\n"}, {"a/b/memory.max", "max\n"}}, 200000000},
+        {"0::/a/b\n", {{"a/memory.max", "900000000\n"}, {"a/b/memory.max", "300000000\n"}}, 300000000},
+        // A group named from outside the container is not there: the top of the mount counts.
+        {"0::/elsewhere\n", {{"memory.max", "400000000\n"}}, 400000000},
+        {"0::/x\n", {{"unified/x/memory.max", "500000000\n"}}, 500000000},
+        // Version 1: the memory controller's own line.
+        {"5:cpu:/x\n4:memory:/x\n", {{"memory/x/memory.limit_in_bytes", "268435456\n"}}, 268435456},
+        {"4:cpuacct,memory:/\n", {{"memory/memory.limit_in_bytes", "9223372036854771712\n"}}, 9223372036854771712ULL},
+        {"4:cpu:/x\n", {{"cpu/x/memory.limit_in_bytes", "1000\n"}}, none},
+        {"garbage\n::\n", {{"memory.max", "1000\n"}}, none},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (auto [name, text] : c.files) {
+            std::string path = dir.path + "/" + name;
+            for (size_t at = path.find('/', dir.path.size() + 1); at != std::string::npos; at = path.find('/', at + 1))
+                mkdir(path.substr(0, at).c_str(), 0700);
+            FILE* f = std::fopen(path.c_str(), "w");
+            ASSERT_NE(f, nullptr) << path;
+            std::fputs(text, f);
+            std::fclose(f);
+        }
+        EXPECT_EQ(controlGroupLimit(c.cgroup, dir.path), c.limit) << c.cgroup;
+    }
+}
+
+TEST(MemoryLimits, ATableMustLeaveRoomInEveryLimit) {
+    const uint64_t MiB = uint64_t(1) << 20, unlimited = UINT64_MAX;
+    struct Case {
+        MemoryLimits limits;
+        uint64_t extra, released;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{unlimited, unlimited, 8192 * MiB, 30 * MiB, 60 * MiB}, 1024 * MiB, 16 * MiB, true},
+        {{unlimited, unlimited, 8192 * MiB, 30 * MiB, 60 * MiB}, 8192 * MiB, 0, false},
+        // A container of 300 MB: a 1 GB table cannot be had, 256 MB can.
+        {{300 * MiB, unlimited, 8192 * MiB, 30 * MiB, 60 * MiB}, 1024 * MiB, 16 * MiB, false},
+        {{300 * MiB, unlimited, 8192 * MiB, 30 * MiB, 60 * MiB}, 256 * MiB, 16 * MiB, true},
+        // The old table is given back before the new one is touched...
+        {{300 * MiB, unlimited, 8192 * MiB, 270 * MiB, 300 * MiB}, 256 * MiB, 256 * MiB, true},
+        // ...but both take address space at once.
+        {{unlimited, 400 * MiB, 8192 * MiB, 270 * MiB, 300 * MiB}, 256 * MiB, 256 * MiB, false},
+        {{unlimited, 600 * MiB, 8192 * MiB, 270 * MiB, 300 * MiB}, 256 * MiB, 256 * MiB, true},
+        {{unlimited, unlimited, unlimited, 0, 0}, unlimited / 2, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memoryAllows(c.limits, c.extra, c.released), c.fits) << c.extra / MiB << " MiB";
 }
 
 TEST(LearnTable, ProbeOnlyWhileLearningInCrazyhouse) {
     ensureTables();
     TestBoard board;
-    LearnEntry& e = learnTable[WHITE][board->hashKey & learnMask];
+    LearnEntry& e = learnTable.slotOf(board->hashKey, WHITE);
     e.keyLow = uint32_t(board->hashKey >> 16);
     e.keyHigh = uint16_t(board->hashKey >> 48);
     e.score = -57;
@@ -225,17 +348,12 @@ void playDrops(Board& board, int plies) {
     }
 }
 
-void clearLearnTable() {
-    for (int c = 0; c < 2; c++)
-        for (uint64_t i = 0; i < LEARN_ENTRIES; i++) learnTable[c][i] = LearnEntry{};
-}
-
 // Learned score of each position of the game, in game order from ply 1.
 std::vector<int> learnedScores(Board& board, int plies) {
     std::vector<int> scores;
     playDrops(board, 0);
     for (int i = 0; i <= plies; i++) {
-        const LearnEntry& e = learnTable[board.sideToMove()][board.hashKey & learnMask];
+        const LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
         bool match = e.keyLow == uint32_t(board.hashKey >> 16) && e.keyHigh == uint16_t(board.hashKey >> 48);
         scores.push_back(match ? e.score : 0);
         if (i < plies) playDrops(board, i + 1);
@@ -263,7 +381,7 @@ TEST(LearnTable, LearningFromAResultWeightsTheOpponentsPositions) {
         {0, 120, {{45, 0}, {43, 119}, {41, 114}}},
     };
     for (const Case& c : cases) {
-        clearLearnTable();
+        learnTable.clear();
         playDrops(*board, 44);
         decisivePly = c.decisive;
         learnFromResult(*board, c.value);
@@ -272,16 +390,16 @@ TEST(LearnTable, LearningFromAResultWeightsTheOpponentsPositions) {
         for (auto [ply, score] : c.expected) EXPECT_EQ(scores[ply - 1], score) << c.decisive << " ply " << ply;
     }
     decisivePly = 0;
-    clearLearnTable();
+    learnTable.clear();
 }
 
 TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     ensureTables();
     TestBoard board;
-    clearLearnTable();
+    learnTable.clear();
     auto slot = [&](int plies) -> LearnEntry& {
         playDrops(*board, plies);
-        return learnTable[WHITE][board->hashKey & learnMask];
+        return learnTable.slotOf(board->hashKey, WHITE);
     };
     LearnEntry& foreign = slot(4);
     foreign.keyLow = ~uint32_t(board->hashKey >> 16);
@@ -298,18 +416,18 @@ TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     EXPECT_EQ(slot(2).score, 32767 - 327);   // 32700 + 80 saturates
     EXPECT_EQ(slot(0).score, 54);
     decisivePly = 0;
-    clearLearnTable();
+    learnTable.clear();
 }
 
 TEST(LearnFile, SaveLoadAndFailures) {
     ensureTables();
     TempDir dir;
-    clearLearnTable();
-    learnTable[WHITE][0].score = -2;
-    learnTable[WHITE][0].keyLow = 0x04030201;
-    learnTable[WHITE][0].keyHigh = 0x0605;
-    learnTable[WHITE][0].unused0 = 0xFFFF;
-    learnTable[BLACK][131071].score = 0x1234;
+    learnTable.clear();
+    learnTable.at(WHITE, 0).score = -2;
+    learnTable.at(WHITE, 0).keyLow = 0x04030201;
+    learnTable.at(WHITE, 0).keyHigh = 0x0605;
+    learnTable.at(WHITE, 0).unused0 = 0xFFFF;
+    learnTable.at(BLACK, 131071).score = 0x1234;
 
     // No file yet: loading creates it from the current tables.
     CaptureStdout();
@@ -323,21 +441,21 @@ TEST(LearnFile, SaveLoadAndFailures) {
     EXPECT_EQ(bytes[4194304 - 13], 0x12);
 
     // Loading reads the file back over the tables.
-    clearLearnTable();
+    learnTable.clear();
     CaptureStdout();
     loadLearnFile();
     EXPECT_EQ(GetCapturedStdout(), "");
-    EXPECT_EQ(learnTable[WHITE][0].score, -2);
-    EXPECT_EQ(learnTable[WHITE][0].keyHigh, 0x0605);
-    EXPECT_EQ(learnTable[BLACK][131071].score, 0x1234);
+    EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
+    EXPECT_EQ(learnTable.at(WHITE, 0).keyHigh, 0x0605);
+    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 0x1234);
 
     // A short file fills only the entries it holds.
     ASSERT_EQ(truncate(learnFileName(), 48), 0);
-    clearLearnTable();
-    learnTable[BLACK][131071].score = 9;
+    learnTable.clear();
+    learnTable.at(BLACK, 131071).score = 9;
     loadLearnFile();
-    EXPECT_EQ(learnTable[WHITE][0].score, -2);
-    EXPECT_EQ(learnTable[BLACK][131071].score, 9);
+    EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
+    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
 
     // A save that cannot be written leaves the old file whole and says so.
     std::string temporary = std::string(learnFileName()) + ".tmp";
@@ -360,6 +478,6 @@ TEST(LearnFile, SaveLoadAndFailures) {
     EXPECT_EQ(stat(learnFileName(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_NE(said.find("Could not"), std::string::npos);
-    EXPECT_EQ(learnTable[BLACK][131071].score, 9);
-    clearLearnTable();
+    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
+    learnTable.clear();
 }
