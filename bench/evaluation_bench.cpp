@@ -14,7 +14,7 @@ static const char* const POSITIONS[] = {
 
 static void BM_Eval(benchmark::State& state) {
     TestBoard b(POSITIONS[state.range(0)]);
-    for (auto _ : state) benchmark::DoNotOptimize(eval(*b));
+    for (auto _ : state) benchmark::DoNotOptimize(eval(*b, false));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Eval)->DenseRange(0, 2);

@@ -11,31 +11,31 @@ static const char* const POSITIONS[] = {
 // Side to move in check, with pieces in hand to interpose.
 static const char* const IN_CHECK = "r3k2r/ppp2ppp/8/1B1qp3/3P4/2N2Q2/PPP2PPP/R3K2R[RNPbnp] b KQkq - 0 12";
 
-template <int (Board::*generate)(Move*)>
+template <int (*generate)(Board&, Move*)>
 static void runGenerator(benchmark::State& state, const char* fen) {
     TestBoard b(fen);
     Move list[MOVE_LIST_SIZE];
     int64_t moves = 0;
     for (auto _ : state) {
-        moves += ((*b).*generate)(list);
+        moves += generate(*b, list);
         benchmark::DoNotOptimize(list[0]);
     }
     state.SetItemsProcessed(moves);
 }
 
-static void BM_Captures(benchmark::State& s) { runGenerator<&Board::generateCaptures>(s, POSITIONS[s.range(0)]); }
-static void BM_QuietMoves(benchmark::State& s) { runGenerator<&Board::generateQuietMoves>(s, POSITIONS[s.range(0)]); }
+static void BM_Captures(benchmark::State& s) { runGenerator<generateCaptures>(s, POSITIONS[s.range(0)]); }
+static void BM_QuietMoves(benchmark::State& s) { runGenerator<generateQuietMoves>(s, POSITIONS[s.range(0)]); }
 // A lone king with a rook and pieces in hand against it: checks by moves and drops.
 static const char* const CHECKS = "4k3/8/8/8/8/8/3R4/4K3[QNB] w - - 0 1";
 static void BM_SafeChecks(benchmark::State& s) {
-    runGenerator<&Board::generateSafeChecks>(s, s.range(0) < 3 ? POSITIONS[s.range(0)] : CHECKS);
+    runGenerator<generateSafeChecks>(s, s.range(0) < 3 ? POSITIONS[s.range(0)] : CHECKS);
 }
 static void BM_Underpromotions(benchmark::State& s) {
-    runGenerator<&Board::generateUnderpromotions>(s, "r3k3/1P4P1/8/8/8/8/6p1/4K2R w K - 0 1");
+    runGenerator<generateUnderpromotions>(s, "r3k3/1P4P1/8/8/8/8/6p1/4K2R w K - 0 1");
 }
-static void BM_LegalMoves(benchmark::State& s) { runGenerator<&Board::generateLegalMoves>(s, POSITIONS[s.range(0)]); }
-static void BM_EvasionCaptures(benchmark::State& s) { runGenerator<&Board::generateEvasionCaptures>(s, IN_CHECK); }
-static void BM_EvasionQuiet(benchmark::State& s) { runGenerator<&Board::generateEvasionQuiet>(s, IN_CHECK); }
+static void BM_LegalMoves(benchmark::State& s) { runGenerator<generateLegalMoves>(s, POSITIONS[s.range(0)]); }
+static void BM_EvasionCaptures(benchmark::State& s) { runGenerator<generateEvasionCaptures>(s, IN_CHECK); }
+static void BM_EvasionQuiet(benchmark::State& s) { runGenerator<generateEvasionQuiet>(s, IN_CHECK); }
 
 BENCHMARK(BM_Captures)->DenseRange(0, 2);
 BENCHMARK(BM_QuietMoves)->DenseRange(0, 2);

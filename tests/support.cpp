@@ -5,15 +5,19 @@
 #include "board/notation.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
+#include "driver/input.h"
 #include "driver/startup.h"
+#include "search/host.h"
 #include "search/transtable.h"
+
+// Every test writes through the engine's own output.
+static const bool hostInstalled = (setSearchHost(&driverHost()), true);
 
 void initTestTables() {
     static bool done = false;
     if (done) return;
     done = true;
     initAttackTables();
-    perGameResetHook = resetPerGameState;
     deFactor = 2;
     buildSquareTables();
 }
@@ -37,6 +41,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     initTestTables();
+    resetPerGameState();
     b->reset();
     if (bughouse) useBughouseRules(*b);
     else useCrazyhouseRules(*b);

@@ -10,6 +10,11 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "movegen/evasions.h"
+#include "movegen/exchange.h"
+#include "movegen/generators.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
 
 // Builds the attack and square tables once per process (deFactor 2).
 void initTestTables();

@@ -8,7 +8,6 @@ Board gameBoard;
 Board searchBoard;
 int transGeneration = 0;
 int variantIsCrazyhouse = 1;
-void (*perGameResetHook)() = nullptr;
 
 static const int backRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
@@ -21,7 +20,6 @@ static int startPiece(int sq) {
 }
 
 void Board::reset() {
-    if (perGameResetHook) perGameResetHook();
     ply_ = 1;
     sideToMove_ = WHITE;
     positional = 0;

@@ -3,7 +3,7 @@
 
 #include "board/hashkeys.h"
 #include "board/types.h"
-#include "movegen/attacks.h"
+#include "board/attacks.h"
 
 constexpr int MAX_PLY = 1200;
 // Highest ply from which a move may still be made (its gain goes to index ply + 1).
@@ -140,18 +140,7 @@ public:
     void unmakeMove() { unmakeHandler(*this); }
     int takeBack();
 
-    // Move generation (movegen/).
-    int generateCaptures(Move* list);
-    int generateQuietMoves(Move* list);
-    int generateUnderpromotions(Move* list);
-    int generateSafeChecks(Move* list);
-    int generateEvasionCaptures(Move* list);
-    int generateEvasionQuiet(Move* list);
-    int generateLegalMoves(Move* list);
-    bool isLegalMove(Move m);
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
-    bool checkIsUnblockable() const;
-    bool isMated();
 };
 
 extern Board gameBoard;
@@ -161,6 +150,3 @@ extern Board searchBoard;
 extern int transGeneration;
 // 1 = crazyhouse, 0 = bughouse; set by the variant command.
 extern int variantIsCrazyhouse;
-// Clears the per-game state of the subsystems above the board; installed at start-up
-// and run by every reset before the position is set up.
-extern void (*perGameResetHook)();

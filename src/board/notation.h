@@ -11,10 +11,9 @@ class Board;
 // Room for the longest move text (e7e8Q) and its terminating zero.
 constexpr int MOVE_TEXT_SIZE = 6;
 
-// "W" or "B"; any other value reports "Bad color in colorToChar()" and gives a space.
+// "W" or "B"; a space for any other value.
 char colorToChar(int c);
-// The upper-case letter of a piece type 1-6; any other value reports
-// "Bad piece in pieceToChar()" and gives a space.
+// The upper-case letter of a piece type 1-6; a space for any other value.
 char pieceToChar(int t);
 // The type of one of the letters B, K, N, P, Q, R in either case, EMPTY otherwise.
 int charToPiece(char ch);
@@ -32,5 +31,3 @@ std::string moveText(Move m);
 // taking the moving piece from the board; the word is not checked for legality.
 // A word with bit 23 set when the text is in none of these forms.
 Move parseCoordinates(const Board& board, const char* text);
-// parseCoordinates, else standard algebraic notation resolved against the legal moves.
-Move parseMove(Board& board, const char* text);

@@ -16,6 +16,7 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
+#include "search/host.h"
 #include "search/iterate.h"
 
 int quitAtEndOfInput = 0;
@@ -36,8 +37,6 @@ static bool readerFinished = false;
 static bool inputThreadStarted = false;
 // Written at shutdown to wake the reader from its wait for standard input.
 static int wakePipe[2] = {-1, -1};
-
-static int pollCounter = 0;
 
 // Gives the ring one byte, or the end of input (end set), waiting while it is full until
 // the main thread takes a line. False once shutdown has begun.
@@ -113,10 +112,19 @@ static bool pollOnce() {
 
 bool pollInput() { return pollOnce(); }
 
-void pollInputCounted() {
-    if (pollCounter++ <= 20000) return;
-    pollOnce();
-    pollCounter = 0;
+namespace {
+// The search's writer and polls: the engine's output and its input.
+class DriverHost : public SearchHost {
+public:
+    void write(const char* text) override { output(text); }
+    bool poll() override { return pollOnce(); }
+    void waitForInput() override { ::waitForInput(); }
+};
+}  // namespace
+
+SearchHost& driverHost() {
+    static DriverHost host;
+    return host;
 }
 
 void waitForInput() {

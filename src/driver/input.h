@@ -1,6 +1,8 @@
 // The console reader thread and the input polls through which the main thread runs commands.
 #pragma once
 
+class SearchHost;
+
 // When set, the end of standard input shuts the engine down (as "quit") once every line
 // read before it has been run; otherwise it only stops the reader.
 extern int quitAtEndOfInput;
@@ -10,9 +12,9 @@ void startInputThread();
 // Checks the move's time budget, then runs every complete input line. Returns whether a
 // line was run.
 bool pollInput();
-// A poll made only on every 20,002nd call, cheap enough for every search node.
-void pollInputCounted();
 // Polls until at least one line has been run.
 void waitForInput();
+// The search host that writes through output() and polls this input.
+SearchHost& driverHost();
 // Stops the reader at shutdown; the process ends right after.
 void stopInputThread();

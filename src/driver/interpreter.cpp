@@ -13,6 +13,8 @@
 #include "driver/servercommands.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
 #include "partner/movechoice.h"
 #include "search/transtable.h"
 
@@ -58,6 +60,7 @@ static void newGame(const char* variant) {
     choosePersonality();
     output(" \n");
     interruptSearch();
+    resetPerGameState();
     gameBoard.reset();
     clearTransTable();
     resetPartnerState();
@@ -120,7 +123,7 @@ static void opponentMove(const char* word, const char* line) {
     if (!gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
     Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
-    if (!gameBoardHasRoom() || !gameBoard.isLegalMove(move))
+    if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
         return reportIllegal("Illegal move: ", line);
     if (gameBoard.sideToMove() == gameBoard.computerColor() && !forceMode && !analyzeMode)
         output("It is not your move");

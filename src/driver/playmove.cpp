@@ -6,6 +6,7 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/state.h"
+#include "movegen/legal.h"
 
 void reportResult(int code) {
     static const char* const lines[] = {"1-0 {White Mates}\n", "0-1 {Black Mates}\n",
@@ -37,11 +38,11 @@ static void trackPromotedPieces(Move move) {
 }
 
 int playMove(Move move, int send) {
-    if (!gameBoardHasRoom() || !gameBoard.isLegalMove(move)) return -1;
+    if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move)) return -1;
     gameBoard.makeMove(move);
     if (!variantIsCrazyhouse) trackPromotedPieces(move);
     if (send) giveMove(move);
-    if (gameBoard.isMated() && !analyzeMode) {
+    if (isMated(gameBoard) && !analyzeMode) {
         forceMode = 1;
         reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
         gameInProgress = 0;

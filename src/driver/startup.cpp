@@ -23,6 +23,7 @@
 #include "eval/squaretables.h"
 #include "movegen/history.h"
 #include "partner/movechoice.h"
+#include "search/host.h"
 #include "search/parameters.h"
 #include "search/ponder.h"
 #include "search/transtable.h"
@@ -82,7 +83,8 @@ void startUp() {
     gameInProgress = 0;
     partnerPresent = 0;
     ponderEnabled = 1;
-    perGameResetHook = resetPerGameState;
+    setSearchHost(&driverHost());
+    resetPerGameState();
     gameBoard.reset();
     useCrazyhouseRules(gameBoard);
     variantIsCrazyhouse = 1;
@@ -171,7 +173,11 @@ static void opponentsTurn() {
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
     } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode) {
-        ponder();
+        // After the deepest pass there is nothing more to ponder: wait for the reply.
+        if (ponder())
+            while (gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
+                   !analyzeMode && ponderEnabled)
+                waitForInput();
     }
 }
 

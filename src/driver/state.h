@@ -1,19 +1,13 @@
 // Process-wide driver flags, set by commands and read by the main loop.
 #pragma once
 
-extern const char* const VERSION_LABEL;
+#include "board/version.h"
+#include "search/control.h"
 
-extern int xboardMode;
-extern int gameInProgress;
-extern int forceMode;
-extern int analyzeMode;
 extern int ponderEnabled;
 extern int partnerPresent;
 // The four game-end lines went out since the last new game.
 extern int gameEndSent;
-extern int learnEnabled;
-// Engine rating minus opponent rating.
-extern int ratingDifference;
 
 // Command files (settings, personalities) being read, one inside the other.
 extern int commandFileDepth;

@@ -6,7 +6,7 @@
 #include "board/board.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
-#include "partner/movechoice.h"
+#include "movegen/legal.h"
 
 // Files c to g: squares 16 to 55.
 static constexpr int CONTROL_FIRST = 16;
@@ -46,12 +46,10 @@ int kingDanger(const Board& board, int colour) {
     return std::max(0, danger - spare) * nkFactor;
 }
 
-static bool handTermOff() { return variantIsCrazyhouse || partnerSitting || partnerSaidGo; }
-
 static constexpr int HAND_KINDS[3] = {ROOK, KNIGHT, PAWN};
 
-int missingHandPieces(const Board& board) {
-    if (handTermOff()) return 0;
+int missingHandPieces(const Board& board, bool handTerm) {
+    if (!handTerm) return 0;
     int t = 0;
     for (int type : HAND_KINDS) {
         if (board.hand[BLACK][type] == 0) t += pieceValue[type];
@@ -60,8 +58,8 @@ int missingHandPieces(const Board& board) {
     return t;
 }
 
-int handShortfall(const Board& board) {
-    if (handTermOff()) return 0;
+int handShortfall(const Board& board, bool handTerm) {
+    if (!handTerm) return 0;
     const int side = board.opponent();
     int sum = 0;
     for (int type : HAND_KINDS)
@@ -69,11 +67,11 @@ int handShortfall(const Board& board) {
     return sum;
 }
 
-int eval(const Board& board) {
+int eval(const Board& board, bool handTerm) {
     const int fB = handFactor(board, BLACK), fW = handFactor(board, WHITE);
     // Wide sum: the king-danger products alone can pass any mate score.
     long long w = (long long)bcFactor * control(board) - (long long)kingDanger(board, WHITE) * fB +
-                  (long long)kingDanger(board, BLACK) * fW + missingHandPieces(board) + board.material +
+                  (long long)kingDanger(board, BLACK) * fW + missingHandPieces(board, handTerm) + board.material +
                   board.positional;
     w = std::clamp<long long>(w, -EVAL_LIMIT, EVAL_LIMIT);
     return int(board.sideToMove() == WHITE ? w : -w);
@@ -86,7 +84,7 @@ static int written(int n, std::size_t size) {
 
 int evalBreakdown(Board& board, char* text, std::size_t size) {
     if (size == 0) return 0;
-    if (board.isMated()) return written(std::snprintf(text, size, "#"), size);
+    if (isMated(board)) return written(std::snprintf(text, size, "#"), size);
     int m = board.material, d = board.positional, c = boardControl(board);
     int kw = -(kingDanger(board, WHITE) * handFactor(board, BLACK));
     int kb = kingDanger(board, BLACK) * handFactor(board, WHITE);

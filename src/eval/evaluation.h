@@ -9,8 +9,9 @@ class Board;
 // Static scores stay strictly inside the mate range.
 constexpr int EVAL_LIMIT = 19999;
 
-// The score for the side to move, clamped to [-EVAL_LIMIT, EVAL_LIMIT].
-int eval(const Board& board);
+// The score for the side to move, clamped to [-EVAL_LIMIT, EVAL_LIMIT]; handTerm switches the
+// bughouse hand term on (the pieces a side lacks while more may come from the partners' board).
+int eval(const Board& board, bool handTerm);
 // bcFactor times White's surplus of attacks on the files c to g.
 int boardControl(const Board& board);
 // Material value of the pieces that colour holds in hand.
@@ -19,11 +20,11 @@ int handValue(const Board& board, int colour);
 int handFactor(const Board& board, int colour);
 // Danger to that colour's king, 0 or more, already times nkFactor.
 int kingDanger(const Board& board, int colour);
-// Bughouse only: the value of the rook, knight and pawn kinds a side lacks in hand,
-// from White's point of view.
-int missingHandPieces(const Board& board);
-// Bughouse only: what the side not to move lacks in hand of those kinds.
-int handShortfall(const Board& board);
+// With the hand term on: the value of the rook, knight and pawn kinds a side lacks in hand,
+// from White's point of view; 0 otherwise.
+int missingHandPieces(const Board& board, bool handTerm);
+// With the hand term on: what the side not to move lacks in hand of those kinds; 0 otherwise.
+int handShortfall(const Board& board, bool handTerm);
 // Writes "#" for a mated position, otherwise the terms from the engine's point of view;
 // returns the length written. The board is left as it was.
 int evalBreakdown(Board& board, char* text, std::size_t size);

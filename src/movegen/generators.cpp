@@ -56,38 +56,38 @@ void blackPawnCaptures(const Board& b, Move*& list, Bitboard targets) {
     emitShifted(list, ((pawns & ~FILE_H) << 7) & targets, 7, extra);
 }
 
-int Board::generateCaptures(Move* list) {
+int generateCaptures(Board& board, Move* list) {
     Move* const start = list;
-    const int c = sideToMove_;
-    const Bitboard own = colorBB[c], enemy = colorBB[1 - c];
+    const int c = board.sideToMove_;
+    const Bitboard own = board.colorBB[c], enemy = board.colorBB[1 - c];
     for (int t : {BISHOP, ROOK, QUEEN, KNIGHT})
-        for (Bitboard pieces = pieceBB[t] & own; pieces;) {
+        for (Bitboard pieces = board.pieceBB[t] & own; pieces;) {
             int from = popLowest(pieces);
-            emitMoves(list, from, t, attacksFrom(t, from) & enemy);
+            emitMoves(list, from, t, board.attacksFrom(t, from) & enemy);
         }
-    const Bitboard epBit = enPassant == NO_EN_PASSANT ? 0 : 1ULL << enPassant;
+    const Bitboard epBit = board.enPassant == NO_EN_PASSANT ? 0 : 1ULL << board.enPassant;
     if (c == WHITE) {
-        whitePawnMoves(*this, list, RANK_8, QUEEN);
-        whitePawnCaptures(*this, list, (enemy | epBit) & ~RANK_8);
-        whitePawnMoves(*this, list, RANK_8, KNIGHT);
+        whitePawnMoves(board, list, RANK_8, QUEEN);
+        whitePawnCaptures(board, list, (enemy | epBit) & ~RANK_8);
+        whitePawnMoves(board, list, RANK_8, KNIGHT);
     } else {
-        blackPawnMoves(*this, list, RANK_1, QUEEN);
-        blackPawnCaptures(*this, list, (enemy | epBit) & ~RANK_1);
-        blackPawnMoves(*this, list, RANK_1, KNIGHT);
+        blackPawnMoves(board, list, RANK_1, QUEEN);
+        blackPawnCaptures(board, list, (enemy | epBit) & ~RANK_1);
+        blackPawnMoves(board, list, RANK_1, KNIGHT);
     }
-    emitMoves(list, kingSquare[c], KING, kingAttacks[kingSquare[c]] & enemy);
+    emitMoves(list, board.kingSquare[c], KING, kingAttacks[board.kingSquare[c]] & enemy);
     endList(list);
     return int(list - start);
 }
 
-int Board::generateUnderpromotions(Move* list) {
+int generateUnderpromotions(Board& board, Move* list) {
     Move* const start = list;
-    if (sideToMove_ == WHITE) {
-        whitePawnMoves(*this, list, RANK_8, ROOK);
-        whitePawnMoves(*this, list, RANK_8, BISHOP);
+    if (board.sideToMove_ == WHITE) {
+        whitePawnMoves(board, list, RANK_8, ROOK);
+        whitePawnMoves(board, list, RANK_8, BISHOP);
     } else {
-        blackPawnMoves(*this, list, RANK_1, ROOK);
-        blackPawnMoves(*this, list, RANK_1, BISHOP);
+        blackPawnMoves(board, list, RANK_1, ROOK);
+        blackPawnMoves(board, list, RANK_1, BISHOP);
     }
     endList(list);
     return int(list - start);
@@ -125,27 +125,27 @@ static inline void quietPass(const Board& b, Move*& list, int c, bool inside) {
         if (b.hand[c][t]) emitMoves(list, DROP_FROM, t, empty & (historyTargets[t][c][1] ^ flip));
 }
 
-int Board::generateQuietMoves(Move* list) {
+int generateQuietMoves(Board& board, Move* list) {
     Move* const start = list;
-    const int c = sideToMove_, o = 1 - c;
-    quietPass(*this, list, c, true);
-    quietPass(*this, list, c, false);
-    const int k = kingSquare[c];
-    emitMoves(list, k, KING, kingAttacks[k] & ~occupied());
-    if (attackCount[o][k] == 0) {
+    const int c = board.sideToMove_, o = 1 - c;
+    quietPass(board, list, c, true);
+    quietPass(board, list, c, false);
+    const int k = board.kingSquare[c];
+    emitMoves(list, k, KING, kingAttacks[k] & ~board.occupied());
+    if (board.attackCount[o][k] == 0) {
         if (c == WHITE) {
-            if (castling[WHITE][KING_SIDE] && square[SQ_F1] == EMPTY && square[SQ_G1] == EMPTY &&
-                attackCount[BLACK][SQ_F1] == 0 && attackCount[BLACK][SQ_G1] == 0)
+            if (board.castling[WHITE][KING_SIDE] && board.square[SQ_F1] == EMPTY && board.square[SQ_G1] == EMPTY &&
+                board.attackCount[BLACK][SQ_F1] == 0 && board.attackCount[BLACK][SQ_G1] == 0)
                 *list++ = makeMoveWord(SQ_E1, SQ_G1, KING);
-            if (castling[WHITE][QUEEN_SIDE] && square[SQ_D1] == EMPTY && square[SQ_C1] == EMPTY &&
-                square[SQ_B1] == EMPTY && attackCount[BLACK][SQ_D1] == 0 && attackCount[BLACK][SQ_C1] == 0)
+            if (board.castling[WHITE][QUEEN_SIDE] && board.square[SQ_D1] == EMPTY && board.square[SQ_C1] == EMPTY &&
+                board.square[SQ_B1] == EMPTY && board.attackCount[BLACK][SQ_D1] == 0 && board.attackCount[BLACK][SQ_C1] == 0)
                 *list++ = makeMoveWord(SQ_E1, SQ_C1, KING);
         } else {
-            if (castling[BLACK][KING_SIDE] && square[SQ_F8] == EMPTY && square[SQ_G8] == EMPTY &&
-                attackCount[WHITE][SQ_F8] == 0 && attackCount[WHITE][SQ_G8] == 0)
+            if (board.castling[BLACK][KING_SIDE] && board.square[SQ_F8] == EMPTY && board.square[SQ_G8] == EMPTY &&
+                board.attackCount[WHITE][SQ_F8] == 0 && board.attackCount[WHITE][SQ_G8] == 0)
                 *list++ = makeMoveWord(SQ_E8, SQ_G8, KING);
-            if (castling[BLACK][QUEEN_SIDE] && square[SQ_D8] == EMPTY && square[SQ_C8] == EMPTY &&
-                square[SQ_B8] == EMPTY && attackCount[WHITE][SQ_D8] == 0 && attackCount[WHITE][SQ_C8] == 0)
+            if (board.castling[BLACK][QUEEN_SIDE] && board.square[SQ_D8] == EMPTY && board.square[SQ_C8] == EMPTY &&
+                board.square[SQ_B8] == EMPTY && board.attackCount[WHITE][SQ_D8] == 0 && board.attackCount[WHITE][SQ_C8] == 0)
                 *list++ = makeMoveWord(SQ_E8, SQ_C8, KING);
         }
     }
@@ -153,49 +153,49 @@ int Board::generateQuietMoves(Move* list) {
     return int(list - start);
 }
 
-int Board::generateSafeChecks(Move* list) {
+int generateSafeChecks(Board& board, Move* list) {
     Move* const start = list;
-    const int c = sideToMove_, o = 1 - c;
-    const int k = kingSquare[o];
-    const Bitboard own = colorBB[c];
-    const Bitboard empty = ~occupied();
+    const int c = board.sideToMove_, o = 1 - c;
+    const int k = board.kingSquare[o];
+    const Bitboard own = board.colorBB[c];
+    const Bitboard empty = ~board.occupied();
     // Squares next to the enemy king that only the king defends; every one-step set below,
     // and the pawn-check squares on ranks 2 to 7, lie inside the king's neighbourhood.
     Bitboard kingOnly = 0, supported = 0;
     for (Bitboard b = kingAttacks[k] & empty; b;) {
         int sq = popLowest(b);
-        if (attackCount[o][sq] != 1) continue;
+        if (board.attackCount[o][sq] != 1) continue;
         kingOnly |= 1ULL << sq;
-        if (attackCount[c][sq] >= 1) supported |= 1ULL << sq;
+        if (board.attackCount[c][sq] >= 1) supported |= 1ULL << sq;
     }
     Bitboard unattacked = 0;
     for (Bitboard b = knightAttacks[k] & empty; b;) {
         int sq = popLowest(b);
-        if (attackCount[o][sq] == 0) unattacked |= 1ULL << sq;
+        if (board.attackCount[o][sq] == 0) unattacked |= 1ULL << sq;
     }
     // A moving piece supports its own target, so for moves only the enemy count decides;
     // a dropped piece needs support from another piece.
-    for (Bitboard b = pieceBB[QUEEN] & own; b;) {
+    for (Bitboard b = board.pieceBB[QUEEN] & own; b;) {
         int from = popLowest(b);
-        emitMoves(list, from, QUEEN, attacksFrom(QUEEN, from) & kingOnly);
+        emitMoves(list, from, QUEEN, board.attacksFrom(QUEEN, from) & kingOnly);
     }
-    for (Bitboard b = pieceBB[ROOK] & own; b;) {
+    for (Bitboard b = board.pieceBB[ROOK] & own; b;) {
         int from = popLowest(b);
-        emitMoves(list, from, ROOK, attacksFrom(ROOK, from) & orthogonalSteps[k] & kingOnly);
+        emitMoves(list, from, ROOK, board.attacksFrom(ROOK, from) & orthogonalSteps[k] & kingOnly);
     }
-    for (Bitboard b = pieceBB[KNIGHT] & own; b;) {
+    for (Bitboard b = board.pieceBB[KNIGHT] & own; b;) {
         int from = popLowest(b);
         emitMoves(list, from, KNIGHT, knightAttacks[from] & unattacked);
     }
-    for (Bitboard b = pieceBB[BISHOP] & own; b;) {
+    for (Bitboard b = board.pieceBB[BISHOP] & own; b;) {
         int from = popLowest(b);
-        emitMoves(list, from, BISHOP, attacksFrom(BISHOP, from) & diagonalSteps[k] & kingOnly);
+        emitMoves(list, from, BISHOP, board.attacksFrom(BISHOP, from) & diagonalSteps[k] & kingOnly);
     }
-    if (hand[c][QUEEN]) emitMoves(list, DROP_FROM, QUEEN, kingAttacks[k] & supported);
-    if (hand[c][ROOK]) emitMoves(list, DROP_FROM, ROOK, orthogonalSteps[k] & supported);
-    if (hand[c][KNIGHT]) emitMoves(list, DROP_FROM, KNIGHT, unattacked);
-    if (hand[c][BISHOP]) emitMoves(list, DROP_FROM, BISHOP, diagonalSteps[k] & supported);
-    if (hand[c][PAWN]) emitMoves(list, DROP_FROM, PAWN, pawnAttacks[o][k] & supported & RANKS_2_TO_7);
+    if (board.hand[c][QUEEN]) emitMoves(list, DROP_FROM, QUEEN, kingAttacks[k] & supported);
+    if (board.hand[c][ROOK]) emitMoves(list, DROP_FROM, ROOK, orthogonalSteps[k] & supported);
+    if (board.hand[c][KNIGHT]) emitMoves(list, DROP_FROM, KNIGHT, unattacked);
+    if (board.hand[c][BISHOP]) emitMoves(list, DROP_FROM, BISHOP, diagonalSteps[k] & supported);
+    if (board.hand[c][PAWN]) emitMoves(list, DROP_FROM, PAWN, pawnAttacks[o][k] & supported & RANKS_2_TO_7);
     endList(list);
     return int(list - start);
 }

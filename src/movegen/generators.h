@@ -1,4 +1,4 @@
-// Move emitters shared by the generators; the generators themselves are Board members.
+// The pseudo-legal move generators and the move emitters they share.
 #pragma once
 
 #include "board/board.h"
@@ -17,3 +17,13 @@ void blackPawnMoves(const Board& b, Move*& list, Bitboard targets, int promotion
 // en-passant square), without promotion.
 void whitePawnCaptures(const Board& b, Move*& list, Bitboard targets);
 void blackPawnCaptures(const Board& b, Move*& list, Bitboard targets);
+
+// Each writes a list terminated by a word with bit 23 set and returns its length.
+// Captures, en passant and promotions to queen and knight, best victims first by piece kind.
+int generateCaptures(Board& board, Move* list);
+// Non-capturing moves and drops, the history's preferred target squares first, then castling.
+int generateQuietMoves(Board& board, Move* list);
+// Promotions to rook and bishop.
+int generateUnderpromotions(Board& board, Move* list);
+// Checks by a move or drop onto a square next to the enemy king that only the king defends.
+int generateSafeChecks(Board& board, Move* list);

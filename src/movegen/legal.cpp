@@ -1,44 +1,45 @@
 #include "movegen/legal.h"
 
-#include "search/exchange.h"
+#include "movegen/exchange.h"
+#include "movegen/generators.h"
 
-int Board::generateLegalMoves(Move* list) {
+int generateLegalMoves(Board& board, Move* list) {
     // A full history leaves no room to try a move; the game cannot go on anyway.
-    if (ply_ > LAST_MOVE_PLY) return 0;
+    if (board.ply_ > LAST_MOVE_PLY) return 0;
     Move buffer[MOVE_LIST_SIZE];
-    int n = generateCaptures(buffer);
-    orderCaptures(*this, buffer);
-    n += generateQuietMoves(buffer + n);
-    n += generateUnderpromotions(buffer + n);
+    int n = generateCaptures(board, buffer);
+    orderCaptures(board, buffer);
+    n += generateQuietMoves(board, buffer + n);
+    n += generateUnderpromotions(board, buffer + n);
     int legal = 0;
     for (int i = 0; i < n; i++) {
-        makeMove(buffer[i]);
-        if (inCheck(opponent()) == 0) list[legal++] = buffer[i];
-        unmakeMove();
+        board.makeMove(buffer[i]);
+        if (board.inCheck(board.opponent()) == 0) list[legal++] = buffer[i];
+        board.unmakeMove();
     }
     return legal;
 }
 
-bool Board::isLegalMove(Move m) {
+bool isLegalMove(Board& board, Move m) {
     if (m & 0xFF800000u) return false;
     Move list[MOVE_LIST_SIZE];
-    int n = generateLegalMoves(list);
+    int n = generateLegalMoves(board, list);
     for (int i = 0; i < n; i++)
         if (list[i] == m) return true;
     return false;
 }
 
-bool Board::checkIsUnblockable() const {
-    const int k = kingSquare[sideToMove_];
-    const Bitboard checkers = attackersOf(k) & colorBB[1 - sideToMove_];
+bool checkIsUnblockable(const Board& board) {
+    const int k = board.kingSquare[board.sideToMove_];
+    const Bitboard checkers = board.attackersOf(k) & board.colorBB[1 - board.sideToMove_];
     if (popCount(checkers) >= 2) return true;
     return (checkers & (knightAttacks[k] | kingAttacks[k])) != 0;
 }
 
-bool Board::isMated() {
-    if (inCheck(sideToMove_) == 0) return false;
+bool isMated(Board& board) {
+    if (board.inCheck(board.sideToMove_) == 0) return false;
     Move list[MOVE_LIST_SIZE];
-    if (generateLegalMoves(list) > 0) return false;
-    if (checkIsUnblockable()) return true;
+    if (generateLegalMoves(board, list) > 0) return false;
+    if (checkIsUnblockable(board)) return true;
     return variantIsCrazyhouse == 1;
 }

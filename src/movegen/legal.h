@@ -1,4 +1,13 @@
-// Legal-move list, check and mate tests (Board members declared in board.h).
+// Legal-move list, check and mate tests.
 #pragma once
 
 #include "board/board.h"
+
+// The legal moves of the side to move: captures in exchange order, quiet moves, underpromotions.
+int generateLegalMoves(Board& board, Move* list);
+bool isLegalMove(Board& board, Move m);
+// The side to move is in a check that no drop or move can block (double, contact or knight check).
+bool checkIsUnblockable(const Board& board);
+// The side to move is checkmated; in bughouse only when the check cannot be blocked either,
+// since a partner may send a piece to block it.
+bool isMated(Board& board);

@@ -8,25 +8,19 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/notation.h"
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/state.h"
+#include "movegen/legal.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "search/history.h"
 #include "search/iterate.h"
 #include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 
-int stopSearch = 0;
-int searchAgain = 0;
 int moveNow = 0;
 Move partnerMove = NO_MOVE;
-int sitting = 0;
 int sittingAnnounced = 0;
-int partnerSitting = 0;
-int partnerSaidGo = 0;
 int askedPartnerToSit = 0;
-int pondering = 0;
 int64_t totalSearchNodes = 0;
 int64_t totalQuiesceNodes = 0;
 
@@ -66,17 +60,17 @@ static const char* clocksEndSitting() {
 static bool sittingEndedByClocks() {
     if (!sitting || !choosing) return false;
     Move moves[MOVE_LIST_SIZE];
-    if (gameBoard.generateLegalMoves(moves) == 0) return false;
+    if (generateLegalMoves(gameBoard, moves) == 0) return false;
     const char* why = clocksEndSitting();
     if (!why) return false;
     stopSitting();
-    output(why);
+    searchWrite(why);
     return true;
 }
 
 // The engine's clock and its opponent's, for the partner.
 static void reportClocks() {
-    outputFormat("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
+    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
 }
 
 // Whether the game board still holds the position searchBoard was copied from (same game, same
@@ -100,12 +94,12 @@ static void announceSitting(Move out, int score) {
     std::string text = "tellics ptell sitting (" + (isMove(out) ? moveText(out) : std::string("none"));
     if (score > MATE_BOUND) text += " with mate";
     text += "). Tell me \"sitting\" if no stuff comes for me or \"go\" to make one move .\n";
-    output(text.c_str());
+    searchWrite(text.c_str());
 }
 
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
 static void announceMated() {
-    output("tellics ptell sitting (I am mated)\ntellics ptell go\n");
+    searchWrite("tellics ptell sitting (I am mated)\ntellics ptell go\n");
     sitting = 1;
     reportClocks();
 }
@@ -115,7 +109,7 @@ static void announceMated() {
 static void sitMated(unsigned game) {
     announceMated();
     while (!searchAgain && sitting && stillToPlay(game) && !sittingEndedByClocks()) {
-        if (!pollInput()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!searchHost().poll()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -123,19 +117,19 @@ static void sitMated(unsigned game) {
 // once more. Returns false when the game or the position changed meanwhile.
 static bool applySittingRules(unsigned game, Move out, int score) {
     if (!stillToPlay(game)) return false;
-    if (!gameBoard.isLegalMove(out)) {
+    if (!isLegalMove(gameBoard, out)) {
         if (!sittingAnnounced) {
             announceSitting(out, score);
             sittingAnnounced = 1;
         }
-        waitForInput();
+        searchHost().waitForInput();
         searchAgain = 1;
         gameBoard.startMoveClock();
         if (!stillToPlay(game)) return false;
         // The next search decides afresh, with whatever the input brought; a piece that
         // arrived makes it an ordinary search.
         Move moves[MOVE_LIST_SIZE];
-        if (gameBoard.generateLegalMoves(moves) != 0) {
+        if (generateLegalMoves(gameBoard, moves) != 0) {
             stopSitting();
         } else if (!sitting) {
             announceMated();
@@ -143,7 +137,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         return true;
     }
     if (score > -MATE_BOUND && askedPartnerToSit) {
-        output("tellics ptell go (I am ok)\n");
+        searchWrite("tellics ptell go (I am ok)\n");
         // partnerSitting stays: the move after this one assumes no pieces either, so the
         // partner is not asked to sit and told to go again on every move.
         askedPartnerToSit = 0;
@@ -155,7 +149,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     } else if (score <= -MATE_BOUND && !partnerSitting) {
         searchAgain = 1;
         gameBoard.startMoveClock();
-        output("tellics ptell sit (I am in trouble)\n");
+        searchWrite("tellics ptell sit (I am in trouble)\n");
         reportClocks();
         partnerSitting = 1;
         askedPartnerToSit = 1;
@@ -192,17 +186,17 @@ void chooseMove(Move& out) {
         partnerSaidGo = 0;
         iterativeDeepening(MAX_ITERATIONS, out, score);
         if (bughouse && !applySittingRules(game, out, score)) break;
-        if (!searchAgain || gameBoard.isLegalMove(partnerMove) || moveNow) break;
+        if (!searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.
-    if (bughouse && gameBoard.isLegalMove(partnerMove)) out = partnerMove;
+    if (bughouse && isLegalMove(gameBoard, partnerMove)) out = partnerMove;
     choosing = false;
     if (bughouse) {
         sitting = 0;
         sittingAnnounced = 0;
         if (askedPartnerToSit) partnerSitting = 0;
     }
-    pollInput();
+    searchHost().poll();
     decayHistory();
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }
@@ -220,7 +214,7 @@ void restartThinking() {
 
 void startSitting() {
     sitting = 1;
-    output("tellics ptell sitting\n");
+    searchWrite("tellics ptell sitting\n");
 }
 
 void stopSitting() {

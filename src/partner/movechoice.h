@@ -5,17 +5,12 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/control.h"
 
-extern int stopSearch;
-extern int searchAgain;
 extern int moveNow;
 extern Move partnerMove;
-extern int sitting;
 extern int sittingAnnounced;
-extern int partnerSitting;
-extern int partnerSaidGo;
 extern int askedPartnerToSit;
-extern int pondering;
 // Nodes of the earlier move decisions of this game.
 extern int64_t totalSearchNodes;
 extern int64_t totalQuiesceNodes;

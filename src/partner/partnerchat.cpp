@@ -6,8 +6,9 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "driver/output.h"
-#include "driver/state.h"
+#include "movegen/readmove.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "partner/movechoice.h"
 
 // Partners type in any letter case.
@@ -25,26 +26,26 @@ static bool isAnyOf(const char* word, std::initializer_list<const char*> names) 
 
 void partnerHelp(const char* topic) {
     if (sameWord(topic, "intro")) {
-        output((std::string("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the "
+        searchWrite((std::string("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the "
                             "commands I understand and please visit ") +
                 QUILLBRAE_WEB_ADDRESS + "\n")
                    .c_str());
     } else if (isAnyOf(topic, {"sitting", "frozen"})) {
-        output("tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
+        searchWrite("tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
                "opponent. \n");
     } else if (isAnyOf(topic, {"sit", "go"})) {
-        output("tellics ptell sit means to sit, go means to stop sitting. \n");
+        searchWrite("tellics ptell sit means to sit, go means to stop sitting. \n");
     } else if (sameWord(topic, "flag")) {
-        output("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
+        searchWrite("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
                "sometimes I forget).\n");
     } else if (sameWord(topic, "abort")) {
-        output("tellics ptell Use abort to make me offer or accept an abort request\n");
+        searchWrite("tellics ptell Use abort to make me offer or accept an abort request\n");
     } else if (!topic[0]) {
-        output("tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
+        searchWrite("tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
                "abort. Also If you tell me a move then I'll play it. Tell me help <the command> for help on "
                "that command.\n");
     } else {
-        output(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
+        searchWrite(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
     }
 }
 
@@ -70,15 +71,15 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         stopSitting();
         interruptSearch();
     } else if (sameWord(word1, "flag")) {
-        output("tellics flag\n");
+        searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
         partnerSitting = 0;
         sitting = 0;
         sittingAnnounced = 0;
     } else if (sameWord(word1, "abort")) {
-        output("tellics abort\n");
+        searchWrite("tellics abort\n");
     } else if (isAnyOf(word1, {"hi", "hello", "hiya", "hi!"})) {
-        output("tellics ptell hi!\n");
+        searchWrite("tellics ptell hi!\n");
         return 1;
     } else {
         return -1;

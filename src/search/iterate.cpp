@@ -9,11 +9,10 @@
 #include "board/clock.h"
 #include "board/notation.h"
 #include "board/random.h"
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/state.h"
 #include "eval/evaluation.h"
-#include "partner/movechoice.h"
+#include "movegen/legal.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "search/history.h"
 #include "search/parameters.h"
 #include "search/quiesce.h"
@@ -137,23 +136,23 @@ void printThinking(int score) {
         }
     }
     if (!(variantIsCrazyhouse && stopSearch)) {
-        outputFormat("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)searchNodes);
+        searchWritef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)searchNodes);
         for (int i = made; i < 9; i++) line += "     ";
-        output(line.c_str());
-        output(analyzeMode && elapsed < 200 ? "\r" : "\n");
+        searchWrite(line.c_str());
+        searchWrite(analyzeMode && elapsed < 200 ? "\r" : "\n");
     } else if (score > MATE_BOUND) {
-        if (score < 29950 && xboardMode) outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
+        if (score < 29950 && xboardMode) searchWritef("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
     } else {
         const char* mood = score > 500 ? ":-))" : score > 140 ? ":-)" : score > -140 ? ":-|" : score > -500 ? ":-(" : ":-((";
         if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
         if (score <= -500 && decisivePly == 0) decisivePly = -gameBoard.ply();
-        output("\n\n");
-        if (xboardMode) outputFormat("tellics whisper %s %2d: ", mood, iteration);
-        output(line.c_str());
+        searchWrite("\n\n");
+        if (xboardMode) searchWritef("tellics whisper %s %2d: ", mood, iteration);
+        searchWrite(line.c_str());
         char breakdown[512] = "";
         evalBreakdown(b, breakdown, sizeof breakdown);
-        output(breakdown);
-        output("\n");
+        searchWrite(breakdown);
+        searchWrite("\n");
     }
     for (int i = 0; i < made; i++) b.unmakeMove();
     lastThinkingTime = lastStatusTime = clockMs();
@@ -164,7 +163,7 @@ void printStatusLine() {
     if (lastStatusTime - searchStartTime <= 200) return;
     Move m = plyMoves[0][rootMoveIndex];
     if (isMove(m)) {
-        outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
+        searchWritef("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
                      int((clockMs() - lastThinkingTime) / 10), (long long)searchNodes, moveText(m).c_str(),
                      ttFillPercent());
     }
@@ -196,13 +195,13 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
     pvLength[0] = 0;
 
     Move* moves = plyMoves[0];
-    const int n = b.generateLegalMoves(moves);
+    const int n = generateLegalMoves(b, moves);
     if (n == 0) {
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
-        output("  0 -32000       0        0  #-0   \n");
+        searchWrite("  0 -32000       0        0  #-0   \n");
         // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
-        if (variantIsCrazyhouse || analyzeMode) waitForInput();
+        if (variantIsCrazyhouse || analyzeMode) searchHost().waitForInput();
         return;
     }
     out = moves[0];
@@ -224,9 +223,9 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
             std::swap(moves[0], moves[at]);
             alreadySearched = true;
             first = e->depth / 4 + 1;
-            outputFormat("%3d  %6d      0%8d  ", first, score, 0);
-            output(moveText(out).c_str());
-            output(" <already searched>\n");
+            searchWritef("%3d  %6d      0%8d  ", first, score, 0);
+            searchWrite(moveText(out).c_str());
+            searchWrite(" <already searched>\n");
         } else if (!exactWithMove) {
             score = e->score;
         }
@@ -289,17 +288,17 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
     if (!searchAgain && !analyzeMode && !forceMode) {
         printThinking(score);
         searchEndTime = clockMs();
-        output("\n");
-        output("Found move: ");
-        output(moveText(out).c_str());
-        outputFormat(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
+        searchWrite("\n");
+        searchWrite("Found move: ");
+        searchWrite(moveText(out).c_str());
+        searchWritef(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
                      score, iteration - 1, (long long)searchNodes, (long long)quiesceNodes, (long long)ttHits,
                      ttFillPercent());
-        outputFormat("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
+        searchWritef("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
                      int(searchEndTime - searchStartTime));
-        output("\n\n");
+        searchWrite("\n\n");
         totalThinkTime += int64_t(searchEndTime - searchStartTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
-    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) waitForInput();
+    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) searchHost().waitForInput();
 }

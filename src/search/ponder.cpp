@@ -5,27 +5,20 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/notation.h"
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/state.h"
-#include "partner/movechoice.h"
+#include "movegen/legal.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "search/iterate.h"
 #include "search/search.h"
 
-// Whether the wait after the deepest pass should go on.
-static bool stillOpponentsTurn() {
-    return gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
-           !analyzeMode && ponderEnabled;
-}
-
-void ponder() {
+bool ponder() {
     Board& b = searchBoard;
     b.copyFrom(gameBoard);
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE] = {};
-    const int n = b.generateLegalMoves(moves);
+    const int n = generateLegalMoves(b, moves);
     // Nothing to ponder on when the opponent cannot move.
-    if (n == 0) return;
+    if (n == 0) return false;
     pondering = 1;
     setPlyInCheck(b, 0);
     stopSearch = 0;
@@ -34,7 +27,7 @@ void ponder() {
     int shift = 0;
     while (!stopSearch && iteration < MAX_ITERATIONS) {
         if (iteration > 5) {
-            outputFormat("pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0], iteration,
+            searchWritef("pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0], iteration,
                          iteration + shift / 4);
         }
         shift = 0;
@@ -51,7 +44,6 @@ void ponder() {
         iteration += 1;
     }
     pondering = 0;
-    output("\n");
-    if (iteration >= MAX_ITERATIONS)
-        while (stillOpponentsTurn()) waitForInput();
+    searchWrite("\n");
+    return iteration >= MAX_ITERATIONS;
 }

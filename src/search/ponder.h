@@ -3,6 +3,6 @@
 
 // Searches every legal reply of the opponent on the game board to growing depth, so that the
 // transposition table holds results for the position after the actual reply. Returns when
-// stopSearch is set, or once every depth has been searched and the engine is to move (or the
-// game, or pondering, has ended). Leaves searchBoard a copy of the game board.
-void ponder();
+// stopSearch is set, true once every depth has been searched. Leaves searchBoard a copy of
+// the game board.
+bool ponder();

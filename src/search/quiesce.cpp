@@ -2,8 +2,9 @@
 
 #include "board/board.h"
 #include "eval/evaluation.h"
-#include "partner/movechoice.h"
-#include "search/exchange.h"
+#include "movegen/exchange.h"
+#include "movegen/generators.h"
+#include "search/control.h"
 
 Move plyMoves[SEARCH_PLIES][MOVE_LIST_SIZE];
 int64_t quiesceNodes = 0;
@@ -12,14 +13,14 @@ static constexpr int KING_TAKEN = 32000;
 
 int quiesce(int alpha, int beta, int p) {
     Board& b = searchBoard;
-    if (stopSearch) return eval(b);
+    if (stopSearch) return eval(b, handTermOn());
     if (b.inCheck(b.opponent())) return KING_TAKEN;
     // The last row is the deepest one, and the board's history must take one more move.
-    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b);
+    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn());
     Move* list = plyMoves[p];
-    if (b.generateCaptures(list) == 0) return eval(b);
+    if (generateCaptures(b, list) == 0) return eval(b, handTermOn());
     quiesceNodes++;
-    int best = eval(b);
+    int best = eval(b, handTermOn());
     const Move* end = orderCaptures(b, list);
     for (const Move* m = list; m < end && best < beta; m++) {
         if (best > alpha) alpha = best;

@@ -1,10 +1,13 @@
 #include "search/search.h"
 
 #include "board/board.h"
-#include "driver/input.h"
 #include "eval/evaluation.h"
-#include "partner/movechoice.h"
-#include "search/exchange.h"
+#include "movegen/evasions.h"
+#include "movegen/exchange.h"
+#include "movegen/generators.h"
+#include "movegen/legal.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "search/history.h"
 #include "search/parameters.h"
 #include "search/quiesce.h"
@@ -14,6 +17,14 @@ Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 int pvLength[MAX_SEARCH_PLY];
 int64_t searchNodes = 0;
 int iteration = 1;
+
+// A look at the input on every 20,002nd call only, cheap enough for every node.
+static int pollCounter = 0;
+static inline void pollCounted() {
+    if (pollCounter++ <= 20000) return;
+    searchHost().poll();
+    pollCounter = 0;
+}
 
 void makeNullMove(Board& board) {
     board.history[board.ply_].savedEnPassant = board.enPassant;
@@ -102,9 +113,9 @@ int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int 
     Move* list = plyMoves[p];
     int end;
     if (kind == 2) {
-        end = b.generateSafeChecks(list);
+        end = generateSafeChecks(b, list);
     } else {
-        int n = b.generateCaptures(list);
+        int n = generateCaptures(b, list);
         int good = int(orderCaptures(b, list) - list);
         end = kind == 1 ? good : n;
     }
@@ -124,7 +135,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     int best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;
     int ext = -4;
-    pollInputCounted();
+    pollCounted();
     searchNodes += 1;
     pvLength[p] = 0;
     if (stopSearch) return 0;
@@ -164,8 +175,8 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
         Move* list = plyMoves[p];
         int n = 0;
         if (haveHashMove) list[n++] = hashMove;
-        n += b.generateEvasionCaptures(list + n);
-        n += b.generateEvasionQuiet(list + n);
+        n += generateEvasionCaptures(b, list + n);
+        n += generateEvasionQuiet(b, list + n);
         if (n == 1 || (haveHashMove && n == 2)) newDepth += forceExt;
         for (int i = 0; i < n; i++) {
             Move m = list[i];
@@ -200,7 +211,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
             if (stopSearch) return best;
             if (!cut) {
                 Move* list = plyMoves[p];
-                int n = b.generateQuietMoves(list);
+                int n = generateQuietMoves(b, list);
                 for (int i = 0; i < n; i++) {
                     Move m = list[i];
                     if (haveHashMove && m == hashMove) continue;
@@ -217,7 +228,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
             }
         } else {
             if (afterNull || standPatAllowed(b)) {
-                best = eval(b);
+                best = eval(b, handTermOn());
                 if (best > alpha) alpha = best;
                 if (best >= beta) {
                     transStore(b, storeDepth, NO_MOVE, best, origAlpha, origBeta);
@@ -235,7 +246,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     }
 
     if (best == -INFINITE_SCORE) {
-        if (variantIsCrazyhouse || b.checkIsUnblockable()) best = handShortfall(b) - 30000 + 10;
+        if (variantIsCrazyhouse || checkIsUnblockable(b)) best = handShortfall(b, handTermOn()) - 30000 + 10;
         else best = -18000;
     } else if (best <= -MATE_BOUND) {
         best += 10;

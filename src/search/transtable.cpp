@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include "board/board.h"
-#include "driver/output.h"
-#include "driver/state.h"
+#include "board/version.h"
+#include "search/control.h"
+#include "search/host.h"
 #include "search/memorylimit.h"
 
 TransTable transTable;
@@ -118,7 +119,7 @@ void LearnTable::clear() {
 
 int allocateTables(int64_t bytes) {
     if (bytes < MIN_TABLE_BYTES) {
-        outputFormat("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
+        searchWritef("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
         return -1;
     }
     uint64_t n = 1;
@@ -126,10 +127,10 @@ int allocateTables(int64_t bytes) {
     uint64_t learnBytes = learnTable.allocated() ? 0 : LEARN_FILE_BYTES;
     bool fits = memoryAllows(readMemoryLimits(), n * 32 + learnBytes, transTable.bytes());
     if (!fits || !learnTable.allocate() || !transTable.resize(n)) {
-        output("Not enough memory to make the transposition tables\n");
+        searchWrite("Not enough memory to make the transposition tables\n");
         return -1;
     }
-    outputFormat("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
+    searchWritef("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
                  (unsigned long long)LEARN_FILE_BYTES);
     return 0;
 }
@@ -204,7 +205,7 @@ int saveLearnFile() {
     if (!ok) {
         unlink(temporary.c_str());
         std::string text = std::string("Could not save the learn file ") + learnFileName() + "\n";
-        output(text.c_str());
+        searchWrite(text.c_str());
         return -1;
     }
     return 0;
@@ -215,12 +216,12 @@ void loadLearnFile() {
     FILE* f = std::fopen(learnFileName(), "rb");
     if (!f && errno == ENOENT) {
         if (saveLearnFile() != 0) return;
-        output("Created empty learn file.\n\n");
+        searchWrite("Created empty learn file.\n\n");
         f = std::fopen(learnFileName(), "rb");
     }
     if (!f) {
         std::string text = std::string("Could not open the learn file ") + learnFileName() + "\n";
-        output(text.c_str());
+        searchWrite(text.c_str());
         return;
     }
     unsigned char pair[32];
@@ -234,7 +235,7 @@ void loadLearnFile() {
     std::fclose(f);
     if (failed) {
         std::string text = std::string("Could not read the learn file ") + learnFileName() + "\n";
-        output(text.c_str());
+        searchWrite(text.c_str());
     }
 }
 

@@ -61,6 +61,7 @@ void pinParameters() {
 
 // Searches one position to the depth; returns its nodes, with its move and score.
 uint64_t searchPosition(const BenchPosition& position, int depth, Move& move, int& score) {
+    resetPerGameState();
     gameBoard.reset();
     resetHistory();
     clearTransTable();

@@ -13,12 +13,14 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/startup.h"
+#include "movegen/generators.h"
+#include "movegen/legal.h"
 
 // Every pseudo-legal move of the side to move; the order does not matter here.
 static int pseudoLegalMoves(Board& b, Move* list) {
-    int n = b.generateCaptures(list);
-    n += b.generateQuietMoves(list + n);
-    n += b.generateUnderpromotions(list + n);
+    int n = generateCaptures(b, list);
+    n += generateQuietMoves(b, list + n);
+    n += generateUnderpromotions(b, list + n);
     return n;
 }
 
@@ -130,7 +132,7 @@ int runPerft(int argc, char** argv) {
         total = 1;
     } else {
         Move list[MOVE_LIST_SIZE];
-        const int n = b.generateLegalMoves(list);
+        const int n = generateLegalMoves(b, list);
         for (int i = 0; i < n; i++) {
             b.makeMove(list[i]);
             uint64_t count = perft(b, depth - 1);

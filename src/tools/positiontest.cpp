@@ -8,6 +8,8 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/quiesce.h"
@@ -57,7 +59,7 @@ int runPositionTest(int argc, char** argv) {
             std::fclose(file);
             return 0;
         }
-        if (over || gameBoard.isMated()) {
+        if (over || isMated(gameBoard)) {
             printStatistics();
             std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
                           (long long)((totalSearchNodes + totalQuiesceNodes) / (totalThinkTime + 1)));

@@ -9,6 +9,9 @@
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "eval/evaluation.h"
+#include "movegen/generators.h"
+#include "movegen/readmove.h"
+#include "search/control.h"
 #include "tools/gamefile.h"
 
 constexpr int STORED_GAME_SIZE = 1195;
@@ -87,11 +90,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            evalSink = eval(b);
+            evalSink = eval(b, handTermOn());
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            evalSink = eval(b);
+            evalSink = eval(b, handTermOn());
         }
     }
     int tB = nowMs() - t1 - tA;
@@ -103,11 +106,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            generateSink = b.generateQuietMoves(list);
+            generateSink = generateQuietMoves(b, list);
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            generateSink = b.generateQuietMoves(list);
+            generateSink = generateQuietMoves(b, list);
         }
     }
     int tC = nowMs() - t2 - tA;

@@ -28,14 +28,10 @@ TEST(Notation, Letters) {
     EXPECT_EQ(charToPiece('n'), KNIGHT);
     EXPECT_EQ(charToPiece('R'), ROOK);
     EXPECT_EQ(charToPiece('x'), EMPTY);
-    // Bad values report through output and give a space.
-    ::testing::internal::CaptureStdout();
+    // Bad values give a space.
     EXPECT_EQ(colorToChar(2), ' ');
     EXPECT_EQ(pieceToChar(EMPTY), ' ');
     EXPECT_EQ(moveText(makeMoveWord(DROP_FROM, 42, EMPTY)), " @f3");
-    std::string said = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find("Bad color in colorToChar()\n"), std::string::npos);
-    EXPECT_NE(said.find("Bad piece in pieceToChar()\n"), std::string::npos);
 }
 
 TEST(Notation, ParseMove) {

@@ -4,7 +4,6 @@
 
 #include "eval/evaluation.h"
 #include "eval/parameters.h"
-#include "partner/movechoice.h"
 #include "support.h"
 
 namespace {
@@ -40,25 +39,18 @@ std::string colourFlipped(const std::string& fen) {
            (std::string(castle) == "-" ? "-" : swapCase(castle)) + " " + epText;
 }
 
-// Bughouse rules for one test: the hand term is live only with the variant and no partner pause.
-struct BughouseScope {
-    BughouseScope() { variantIsCrazyhouse = partnerSitting = partnerSaidGo = 0; }
-    ~BughouseScope() { variantIsCrazyhouse = 1; }
-};
-
 }  // namespace
 
 TEST(Evaluation, StartPositionIsLevelForEitherSide) {
     TestBoard b;
-    EXPECT_EQ(eval(*b), 0);
+    EXPECT_EQ(eval(*b, false), 0);
     EXPECT_EQ(kingDanger(*b, WHITE), 0);  // spare defenders outweigh nothing: floored, not negative
     EXPECT_EQ(kingDanger(*b, BLACK), 0);
     b->setSideToMove(BLACK);
-    EXPECT_EQ(eval(*b), 0);
+    EXPECT_EQ(eval(*b, false), 0);
 }
 
 TEST(Evaluation, MirroredPositionGivesOppositeTerms) {
-    BughouseScope bughouse;
     const char* fens[] = {
         "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R[Np] w KQkq - 0 5",
         "2kr3r/ppp2ppp/2n5/3qp3/1b1P4/2N2Q2/PPP2PPP/R1B1K2R[RPPbn] b KQ - 0 12",
@@ -70,11 +62,11 @@ TEST(Evaluation, MirroredPositionGivesOppositeTerms) {
         EXPECT_EQ(a->material, -m->material);
         EXPECT_EQ(a->positional, -m->positional);
         EXPECT_EQ(boardControl(*a), -boardControl(*m));
-        EXPECT_EQ(missingHandPieces(*a), -missingHandPieces(*m));
-        EXPECT_EQ(handShortfall(*a), handShortfall(*m));
-        int white = eval(*a);
+        EXPECT_EQ(missingHandPieces(*a, true), -missingHandPieces(*m, true));
+        EXPECT_EQ(handShortfall(*a, true), handShortfall(*m, true));
+        int white = eval(*a, true);
         a->setSideToMove(otherColor(a->sideToMove()));
-        EXPECT_EQ(eval(*a), -white);
+        EXPECT_EQ(eval(*a, true), -white);
     }
 }
 
@@ -117,33 +109,24 @@ TEST(Evaluation, StaticScoreStaysBelowMateScores) {
     const int savedNk = nkFactor;
     nkFactor = 1000;
     EXPECT_GT((long long)kingDanger(*b, BLACK) * handFactor(*b, WHITE), 20000);
-    EXPECT_EQ(eval(*b), -EVAL_LIMIT);
+    EXPECT_EQ(eval(*b, false), -EVAL_LIMIT);
     b->setSideToMove(WHITE);
-    EXPECT_EQ(eval(*b), EVAL_LIMIT);
+    EXPECT_EQ(eval(*b, false), EVAL_LIMIT);
     nkFactor = savedNk;
 }
 
 TEST(Evaluation, BughouseHandTerm) {
     TestBoard b("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[N] w KQkq - 0 1", true);
-    {
-        BughouseScope bughouse;
-        EXPECT_EQ(missingHandPieces(*b), 192);
-        EXPECT_EQ(handShortfall(*b), 492);  // Black, not to move, lacks rook, knight and pawn
-        b->setSideToMove(BLACK);
-        EXPECT_EQ(handShortfall(*b), 300);
-        b->hand[WHITE][KNIGHT] = 0;
-        EXPECT_EQ(missingHandPieces(*b), 0);
-        b->hand[WHITE][KNIGHT] = 1;
-        partnerSitting = 1;
-        EXPECT_EQ(missingHandPieces(*b), 0);
-        EXPECT_EQ(handShortfall(*b), 0);
-        partnerSitting = 0;
-        partnerSaidGo = 1;
-        EXPECT_EQ(missingHandPieces(*b), 0);
-        partnerSaidGo = 0;
-    }
-    EXPECT_EQ(missingHandPieces(*b), 0);  // crazyhouse
-    EXPECT_EQ(handShortfall(*b), 0);
+    EXPECT_EQ(missingHandPieces(*b, true), 192);
+    EXPECT_EQ(handShortfall(*b, true), 492);  // Black, not to move, lacks rook, knight and pawn
+    EXPECT_EQ(eval(*b, true) - eval(*b, false), 192);
+    b->setSideToMove(BLACK);
+    EXPECT_EQ(handShortfall(*b, true), 300);
+    b->hand[WHITE][KNIGHT] = 0;
+    EXPECT_EQ(missingHandPieces(*b, true), 0);
+    b->hand[WHITE][KNIGHT] = 1;
+    EXPECT_EQ(missingHandPieces(*b, false), 0);
+    EXPECT_EQ(handShortfall(*b, false), 0);
 }
 
 TEST(Evaluation, BreakdownFromTheEnginesSide) {

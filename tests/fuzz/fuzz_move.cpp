@@ -3,6 +3,8 @@
 
 #include "board/fen.h"
 #include "board/notation.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.reset();
     if (fen) setupFromFen(board, fen);
     Move m = parseMove(board, text.c_str());
-    if (board.isLegalMove(m)) {
+    if (isLegalMove(board, m)) {
         std::string printed = moveText(m);
         if (parseMove(board, printed.c_str()) != m) std::abort();
     }

@@ -6,9 +6,9 @@
 
 using Texts = std::vector<std::string>;
 
-static Texts run(Board& b, int (Board::*generator)(Move*)) {
+static Texts run(Board& b, int (*generator)(Board&, Move*)) {
     Move list[MOVE_LIST_SIZE];
-    int n = (b.*generator)(list);
+    int n = generator(b, list);
     EXPECT_FALSE(isMove(list[n]));
     return moveTexts(list, n);
 }
@@ -42,7 +42,7 @@ TEST(Evasions, CapturesAndInterpositions) {
     for (const Case& c : cases) {
         TestBoard b(c.fen);
         ASSERT_NE(b->inCheck(b->sideToMove()), 0) << c.fen;
-        EXPECT_EQ(run(*b, &Board::generateEvasionCaptures), c.captures) << c.fen;
-        EXPECT_EQ(run(*b, &Board::generateEvasionQuiet), c.quiet) << c.fen;
+        EXPECT_EQ(run(*b, generateEvasionCaptures), c.captures) << c.fen;
+        EXPECT_EQ(run(*b, generateEvasionQuiet), c.quiet) << c.fen;
     }
 }

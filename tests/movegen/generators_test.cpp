@@ -6,10 +6,10 @@
 #include "support.h"
 
 // The texts of a generated list, after checking that the count matches the end slot.
-static std::vector<std::string> run(Board& b, int (Board::*generator)(Move*)) {
+static std::vector<std::string> run(Board& b, int (*generator)(Board&, Move*)) {
     Move list[MOVE_LIST_SIZE];
     for (Move& m : list) m = 0x12345;  // the generator must mark its end slot itself
-    int n = (b.*generator)(list);
+    int n = generator(b, list);
     int marked = 0;
     while (isMove(list[marked])) marked++;
     EXPECT_EQ(n, marked);
@@ -20,45 +20,45 @@ using Texts = std::vector<std::string>;
 
 TEST(Generators, StartPositionQuietOrder) {
     TestBoard b;
-    EXPECT_EQ(run(*b, &Board::generateQuietMoves),
+    EXPECT_EQ(run(*b, generateQuietMoves),
               (Texts{"d2d3", "e2e3", "d2d4", "e2e4", "b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "b2b3",
                      "c2c3", "f2f3", "g2g3", "h2h3", "a2a4", "b2b4", "c2c4", "f2f4", "g2g4", "h2h4"}));
-    EXPECT_TRUE(run(*b, &Board::generateCaptures).empty());
-    EXPECT_TRUE(run(*b, &Board::generateUnderpromotions).empty());
-    EXPECT_TRUE(run(*b, &Board::generateSafeChecks).empty());
+    EXPECT_TRUE(run(*b, generateCaptures).empty());
+    EXPECT_TRUE(run(*b, generateUnderpromotions).empty());
+    EXPECT_TRUE(run(*b, generateSafeChecks).empty());
 }
 
 TEST(Generators, PromotionsSplitBetweenGenerators) {
     // Pawn b7 can push to b8 or take the rook on a8; the knight on c8 is a further target.
     TestBoard b("r1n1k3/1P6/8/8/8/8/8/4K3[] w - - 0 1");
-    EXPECT_EQ(run(*b, &Board::generateCaptures),
+    EXPECT_EQ(run(*b, generateCaptures),
               (Texts{"b7b8Q", "b7a8Q", "b7c8Q", "b7b8N", "b7a8N", "b7c8N"}));
-    EXPECT_EQ(run(*b, &Board::generateUnderpromotions),
+    EXPECT_EQ(run(*b, generateUnderpromotions),
               (Texts{"b7b8R", "b7a8R", "b7c8R", "b7b8B", "b7a8B", "b7c8B"}));
-    for (const auto& t : run(*b, &Board::generateQuietMoves)) EXPECT_NE(t[0], 'b') << t;
+    for (const auto& t : run(*b, generateQuietMoves)) EXPECT_NE(t[0], 'b') << t;
     // Black promotes on the first rank.
     TestBoard black("4k3/8/8/8/8/8/6p1/4K2R[] b K - 0 1");
-    EXPECT_EQ(run(*black, &Board::generateCaptures), (Texts{"g2g1Q", "g2h1Q", "g2g1N", "g2h1N"}));
+    EXPECT_EQ(run(*black, generateCaptures), (Texts{"g2g1Q", "g2h1Q", "g2g1N", "g2h1N"}));
 }
 
 TEST(Generators, CaptureOrderAndEnPassant) {
     // Black: bishop, rook, queen, knight captures; pawn captures towards the a-file, then
     // towards the h-file with en passant onto e3; the king's capture of a defended piece.
     TestBoard b("4k3/3N4/6q1/b2n4/3pP2r/K1N5/6P1/8[] b - e3 0 1");
-    EXPECT_EQ(run(*b, &Board::generateCaptures),
+    EXPECT_EQ(run(*b, generateCaptures),
               (Texts{"a5c3", "h4e4", "g6e4", "g6g2", "d5c3", "d4c3", "d4e3", "e8d7"}));
     Move list[MOVE_LIST_SIZE];
-    int n = b->generateCaptures(list);
+    int n = generateCaptures(*b, list);
     EXPECT_EQ(list[n - 2], makeMoveWord(27, 34, PAWN));
 }
 
 TEST(Generators, PawnPushesNeedEmptySquares) {
     TestBoard blockedNear("4k3/8/8/8/8/4n3/4P3/4K3[] w - - 0 1");
-    Texts quiet = run(*blockedNear, &Board::generateQuietMoves);
+    Texts quiet = run(*blockedNear, generateQuietMoves);
     EXPECT_FALSE(contains(quiet, "e2e3"));
     EXPECT_FALSE(contains(quiet, "e2e4"));
     TestBoard blockedFar("4k3/8/8/8/4n3/8/4P3/4K3[] w - - 0 1");
-    quiet = run(*blockedFar, &Board::generateQuietMoves);
+    quiet = run(*blockedFar, generateQuietMoves);
     EXPECT_TRUE(contains(quiet, "e2e3"));
     EXPECT_FALSE(contains(quiet, "e2e4"));
 }
@@ -66,7 +66,7 @@ TEST(Generators, PawnPushesNeedEmptySquares) {
 TEST(Generators, DropsAndTheirRanks) {
     TestBoard pawn("4k3/8/8/8/8/8/8/4K3[P] w - - 0 1");
     int drops = 0;
-    for (const auto& t : run(*pawn, &Board::generateQuietMoves)) {
+    for (const auto& t : run(*pawn, generateQuietMoves)) {
         if (t[1] != '@') continue;
         drops++;
         EXPECT_TRUE(t[3] >= '2' && t[3] <= '7') << t;
@@ -74,7 +74,7 @@ TEST(Generators, DropsAndTheirRanks) {
     EXPECT_EQ(drops, 48);
     TestBoard knight("4k3/8/8/8/8/8/8/4K3[N] w - - 0 1");
     drops = 0;
-    for (const auto& t : run(*knight, &Board::generateQuietMoves)) drops += t[1] == '@';
+    for (const auto& t : run(*knight, generateQuietMoves)) drops += t[1] == '@';
     EXPECT_EQ(drops, 62);
 }
 
@@ -97,7 +97,7 @@ TEST(Generators, CastlingConditions) {
     };
     for (const Case& c : cases) {
         TestBoard b(c.fen);
-        Texts quiet = run(*b, &Board::generateQuietMoves);
+        Texts quiet = run(*b, generateQuietMoves);
         bool white = b->sideToMove() == WHITE;
         EXPECT_EQ(contains(quiet, white ? "e1g1" : "e8g8"), c.kingSide) << c.fen;
         EXPECT_EQ(contains(quiet, white ? "e1c1" : "e8c8"), c.queenSide) << c.fen;
@@ -114,6 +114,6 @@ TEST(Generators, SafeChecks) {
     // Queen drops need support (e7 by the knight and queen, f8 by the queen), knight
     // checks need a square the enemy does not attack at all.
     TestBoard b("4k2b/8/8/5N2/8/Q7/8/4K3[QN] w - - 0 1");
-    EXPECT_EQ(run(*b, &Board::generateSafeChecks),
+    EXPECT_EQ(run(*b, generateSafeChecks),
               (Texts{"a3e7", "a3f8", "f5d6", "Q@e7", "Q@f8", "N@c7", "N@d6"}));
 }

@@ -6,7 +6,7 @@
 
 static std::vector<std::string> legalTexts(Board& b) {
     Move list[MOVE_LIST_SIZE];
-    return moveTexts(list, b.generateLegalMoves(list));
+    return moveTexts(list, generateLegalMoves(b, list));
 }
 
 TEST(LegalMoves, StartPositionAndWholeWordMatch) {
@@ -18,10 +18,10 @@ TEST(LegalMoves, StartPositionAndWholeWordMatch) {
     EXPECT_EQ(legal[0], "d2d3");
     EXPECT_EQ(legal[4], "b1a3");
     EXPECT_TRUE(samePosition(before, *b));
-    EXPECT_TRUE(b->isLegalMove(0x12321));
-    EXPECT_FALSE(b->isLegalMove(0x12321 | NO_MOVE));
-    EXPECT_FALSE(b->isLegalMove(makeMoveWord(33, 35, PAWN, QUEEN)));
-    EXPECT_FALSE(b->isLegalMove(makeMoveWord(33, 36, PAWN)));
+    EXPECT_TRUE(isLegalMove(*b, 0x12321));
+    EXPECT_FALSE(isLegalMove(*b, 0x12321 | NO_MOVE));
+    EXPECT_FALSE(isLegalMove(*b, makeMoveWord(33, 35, PAWN, QUEEN)));
+    EXPECT_FALSE(isLegalMove(*b, makeMoveWord(33, 36, PAWN)));
 }
 
 TEST(LegalMoves, IllegalMovesAreFilteredOut) {
@@ -65,8 +65,8 @@ TEST(LegalMoves, MateInEitherVariant) {
             TestBoard b(c.fen, bughouse);
             variantIsCrazyhouse = !bughouse;
             Move list[MOVE_LIST_SIZE];
-            EXPECT_EQ(b->generateLegalMoves(list), c.legalMoves) << c.fen;
-            EXPECT_EQ(b->isMated(), bughouse ? c.matedBughouse : c.matedCrazyhouse) << c.fen << bughouse;
+            EXPECT_EQ(generateLegalMoves(*b, list), c.legalMoves) << c.fen;
+            EXPECT_EQ(isMated(*b), bughouse ? c.matedBughouse : c.matedCrazyhouse) << c.fen << bughouse;
         }
     }
     variantIsCrazyhouse = 1;
@@ -75,12 +75,12 @@ TEST(LegalMoves, MateInEitherVariant) {
 TEST(LegalMoves, CheckCountsAndBlockability) {
     TestBoard doubleCheck("4k3/8/8/8/8/8/5nPP/r6K[N] w - - 0 1");
     EXPECT_EQ(doubleCheck->inCheck(WHITE), 2);
-    EXPECT_TRUE(doubleCheck->checkIsUnblockable());
+    EXPECT_TRUE(checkIsUnblockable(*doubleCheck));
     TestBoard rank("4k3/8/8/8/8/8/6PP/r6K[] w - - 0 1");
     EXPECT_EQ(rank->inCheck(WHITE), 1);
-    EXPECT_FALSE(rank->checkIsUnblockable());
+    EXPECT_FALSE(checkIsUnblockable(*rank));
     TestBoard pawn("k7/8/8/8/8/8/6p1/7K[] w - - 0 1");
-    EXPECT_TRUE(pawn->checkIsUnblockable());
+    EXPECT_TRUE(checkIsUnblockable(*pawn));
     TestBoard none;
-    EXPECT_FALSE(none->checkIsUnblockable());
+    EXPECT_FALSE(checkIsUnblockable(*none));
 }

@@ -38,18 +38,18 @@ static int countUntilEnd(const Move* list) {
 
 static void checkGenerators(Board& b, const Move* legal, int nLegal) {
     Move list[MOVE_LIST_SIZE];
-    for (auto generator : {&Board::generateCaptures, &Board::generateQuietMoves, &Board::generateUnderpromotions,
-                           &Board::generateSafeChecks}) {
+    for (auto generator : {generateCaptures, generateQuietMoves, generateUnderpromotions,
+                           generateSafeChecks}) {
         for (Move& m : list) m = 0;
-        int n = (b.*generator)(list);
+        int n = generator(b, list);
         ASSERT_EQ(n, countUntilEnd(list)) << boardToFen(b);
     }
     EXPECT_EQ(perft(b, 1), uint64_t(nLegal)) << boardToFen(b);
     if (!b.inCheck(b.sideToMove())) return;
     // In check the evasion lists hold every legal answer except en passant and rook or
     // bishop promotions, and whatever they hold that survives making it is legal.
-    int n = b.generateEvasionCaptures(list);
-    n += b.generateEvasionQuiet(list + n);
+    int n = generateEvasionCaptures(b, list);
+    n += generateEvasionQuiet(b, list + n);
     std::set<Move> evasions(list, list + n), legalSet(legal, legal + nLegal);
     for (Move m : legalSet) {
         bool enPassant = movePiece(m) == PAWN && !isDrop(m) && moveTo(m) == b.enPassant;
@@ -93,7 +93,7 @@ static void playRandomGame(bool bughouse, unsigned seed, int plies) {
         // Bughouse hands fill from the partner's board.
         if (bughouse && random() % 8 == 0) b->addToHand(int(random() % 2), int(random() % 5) + 1, true);
         Move legal[MOVE_LIST_SIZE];
-        const int n = b->generateLegalMoves(legal);
+        const int n = generateLegalMoves(*b, legal);
         if (n == 0) return;
         checkGenerators(*b, legal, n);
         if (::testing::Test::HasFailure()) return;

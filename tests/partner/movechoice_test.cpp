@@ -1,4 +1,5 @@
 #include "board/notation.h"
+#include "driver/startup.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
@@ -38,16 +39,16 @@ Move choose() {
 
 TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     setUpGame("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
-    EXPECT_TRUE(gameBoard.isLegalMove(choose()));
+    EXPECT_TRUE(isLegalMove(gameBoard, choose()));
     const int64_t nodes = searchNodes, quiesces = quiesceNodes;
     EXPECT_GT(nodes, 0);
     EXPECT_EQ(totalSearchNodes, 0);
-    EXPECT_TRUE(gameBoard.isLegalMove(choose()));
+    EXPECT_TRUE(isLegalMove(gameBoard, choose()));
     EXPECT_EQ(totalSearchNodes, nodes);
     EXPECT_EQ(totalQuiesceNodes, quiesces);
     // A new game clears the totals and the decisive ply.
     decisivePly = 12;
-    gameBoard.reset();
+    resetPerGameState();
     EXPECT_EQ(totalSearchNodes, 0);
     EXPECT_EQ(totalQuiesceNodes, 0);
     EXPECT_EQ(totalThinkTime, 0);
@@ -121,7 +122,7 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
         partnerSitting = c.partnerSitting;
         partnerSaidGo = c.partnerSaidGo;
         Move out = chooseWithMessages(messages);
-        EXPECT_TRUE(gameBoard.isLegalMove(out));
+        EXPECT_TRUE(isLegalMove(gameBoard, out));
         EXPECT_EQ(messages, "");
         // searchBoard still holds the root of the last search.
         EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), c.extra);
@@ -140,7 +141,7 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     askedPartnerToSit = 1;
     partnerSitting = 1;
     Move out = chooseWithMessages(messages);
-    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
     EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
     EXPECT_EQ(askedPartnerToSit, 0);
     EXPECT_EQ(partnerSitting, 1);
@@ -151,7 +152,7 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     std::string messages;
     setUpBughouse(LOST_TO_A_KNIGHT);
     Move out = chooseWithMessages(messages);
-    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
     // Without the pieces from the partner's board the second search finds a defence.
     EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n");
     EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);

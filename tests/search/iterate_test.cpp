@@ -110,7 +110,7 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
         int score;
         std::string text = deepen(out, score);
         EXPECT_EQ(reportedFply(text), c.fply) << c.limit << text;
-        EXPECT_TRUE(gameBoard.isLegalMove(out));
+        EXPECT_TRUE(isLegalMove(gameBoard, out));
         EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos);
     }
     maxDepth = 0;
@@ -167,7 +167,7 @@ TEST(Iterate, RootEntryFromTheTable) {
     maxDepth = 2;
     text = deepen(out, score);
     EXPECT_EQ(text.find("already searched"), std::string::npos);
-    EXPECT_TRUE(gameBoard.isLegalMove(out));
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
     // The root is left stored, exact and without a move, at the contempt score, so that a
     // repetition inside the search scores it.
     setUpRoot(nullptr);

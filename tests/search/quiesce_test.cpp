@@ -31,7 +31,7 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
     EXPECT_EQ(quiesceNodes - nodes, 2);
     searchBoard.makeMove(word(searchBoard, "e4d5"));
     searchBoard.makeMove(word(searchBoard, "c6d5"));
-    EXPECT_EQ(score, eval(searchBoard));
+    EXPECT_EQ(score, eval(searchBoard, false));
 
     struct Case {
         const char* fen;
@@ -45,7 +45,7 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
         SCOPED_TRACE(c.fen);
         searchFrom(c.fen);
         nodes = quiesceNodes;
-        EXPECT_EQ(quiesce(-32000, 32000, 0), eval(searchBoard));
+        EXPECT_EQ(quiesce(-32000, 32000, 0), eval(searchBoard, false));
         EXPECT_EQ(quiesceNodes - nodes, c.nodes);
     }
 }
@@ -53,7 +53,7 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
 TEST(Quiesce, CutOffsAndLimits) {
     stopSearch = 0;
     searchFrom(PAWN_TAKES_KNIGHT);
-    const int standPat = eval(searchBoard);
+    const int standPat = eval(searchBoard, false);
     int64_t nodes = quiesceNodes;
     EXPECT_EQ(quiesce(-32000, standPat, 0), standPat);  // fails high before any capture
     EXPECT_EQ(quiesceNodes - nodes, 1);

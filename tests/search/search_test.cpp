@@ -112,9 +112,9 @@ TEST(Search, FindsTheMateAndItsLine) {
     Board& b = searchBoard;
     // The line is playable move by move and ends in mate.
     int made = 0;
-    for (int i = 0; i < pvLength[1]; i++, made++) ASSERT_TRUE(b.isLegalMove(pv[1][i])) << i;
+    for (int i = 0; i < pvLength[1]; i++, made++) ASSERT_TRUE(isLegalMove(b, pv[1][i])) << i;
     for (int i = 0; i < pvLength[1]; i++) b.makeMove(pv[1][i]);
-    EXPECT_TRUE(b.isMated());
+    EXPECT_TRUE(isMated(b));
     for (int i = 0; i < made; i++) b.unmakeMove();
     // The result is in the table as an exact mate.
     std::optional<TransEntry> e = transProbe(b);

@@ -35,7 +35,7 @@ static std::string findFairy() {
 static Divide ourDivide(Board& b, int depth) {
     Divide d;
     Move list[MOVE_LIST_SIZE];
-    int n = b.generateLegalMoves(list);
+    int n = generateLegalMoves(b, list);
     for (int i = 0; i < n; i++) {
         std::string text = moveText(list[i]);
         if (movePromotion(list[i])) text.back() = char(text.back() - 'A' + 'a');
@@ -123,12 +123,12 @@ static std::vector<std::string> randomPositions(int count) {
         bool ended = false;
         for (int i = 0; i < plies && !ended; i++) {
             Move list[MOVE_LIST_SIZE];
-            int n = b->generateLegalMoves(list);
+            int n = generateLegalMoves(*b, list);
             if (n == 0) ended = true;
             else b->makeMove(list[random() % n]);
         }
         Move list[MOVE_LIST_SIZE];
-        if (!ended && b->generateLegalMoves(list) > 0) fens.push_back(boardToFen(*b));
+        if (!ended && generateLegalMoves(*b, list) > 0) fens.push_back(boardToFen(*b));
     }
     return fens;
 }

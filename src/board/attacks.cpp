@@ -1,4 +1,4 @@
-#include "movegen/attacks.h"
+#include "board/attacks.h"
 
 Bitboard squareBit[65];
 Bitboard knightAttacks[64];

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "board/notation.h"
-#include "search/exchange.h"
+#include "movegen/exchange.h"
 #include "support.h"
 
 TEST(StaticExchange, Outcomes) {
@@ -39,7 +39,7 @@ TEST(OrderCaptures, SortsStablyAndRecordsTheBestGain) {
     // Generated as h1h5 (390), d1d5 (-98), d1h5 (390), e4d5 (192).
     TestBoard mixed("4k3/8/2p5/3n3q/4P3/8/8/3QK2R[] w - - 0 1");
     Move list[MOVE_LIST_SIZE];
-    mixed->generateCaptures(list);
+    generateCaptures(*mixed, list);
     Move* end = orderCaptures(*mixed, list);
     EXPECT_EQ(texts(list), (std::vector<std::string>{"h1h5", "d1h5", "e4d5", "d1d5"}));
     EXPECT_EQ(end - list, 3);
@@ -47,7 +47,7 @@ TEST(OrderCaptures, SortsStablyAndRecordsTheBestGain) {
 
     // En passant and a promotion without capture score a knight; equal scores keep order.
     TestBoard equal("4k3/1P6/8/3pP3/8/8/8/4K3[] w - d6 0 2");
-    equal->generateCaptures(list);
+    generateCaptures(*equal, list);
     end = orderCaptures(*equal, list);
     EXPECT_EQ(texts(list), (std::vector<std::string>{"b7b8Q", "e5d6", "b7b8N"}));
     EXPECT_EQ(end - list, 3);
@@ -55,13 +55,13 @@ TEST(OrderCaptures, SortsStablyAndRecordsTheBestGain) {
 
     // Only a losing capture: no good captures, and the recorded gain is not negative.
     TestBoard losing("4k3/8/2p5/3p4/8/8/8/3QK3[] w - - 0 1");
-    losing->generateCaptures(list);
+    generateCaptures(*losing, list);
     EXPECT_EQ(orderCaptures(*losing, list), list);
     EXPECT_EQ(losing->plyCaptureGain[losing->ply()], 0);
 
     TestBoard none;
     none->plyCaptureGain[none->ply()] = 77;
-    none->generateCaptures(list);
+    generateCaptures(*none, list);
     EXPECT_EQ(orderCaptures(*none, list), list);
     EXPECT_EQ(none->plyCaptureGain[none->ply()], 0);
 }

@@ -1,4 +1,4 @@
-#include "search/exchange.h"
+#include "movegen/exchange.h"
 
 #include <utility>
 

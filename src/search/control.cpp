@@ -1,0 +1,15 @@
+#include "search/control.h"
+
+int stopSearch = 0;
+int searchAgain = 0;
+int sitting = 0;
+int pondering = 0;
+int partnerSitting = 0;
+int partnerSaidGo = 0;
+
+int gameInProgress = 0;
+int forceMode = 0;
+int analyzeMode = 0;
+int xboardMode = 0;
+int learnEnabled = 0;
+int ratingDifference = 0;

@@ -1,0 +1,31 @@
+// The flags through which the program steers a running search, and the game settings that
+// the search and the move chooser read. Commands set them; the search only reads them,
+// except stopSearch, which it raises itself when it is done.
+#pragma once
+
+#include "board/board.h"
+
+// Ends the running search at its next node.
+extern int stopSearch;
+// The move chooser is to search once more when the running search ends.
+extern int searchAgain;
+// The engine sits: the search goes on past its budget and its decided scores.
+extern int sitting;
+// The running search ponders on the opponent's time.
+extern int pondering;
+// The partner sits (no pieces come from the other board) or told the engine to go; either
+// turns the bughouse hand term off.
+extern int partnerSitting;
+extern int partnerSaidGo;
+
+extern int gameInProgress;
+extern int forceMode;
+extern int analyzeMode;
+// The interface is xboard: whispers and kibitzes go to the chess server.
+extern int xboardMode;
+extern int learnEnabled;
+// Engine rating minus opponent rating.
+extern int ratingDifference;
+
+// Whether the evaluation counts the pieces a bughouse side lacks in hand.
+inline bool handTermOn() { return !variantIsCrazyhouse && !partnerSitting && !partnerSaidGo; }
