@@ -2,7 +2,7 @@ BUILD := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all configure engine test run install bench sanitize fuzz clean
+.PHONY: all configure engine test run install bench sanitize tsan fuzz clean
 
 all: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,6 +29,12 @@ sanitize:
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again under ThreadSanitizer: any data race between threads fails the test.
+tsan:
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --output-on-failure -j $(JOBS)
+
 # Each fuzz target for FUZZ_SECONDS on its seed corpus, with ASan and UBSan.
 FUZZ_SECONDS ?= 10
 fuzz:
@@ -48,4 +54,4 @@ bench: all
 	@./$(BUILD)/benchmarks
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz
