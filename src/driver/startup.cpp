@@ -159,7 +159,10 @@ static void enginesTurn() {
     applyReportedClocks(gameBoard);
     Move move = NO_MOVE;
     chooseMove(move);
-    if (isMove(move) && gameInProgress && !forceMode && !analyzeMode) playMove(move, 1);
+    if (!isMove(move) || !gameInProgress || forceMode || analyzeMode) return;
+    playMove(move, 1);
+    // A bughouse partner times its moves by both boards' clocks.
+    if (!variantIsCrazyhouse && partnerPresent && gameInProgress) reportClocks();
 }
 
 static void opponentsTurn() {

@@ -15,6 +15,7 @@
 #include "search/iterate.h"
 #include "search/quiesce.h"
 #include "search/search.h"
+#include "search/teamclocks.h"
 #include "search/transtable.h"
 
 int moveNow = 0;
@@ -26,6 +27,9 @@ int64_t totalQuiesceNodes = 0;
 
 // Advanced by every board reset, so that a search can tell that a new game began meanwhile.
 static unsigned gamesStarted = 0;
+
+// The partner said it sits: no pieces come from its board until the engine has moved.
+static bool partnerSitsUntilMoved = false;
 
 // Set while chooseMove runs: only then does the engine's own clock run.
 static bool choosing = false;
@@ -68,8 +72,7 @@ static bool sittingEndedByClocks() {
     return true;
 }
 
-// The engine's clock and its opponent's, for the partner.
-static void reportClocks() {
+void reportClocks() {
     searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
 }
 
@@ -194,7 +197,8 @@ void chooseMove(Move& out) {
     if (bughouse) {
         sitting = 0;
         sittingAnnounced = 0;
-        if (askedPartnerToSit) partnerSitting = 0;
+        if (askedPartnerToSit || partnerSitsUntilMoved) partnerSitting = 0;
+        partnerSitsUntilMoved = false;
     }
     searchHost().poll();
     decayHistory();
@@ -232,6 +236,12 @@ void takePartnerMove(Move move) {
 
 void setMoveNow() { moveNow = 1; }
 
+void partnerSitsForAMove() {
+    if (partnerSitting) return;
+    partnerSitting = 1;
+    partnerSitsUntilMoved = true;
+}
+
 void resetPartnerState() {
     sitting = 0;
     sittingAnnounced = 0;
@@ -241,6 +251,8 @@ void resetPartnerState() {
 }
 
 void clearPartnerFlags() {
+    partnerSitsUntilMoved = false;
+    teamClocks = TeamClocks{};
     partnerSaidGo = 0;
     askedPartnerToSit = 0;
     sittingAnnounced = 0;

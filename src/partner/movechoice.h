@@ -29,8 +29,12 @@ void startSitting();
 void stopSitting();
 void takePartnerMove(Move move);
 void setMoveNow();
+// The partner sits: no pieces are assumed for the opponent until the engine has moved.
+void partnerSitsForAMove();
+// Tells the partner the engine's clock and its opponent's, in centiseconds.
+void reportClocks();
 void resetPartnerState();
-// Clears the partner flags that every new game starts without.
+// Clears the partner flags and the other board's clocks that every new game starts without.
 void clearPartnerFlags();
 // Clears the game's search statistics and decisive ply; run by every board reset.
 void clearGameStatistics();

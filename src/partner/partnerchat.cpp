@@ -1,15 +1,18 @@
 #include "partner/partnerchat.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "movegen/readmove.h"
+#include "partner/movechoice.h"
 #include "search/control.h"
 #include "search/host.h"
-#include "partner/movechoice.h"
+#include "search/teamclocks.h"
 
 // Partners type in any letter case.
 static bool sameWord(const char* word, const char* name) {
@@ -35,6 +38,13 @@ void partnerHelp(const char* topic) {
                "opponent. \n");
     } else if (isAnyOf(topic, {"sit", "go"})) {
         searchWrite("tellics ptell sit means to sit, go means to stop sitting. \n");
+    } else if (isAnyOf(topic, {"time", "otim"})) {
+        searchWrite("tellics ptell time and otim with your clock and your opponent's in centiseconds let me "
+               "consider the time on your board. \n");
+    } else if (isAnyOf(topic, {"fast", "dead", "slow", "x"})) {
+        searchWrite("tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n");
+    } else if (sameWord(topic, "move")) {
+        searchWrite("tellics ptell move makes me move at once; move and a move make me play that move. \n");
     } else if (sameWord(topic, "flag")) {
         searchWrite("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
                "sometimes I forget).\n");
@@ -47,6 +57,14 @@ void partnerHelp(const char* topic) {
     } else {
         searchWrite(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
     }
+}
+
+// A clock the partner reports in centiseconds, in milliseconds; nonsense reads as unknown.
+static int reportedClock(const char* centiseconds) {
+    char* end = nullptr;
+    long value = std::strtol(centiseconds, &end, 10);
+    if (end == centiseconds || value < 0) return -1;
+    return value > INT_MAX / 10 ? INT_MAX : int(value) * 10;
 }
 
 int handlePartnerCommand(const char* word1, const char* word2) {
@@ -70,6 +88,35 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         partnerSaidGo = 1;
         stopSitting();
         interruptSearch();
+    } else if (sameWord(word1, "move")) {
+        // "move" with a move is that move; alone it is "move now".
+        Move suggested = parseMove(gameBoard, word2);
+        if (isMove(suggested)) {
+            takePartnerMove(suggested);
+        } else {
+            stopSitting();
+            interruptSearch();
+            setMoveNow();
+        }
+    } else if (sameWord(word1, "time")) {
+        // Clock reports come by the thousand: they are stored, never answered.
+        teamClocks.partnerMs = reportedClock(word2);
+        return 1;
+    } else if (sameWord(word1, "otim")) {
+        teamClocks.partnerOpponentMs = reportedClock(word2);
+        return 1;
+    } else if (isAnyOf(word1, {"fast", "dead"})) {
+        teamClocks.hurry = true;
+    } else if (isAnyOf(word1, {"slow", "x"})) {
+        teamClocks.hurry = false;
+    } else if (sameWord(word1, "i")) {
+        // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):
+        // while it sits no pieces come from its board for this move.
+        if (isAnyOf(word2, {"sit", "sit,"})) partnerSitsForAMove();
+        return 1;
+    } else if (sameWord(word1, "partner")) {
+        // Another engine introducing itself.
+        return 1;
     } else if (sameWord(word1, "flag")) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {

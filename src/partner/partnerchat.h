@@ -1,4 +1,5 @@
-// The bughouse partner's chat commands: sit, go, flag, abort, help, and moves to consider.
+// The bughouse partner's chat: sit, go, flag, abort, help, moves to play, the other board's
+// clocks and requests to play fast.
 #pragma once
 
 // Acts on the first two words of a partner's message. Returns 1 or 0 when the message was

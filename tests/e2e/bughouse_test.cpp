@@ -166,12 +166,15 @@ TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     std::string search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time 59");
     EXPECT_EQ(search.find("tellics"), std::string::npos) << search;
     engine.expect("\ntellics ptell otim 1000\n");
-    // Holdings and other lines do not end the sitting.
-    std::string sitting = engine.reply("holding [] []") + engine.pending(300);
+    // Holdings and the partner's clock reports, however many, neither end the sitting nor
+    // get a reply.
+    std::string reports;
+    for (int cs = 6000; cs > 5000; cs -= 10) reports += "ptell time " + std::to_string(cs) + "\nptell otim 4000\n";
+    std::string sitting = engine.reply("holding [] []") + engine.reply(reports) + engine.pending(300);
     EXPECT_EQ(sitting, "");
     engine.send("ptell go\n");
     std::string moved = engine.expect("move ");
-    EXPECT_EQ(moved.find("tellics"), std::string::npos) << moved;
+    EXPECT_EQ(messagesWithoutClocks(moved), "") << moved;
     engine.send("quit\n");
     EXPECT_EQ(engine.wait(), 0);
 }
@@ -240,6 +243,25 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
         engine.send("quit\n");
         EXPECT_EQ(engine.wait(), 0);
     }
+}
+
+// With a partner, every move is followed by the engine's clock and its opponent's.
+TEST(Bughouse, TellsThePartnerItsClocksAfterEachMove) {
+    TempDir dir;
+    Engine engine(dir);
+    engine.reply("");
+    engine.reply("variant bughouse");
+    engine.reply("partner alice");
+    engine.reply("sd 3");
+    engine.send("time 6000\notim 5000\ngo\n");
+    engine.expect("\nmove ");
+    engine.expect("\ntellics ptell time ");
+    const int own = std::stoi(engine.expect("\n"));
+    EXPECT_GT(own, 5000);
+    EXPECT_LE(own, 6000);
+    engine.expect("tellics ptell otim 5000\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
 }
 
 TEST(Bughouse, AsksThePartnerToSitWhenTheOpponentTakesLong) {

@@ -3,6 +3,7 @@
 #include "driver/driver_support.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
+#include "search/teamclocks.h"
 
 class PartnerChatTest : public DriverTest {
 protected:
@@ -16,6 +17,7 @@ protected:
         sitting = sittingAnnounced = partnerSitting = partnerSaidGo = 0;
         stopSearch = moveNow = 0;
         partnerMove = NO_MOVE;
+        teamClocks = TeamClocks{};
     }
 };
 
@@ -37,6 +39,10 @@ TEST_F(PartnerChatTest, HelpTopics) {
         {"flag", "tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
                  "sometimes I forget).\n"},
         {"abort", "tellics ptell Use abort to make me offer or accept an abort request\n"},
+        {"OTIM", "tellics ptell time and otim with your clock and your opponent's in centiseconds let me "
+                 "consider the time on your board. \n"},
+        {"dead", "tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n"},
+        {"move", "tellics ptell move makes me move at once; move and a move make me play that move. \n"},
         {"", "tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
              "abort. Also If you tell me a move then I'll play it. Tell me help <the command> for help on "
              "that command.\n"},
@@ -72,7 +78,6 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
         {"Hello", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
         {"hiya", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
         {"HI!", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
-        {"move", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
         {"sits", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
         {"", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
     };
@@ -102,6 +107,60 @@ TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
         EXPECT_EQ(stopSearch, 1) << word;
         EXPECT_EQ(sitting + sittingAnnounced, 0) << word;
     }
+    EXPECT_EQ(capture.text(), "");
+}
+
+// What another engine tells its partner: clock reports, requests for speed, what it does.
+// None is answered, and each changes only its own part of the state.
+TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
+    struct State {
+        int partnerMs, partnerOpponentMs;
+        bool hurry;
+        int partnerSitting, moveNow;
+    };
+    const State start = {500, 700, false, 0, 0};
+    const struct {
+        const char* word1;
+        const char* word2;
+        int result;
+        State after;
+    } cases[] = {
+        {"time", "1234", 1, {12340, 700, false, 0, 0}},
+        {"otim", "99", 1, {500, 990, false, 0, 0}},
+        {"TIME", "soon", 1, {-1, 700, false, 0, 0}},
+        {"otim", "-5", 1, {500, -1, false, 0, 0}},
+        {"fast", "", 0, {500, 700, true, 0, 0}},
+        {"dead", "", 0, {500, 700, true, 0, 0}},
+        {"I", "sit,", 1, {500, 700, false, 1, 0}},
+        {"I", "play", 1, {500, 700, false, 0, 0}},
+        {"partner", "Fairy-Stockfish", 1, {500, 700, false, 0, 0}},
+        {"move", "", 0, {500, 700, false, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        clearFlags();
+        teamClocks = {start.partnerMs, start.partnerOpponentMs, start.hurry};
+        EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
+        EXPECT_EQ(capture.text(), "") << c.word1;
+        const State now = {teamClocks.partnerMs, teamClocks.partnerOpponentMs, teamClocks.hurry, partnerSitting,
+                           moveNow};
+        EXPECT_EQ(now.partnerMs, c.after.partnerMs) << c.word1 << " " << c.word2;
+        EXPECT_EQ(now.partnerOpponentMs, c.after.partnerOpponentMs) << c.word1 << " " << c.word2;
+        EXPECT_EQ(now.hurry, c.after.hurry) << c.word1;
+        EXPECT_EQ(now.partnerSitting, c.after.partnerSitting) << c.word1 << " " << c.word2;
+        EXPECT_EQ(now.moveNow, c.after.moveNow) << c.word1;
+        EXPECT_EQ(partnerSaidGo + sitting, 0) << c.word1;
+        EXPECT_EQ(partnerMove, NO_MOVE) << c.word1;
+    }
+    // "slow" and "x" end the hurry.
+    for (const char* word : {"slow", "X"}) {
+        teamClocks.hurry = true;
+        EXPECT_EQ(handlePartnerCommand(word, ""), 0);
+        EXPECT_FALSE(teamClocks.hurry) << word;
+    }
+    // "move" with a move is that move, as a move word alone is.
+    clearFlags();
+    EXPECT_EQ(handlePartnerCommand("move", "e2e4"), 0);
+    EXPECT_EQ(partnerMove, parse("e2e4"));
     EXPECT_EQ(capture.text(), "");
 }
 

@@ -1,0 +1,52 @@
+#include "search/teamclocks.h"
+
+#include <gtest/gtest.h>
+
+TEST(TeamClocks, BughouseBudgetFollowsTheClocks) {
+    const TeamClocks alone;
+    const struct {
+        int spread, own, opponent;
+        TeamClocks team;
+        double budget;
+    } cases[] = {
+        // A thirtieth of the clock, scaled by the spread from 1000/1900 to 2799/1900.
+        {0, 60000, 60000, alone, 60000 / 30.0 * 1000 / 1900},
+        {1799, 60000, 60000, alone, 60000 / 30.0 * 2799 / 1900},
+        {900, 300000, 300000, alone, 10000},
+        {900, 3000, 3000, alone, 100},
+        // Behind on time it plays faster, down to half; ahead, up to a quarter slower.
+        {900, 45000, 60000, alone, 1500 * 0.75},
+        {900, 30000, 90000, alone, 500},
+        {900, 60000, 30000, alone, 2500},
+        {900, 60000, 0, alone, 2500},
+        // With the other board reported, the team's clocks count together.
+        {900, 30000, 60000, {60000, 30000, false}, 1000},
+        {900, 30000, 60000, {30000, -1, false}, 500},
+        // Asked to hurry.
+        {900, 60000, 60000, {-1, -1, true}, 800},
+        {900, 0, 60000, alone, 0},
+        {900, -500, 60000, alone, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(bughouseMoveBudget(c.spread, c.own, c.opponent, c.team), c.budget, 1e-6)
+            << c.spread << " " << c.own << " " << c.opponent;
+}
+
+// Moves at the budget from one to five minutes: the clock never runs out, and after forty
+// moves neither most of it is left nor almost none.
+TEST(TeamClocks, BughouseBudgetNeitherFlagsNorHoardsTheClock) {
+    for (int minutes : {1, 3, 5}) {
+        const int start = minutes * 60000;
+        for (int spread : {0, 900, 1799}) {
+            double own = start;
+            for (int move = 1; move <= 200; move++) {
+                own -= bughouseMoveBudget(spread, int(own), start, TeamClocks{});
+                ASSERT_GT(own, 0) << minutes << " " << spread << " " << move;
+                if (move == 40 && spread == 900) {
+                    EXPECT_LT(own, 0.5 * start) << minutes;
+                    EXPECT_GT(own, 0.1 * start) << minutes;
+                }
+            }
+        }
+    }
+}
