@@ -18,8 +18,11 @@
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/search.h"
 
 int quitAtEndOfInput = 0;
+int64_t inputLinesTaken = 0;
 
 // Shared with the reader, guarded by inputLock. The lock and the condition are never
 // destroyed, so a reader still blocked when the process exits touches nothing freed.
@@ -95,14 +98,16 @@ static bool takeInputLine() {
         inputChanged.notify_all();
     }
     logInput(line);
+    inputLinesTaken++;
     interpretCommand(line);
     return true;
 }
 
 // One poll without its result: the time check, then every waiting line.
 static bool pollOnce() {
-    if (gameBoard.budgetExpired()) interruptSearch();
-    if (analyzeMode && gameInProgress) printStatusLine();
+    if (gameBoard.budgetExpired() || (nodeLimit > 0 && searchNodes >= nodeLimit)) interruptSearch();
+    // Protocol 2 asks for the status with ".".
+    if (analyzeMode && gameInProgress && protocolVersion < 2) printStatusLine();
     if (!inputThreadStarted) startInputThread();
     bool ran = false;
     while (inputLineCount > 0) ran = takeInputLine() || ran;

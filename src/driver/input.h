@@ -1,11 +1,15 @@
 // The console reader thread and the input polls through which the main thread runs commands.
 #pragma once
 
+#include <cstdint>
+
 class SearchHost;
 
 // When set, the end of standard input shuts the engine down (as "quit") once every line
 // read before it has been run; otherwise it only stops the reader.
 extern int quitAtEndOfInput;
+// Lines of standard input run so far.
+extern int64_t inputLinesTaken;
 
 // Starts the reader; the polls start it when it is not running yet.
 void startInputThread();

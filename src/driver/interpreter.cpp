@@ -8,11 +8,15 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
+#include "driver/editmode.h"
+#include "driver/input.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "driver/uci.h"
+#include "driver/xboard2.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -52,7 +56,7 @@ static void gameOver() {
     gameInProgress = 0;
 }
 
-static void newGame(const char* variant) {
+void startNewGame(const char* variant) {
     if (xboardMode && !analyzeMode) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
@@ -118,15 +122,14 @@ static void force() {
     analyzeMode = 0;
 }
 
-// The opponent's move (or anything that is no command).
-static void opponentMove(const char* word, const char* line) {
+void playOpponentMove(const char* word, const char* line) {
     if (!gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
     Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
     if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
         return reportIllegal("Illegal move: ", line);
     if (gameBoard.sideToMove() == gameBoard.computerColor() && !forceMode && !analyzeMode)
-        output("It is not your move");
+        output(protocolVersion >= 2 ? "It is not your move\n" : "It is not your move");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
     if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
@@ -140,6 +143,8 @@ void interpretCommand(const char* line) {
     const char* arg2 = words[2];
 
     if (!command[0]) return;
+    if (uciMode || (inputLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
+    if (editModeCommand(line) || xboard2Command(line)) return;
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {
     } else if (is(command, "xboard")) {
@@ -162,7 +167,7 @@ void interpretCommand(const char* line) {
         gameOver();
     } else if (isAnyOf(command, {"new", "accept"})) {
     } else if (isAnyOf(command, {"variant", "reset"})) {
-        newGame(arg1);
+        startNewGame(arg1);
     } else if (is(command, "partner")) {
         partnerCommand(arg1);
     } else if (is(command, "?")) {
@@ -209,7 +214,7 @@ void interpretCommand(const char* line) {
         holdingCommand(arg1, arg2);
     } else if (is(command, "ptell")) {
         ptellCommand(arg1, arg2);
-    } else {
-        opponentMove(command, line);
+    } else if (!xboard2UnknownCommand(command)) {
+        playOpponentMove(command, line);
     }
 }

@@ -19,8 +19,9 @@ void openLog() {
     logFile = std::fopen(name.c_str(), "w");
 }
 
-void output(const char* text) {
-    if (outputMuted) return;
+int consoleMuted = 0;
+
+static void writeConsole(const char* text) {
     size_t length = std::strlen(text);
     size_t done = 0;
     while (done < length) {
@@ -32,12 +33,27 @@ void output(const char* text) {
         }
         done += size_t(n);
     }
+}
+
+static void writeLog(const char* text) {
     if (logFile) {
         if (logAtLineStart) std::fputs("> ", logFile);
         std::fputs(text, logFile);
         logAtLineStart = std::strchr(text, '\n') != nullptr;
         std::fflush(logFile);
     }
+}
+
+void output(const char* text) {
+    if (outputMuted) return;
+    if (!consoleMuted) writeConsole(text);
+    writeLog(text);
+}
+
+void protocolOutput(const char* text) {
+    if (outputMuted) return;
+    writeConsole(text);
+    writeLog(text);
 }
 
 void outputFormat(const char* format, ...) {

@@ -12,6 +12,11 @@ void openLog();
 // Writes text to standard output unbuffered and to the log, where a text that starts a new
 // line gets "> " in front. A broken standard output ends the process with exit code 1.
 void output(const char* text);
+// While set, output reaches only the log: a face that speaks another protocol keeps the
+// engine's own console lines off standard output.
+extern int consoleMuted;
+// Writes a line of the face's protocol: to standard output whether muted or not, and the log.
+void protocolOutput(const char* text);
 // Formats with printf rules into a 512-byte line (longer texts are cut) and outputs it.
 void outputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Records an input line in the log as "< line".

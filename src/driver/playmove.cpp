@@ -1,12 +1,15 @@
 #include "driver/playmove.h"
 
 #include <cstdio>
+#include <string>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/state.h"
 #include "movegen/legal.h"
+#include "partner/movechoice.h"
 
 void reportResult(int code) {
     static const char* const lines[] = {"1-0 {White Mates}\n", "0-1 {Black Mates}\n",
@@ -49,5 +52,18 @@ int playMove(Move move, int send) {
     }
     gameBoard.startMoveClock();
     transGeneration = (transGeneration + 1) & 7;
+    return 0;
+}
+
+int setUpGameBoard(const char* fen) {
+    static Board trial;
+    trial.copyFrom(gameBoard);
+    if (setupFromFen(trial, fen) != 0) {
+        output((std::string("tellusererror Illegal position: ") + fen + "\n").c_str());
+        return -1;
+    }
+    interruptSearch();
+    setupFromFen(gameBoard, fen);
+    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/state.h"
+#include "driver/uci.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
 #include "movegen/history.h"
@@ -185,6 +186,7 @@ static void opponentsTurn() {
 }
 
 void mainLoopPass() {
+    if (uciMode) return uciPass();
     if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
         sendGameEndLines();
     if (!gameInProgress || forceMode) return;

@@ -1,5 +1,7 @@
 #include "driver/state.h"
 
+int protocolVersion = 1;
+int uciMode = 0;
 int ponderEnabled = 1;
 int partnerPresent = 0;
 int gameEndSent = 0;

@@ -4,6 +4,10 @@
 #include "board/version.h"
 #include "search/control.h"
 
+// 1 for xboard's first protocol; 2 after "protover 2" or higher.
+extern int protocolVersion;
+// The first line of input was "uci": every line goes to the UCI face.
+extern int uciMode;
 extern int ponderEnabled;
 extern int partnerPresent;
 // The four game-end lines went out since the last new game.

@@ -22,6 +22,7 @@ int moveNow = 0;
 Move partnerMove = NO_MOVE;
 int sittingAnnounced = 0;
 int askedPartnerToSit = 0;
+int noPartner = 0;
 int64_t totalSearchNodes = 0;
 int64_t totalQuiesceNodes = 0;
 
@@ -169,7 +170,8 @@ void chooseMove(Move& out) {
     ttHits = 0;
     ttFilled = 0;
     const unsigned game = gamesStarted;
-    const bool bughouse = !variantIsCrazyhouse;
+    // Without a partner to talk to, the hands are as given and nobody sits.
+    const bool bughouse = !variantIsCrazyhouse && !noPartner;
     int score = 0;
     choosing = true;
     ownClockRead = gameBoard.timeLeft(gameBoard.computerColor());

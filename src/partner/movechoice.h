@@ -11,6 +11,9 @@ extern int moveNow;
 extern Move partnerMove;
 extern int sittingAnnounced;
 extern int askedPartnerToSit;
+// Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
+// the engine never sits.
+extern int noPartner;
 // Nodes of the earlier move decisions of this game.
 extern int64_t totalSearchNodes;
 extern int64_t totalQuiesceNodes;

@@ -1,6 +1,7 @@
 #include "search/iterate.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -34,7 +35,7 @@ int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computer
 
 // While the clock limits the search, no budget may exceed a quarter of the time left.
 void limitMoveBudget() {
-    if (maxDepth != 0 || analyzeMode || pondering) return;
+    if (maxDepth != 0 || analyzeMode || pondering || fixedMoveTime > 0) return;
     double cap = engineTimeLeft() > 0 ? engineTimeLeft() / 4.0 : 0.0;
     if (moveBudget > cap) moveBudget = cap;
     if (moveBudget < 0) moveBudget = 0;
@@ -49,15 +50,21 @@ double searchEndTime = 0;
 double lastThinkingTime = 0;
 double lastStatusTime = 0;
 int64_t totalThinkTime = 0;
+void (*thinkingSink)(const ThinkingReport&) = nullptr;
 
 int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] : 120; }
 
 void scaleMoveBudget(double factor) {
+    if (fixedMoveTime > 0) return;
     moveBudget *= factor;
     limitMoveBudget();
 }
 
 void computeMoveBudget() {
+    if (fixedMoveTime > 0 && !analyzeMode) {
+        moveBudget = fixedMoveTime;
+        return;
+    }
     if (maxDepth != 0 || analyzeMode) {
         moveBudget = 100000000.0;
         return;
@@ -79,7 +86,7 @@ void computeMoveBudget() {
 // Probes the learn table after a root move: the learned score, with the budget adjusted by it.
 static int learnedScore() {
     int learned = learnProbe(searchBoard);
-    if (learned != 0) {
+    if (learned != 0 && fixedMoveTime == 0) {
         moveBudget -= 4.0 * learned;
         limitMoveBudget();
     }
@@ -122,6 +129,12 @@ void printThinking(int score) {
     double now = clockMs();
     double elapsed = now - lastThinkingTime;
     int cs = int(elapsed / 10);
+    const bool closing = variantIsCrazyhouse && stopSearch;
+    if (thinkingSink) {
+        // Every new best line, however soon after the last; the closing lines are written as ever.
+        thinkingSink({iteration, score, now - searchStartTime, searchNodes, selDepth, pv[0], pvLength[0]});
+        if (!closing) return;
+    }
     if (cs < 2 && !analyzeMode) return;
 
     std::string line;
@@ -135,7 +148,7 @@ void printThinking(int score) {
             break;
         }
     }
-    if (!(variantIsCrazyhouse && stopSearch)) {
+    if (!closing) {
         searchWritef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)searchNodes);
         for (int i = made; i < 9; i++) line += "     ";
         searchWrite(line.c_str());
@@ -156,6 +169,11 @@ void printThinking(int score) {
     }
     for (int i = 0; i < made; i++) b.unmakeMove();
     lastThinkingTime = lastStatusTime = clockMs();
+}
+
+int mateInMoves(int score) {
+    int plies = (30000 - std::abs(score) + 9) / 10;
+    return (plies + 1) / 2;
 }
 
 void printStatusLine() {
@@ -193,6 +211,7 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
     bool alreadySearched = false;
     setPlyInCheck(b, 0);
     pvLength[0] = 0;
+    selDepth = 0;
 
     Move* moves = plyMoves[0];
     const int n = generateLegalMoves(b, moves);

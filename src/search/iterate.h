@@ -22,6 +22,22 @@ extern double lastStatusTime;
 // Milliseconds spent in the reported searches of this game.
 extern int64_t totalThinkTime;
 
+// One thinking line as a face other than the console's wants it.
+struct ThinkingReport {
+    int iteration;
+    int score;
+    double elapsedMs;  // since the search began
+    int64_t nodes;
+    int selDepth;
+    const Move* pv;
+    int pvLength;
+};
+// When set, thinking lines go here instead of the console form: every new best line, and the
+// closing one (the whisper and kibitz lines at the end of a crazyhouse search are written as ever).
+extern void (*thinkingSink)(const ThinkingReport&);
+// The moves to the mate a score beyond the mate bound announces, counted for either side.
+int mateInMoves(int score);
+
 // Finds the move for searchBoard's position: out gets the move (bit 23 set if none), score its
 // score for the side to move.
 void iterativeDeepening(int maxIterations, Move& out, int& score);

@@ -6,3 +6,5 @@ int selectiveDepth = 3;
 int capExt = 2;
 int checkExt = 3;
 int forceExt = 2;
+int fixedMoveTime = 0;
+int64_t nodeLimit = 0;

@@ -1,9 +1,15 @@
 // Search parameters, set at start-up and by the parameter commands.
 #pragma once
 
+#include <cstdint>
+
 extern int maxDepth;
 extern int nullReduct;
 extern int selectiveDepth;
 extern int capExt;
 extern int checkExt;
 extern int forceExt;
+// Milliseconds for every move, 0 when the clocks decide.
+extern int fixedMoveTime;
+// Search nodes at which a move decision stops, 0 for no limit.
+extern int64_t nodeLimit;

@@ -5,6 +5,7 @@
 #include "movegen/exchange.h"
 #include "movegen/generators.h"
 #include "search/control.h"
+#include "search/search.h"
 
 Move plyMoves[SEARCH_PLIES][MOVE_LIST_SIZE];
 int64_t quiesceNodes = 0;
@@ -20,6 +21,7 @@ int quiesce(int alpha, int beta, int p) {
     Move* list = plyMoves[p];
     if (generateCaptures(b, list) == 0) return eval(b, handTermOn());
     quiesceNodes++;
+    if (p > selDepth) selDepth = p;
     int best = eval(b, handTermOn());
     const Move* end = orderCaptures(b, list);
     for (const Move* m = list; m < end && best < beta; m++) {

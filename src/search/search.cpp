@@ -16,6 +16,7 @@
 Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
 int pvLength[MAX_SEARCH_PLY];
 int64_t searchNodes = 0;
+int selDepth = 0;
 int iteration = 1;
 
 // A look at the input on every 20,002nd call only, cheap enough for every node.
@@ -137,6 +138,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     int ext = -4;
     pollCounted();
     searchNodes += 1;
+    if (p > selDepth) selDepth = p;
     pvLength[p] = 0;
     if (stopSearch) return 0;
     const int s = b.sideToMove();

@@ -19,6 +19,8 @@ extern int pvLength[MAX_SEARCH_PLY];
 extern int64_t searchNodes;
 // The current iteration of iterative deepening, 1-based.
 extern int iteration;
+// Deepest ply reached by search or quiescence since the move decision began.
+extern int selDepth;
 
 // Score of searchBoard for its side to move; 32000 when the side that has just moved left its
 // king attacked. Meaningless once stopSearch is set.

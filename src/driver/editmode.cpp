@@ -1,0 +1,101 @@
+#include "driver/editmode.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/notation.h"
+#include "driver/state.h"
+#include "driver/playmove.h"
+
+static bool editing = false;
+static int placingColor = WHITE;
+// The position being set up: piece type and colour per square.
+static int pieces[64], colors[64];
+
+static std::string trimmed(const char* line) {
+    std::string s = line;
+    while (!s.empty() && std::isspace((unsigned char)s.back())) s.pop_back();
+    size_t start = 0;
+    while (start < s.size() && std::isspace((unsigned char)s[start])) start++;
+    return s.substr(start);
+}
+
+static void beginEditing() {
+    editing = true;
+    placingColor = WHITE;
+    for (int sq = 0; sq < 64; sq++) {
+        pieces[sq] = gameBoard.square[sq];
+        colors[sq] = (gameBoard.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
+    }
+}
+
+// The edited squares with the game board's hands and side to move, as FEN text.
+static std::string editedFen() {
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int sq = makeSquare(file, rank);
+            if (pieces[sq] == EMPTY) {
+                empty++;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            char letter = pieceToChar(pieces[sq]);
+            fen += colors[sq] == WHITE ? letter : char(std::tolower(letter));
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    fen += '[';
+    for (int c = 0; c < 2; c++)
+        for (int t = PAWN; t <= QUEEN; t++)
+            for (int i = 0; i < gameBoard.handCount(c, t); i++)
+                fen += c == WHITE ? pieceToChar(t) : char(std::tolower(pieceToChar(t)));
+    // Castling needs king and rook at home; the set-up drops the rights that lack them.
+    fen += gameBoard.sideToMove() == WHITE ? "] w KQkq -" : "] b KQkq -";
+    return fen;
+}
+
+static void finishEditing() {
+    editing = false;
+    setUpGameBoard(editedFen().c_str());
+}
+
+// "Pe4" puts a piece of the colour being placed, "xe4" empties the square.
+static bool placePiece(const std::string& s) {
+    if (s.size() != 3 || s[1] < 'a' || s[1] > 'h' || s[2] < '1' || s[2] > '8') return false;
+    int sq = makeSquare(s[1] - 'a', s[2] - '1');
+    if (s[0] == 'x' || s[0] == 'X') {
+        pieces[sq] = EMPTY;
+        return true;
+    }
+    int t = charToPiece(s[0]);
+    if (t == EMPTY) return false;
+    pieces[sq] = t;
+    colors[sq] = placingColor;
+    return true;
+}
+
+bool editModeCommand(const char* line) {
+    const std::string s = trimmed(line);
+    if (!editing) {
+        if (s != "edit") return false;
+        beginEditing();
+        return true;
+    }
+    if (s == ".") {
+        finishEditing();
+    } else if (s == "#") {
+        for (int sq = 0; sq < 64; sq++) pieces[sq] = EMPTY;
+    } else if (s == "c") {
+        placingColor = otherColor(placingColor);
+    } else if (!placePiece(s)) {
+        // Anything else leaves the set-up unchanged and runs as usual.
+        return false;
+    }
+    return true;
+}

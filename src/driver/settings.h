@@ -1,0 +1,21 @@
+// The settings a user may change through an interface's option dialogue, shared by the faces.
+#pragma once
+
+#include <string>
+
+struct UserSetting {
+    enum Kind { CHECK, SPIN, FILE_NAME };
+    const char* name;     // as the interfaces show it
+    const char* command;  // the engine command that sets it, also accepted as its name
+    Kind kind;
+    int min, max;
+    int* value;  // the current value of a CHECK or SPIN setting
+};
+
+// All settings, ended by one whose name is null.
+const UserSetting* userSettings();
+// The setting called name (or its command word), ignoring case; null when there is none.
+const UserSetting* findUserSetting(const char* name);
+// Sets it from a text ("true"/"false" or 1/0 for a check); returns an error text, or "" when
+// the value was taken. A refused value changes nothing.
+std::string applyUserSetting(const UserSetting& setting, const char* value);

@@ -1,0 +1,292 @@
+#include "driver/uci.h"
+
+#include <cctype>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/fen.h"
+#include "board/notation.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
+#include "driver/clocks.h"
+#include "driver/input.h"
+#include "driver/interpreter.h"
+#include "driver/output.h"
+#include "driver/playmove.h"
+#include "driver/servercommands.h"
+#include "driver/settings.h"
+#include "driver/startup.h"
+#include "driver/state.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+static const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1";
+// Milliseconds that stand for "no time limit".
+constexpr int UNLIMITED_MS = 100000000;
+
+// A go was received and its best move is not sent yet.
+static bool busy = false;
+static bool searchToRun = false;
+// The best move waits for "stop" (infinite search) or "ponderhit" (pondering).
+static bool holdBestMove = false;
+static bool ponderSearch = false;
+// The move time of a go ponder, for its ponderhit.
+static int ponderMoveTime = 0;
+// The user's depth limit, back in force after each search.
+static int savedMaxDepth = 0;
+static std::deque<std::string> waiting;
+
+static void send(const std::string& line) { protocolOutput((line + "\n").c_str()); }
+
+// e2e4, e7e8q, N@f3.
+static std::string uciMove(Move m) {
+    std::string text = moveText(m);
+    if (!isDrop(m) && text.size() == 5) text[4] = char(std::tolower((unsigned char)text[4]));
+    return text;
+}
+
+static void reportThinking(const ThinkingReport& r) {
+    int ms = int(r.elapsedMs);
+    std::string score = r.score > MATE_BOUND    ? "mate " + std::to_string(mateInMoves(r.score))
+                        : r.score < -MATE_BOUND ? "mate -" + std::to_string(mateInMoves(r.score))
+                                                : "cp " + std::to_string(r.score);
+    std::string line = "info depth " + std::to_string(r.iteration) + " seldepth " +
+                       std::to_string(r.selDepth > r.iteration ? r.selDepth : r.iteration) + " score " + score +
+                       " nodes " + std::to_string(r.nodes) + " nps " +
+                       std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
+                       " hashfull " + std::to_string(ttFillPercent() * 10);
+    if (r.pvLength > 0) line += " pv";
+    for (int i = 0; i < r.pvLength; i++) line += " " + uciMove(r.pv[i]);
+    send(line);
+}
+
+static void identify() {
+    uciMode = 1;
+    consoleMuted = 1;
+    noPartner = 1;
+    // Pondering is the interface's to ask for, with "go ponder".
+    ponderEnabled = 0;
+    thinkingSink = reportThinking;
+    send(std::string("id name Quillbrae ") + VERSION_LABEL);
+    send("id author the Quillbrae team");
+    send("option name Hash type spin default 16 min 16 max 65536");
+    send("option name Clear Hash type button");
+    send("option name Ponder type check default false");
+    send("option name UCI_Variant type combo default crazyhouse var crazyhouse var bughouse");
+    for (const UserSetting* s = userSettings(); s->name; s++) {
+        std::string option = std::string("option name ") + s->name;
+        if (s->kind == UserSetting::CHECK)
+            option += std::string(" type check default ") + (*s->value ? "true" : "false");
+        else if (s->kind == UserSetting::SPIN)
+            option += " type spin default " + std::to_string(*s->value) + " min " + std::to_string(s->min) +
+                      " max " + std::to_string(s->max);
+        else
+            option += " type string default <empty>";
+        send(option);
+    }
+    send("uciok");
+}
+
+static std::vector<std::string> words(const char* line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The words from index from up to (not including) the word stop, joined by blanks.
+static std::string joined(const std::vector<std::string>& w, size_t from, const char* stop, size_t* end) {
+    std::string text;
+    size_t i = from;
+    for (; i < w.size() && w[i] != stop; i++) text += (text.empty() ? "" : " ") + w[i];
+    if (end) *end = i;
+    return text;
+}
+
+static void setOption(const std::vector<std::string>& w) {
+    size_t at = 0;
+    if (w.size() < 3 || w[1] != "name") return send("info string setoption needs a name");
+    std::string name = joined(w, 2, "value", &at);
+    std::string value = at < w.size() ? joined(w, at + 1, "", nullptr) : "";
+    if (value == "<empty>") value = "";
+    auto named = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
+    if (named("Hash")) {
+        hashCommand(value.c_str());
+    } else if (named("Clear Hash")) {
+        clearTransTable();
+    } else if (named("Ponder")) {
+    } else if (named("UCI_Variant")) {
+        if (value != "crazyhouse" && value != "bughouse")
+            return send("info string unknown variant " + value);
+        startNewGame(value.c_str());
+    } else if (const UserSetting* s = findUserSetting(name.c_str())) {
+        std::string error = applyUserSetting(*s, value.c_str());
+        if (!error.empty()) send("info string " + error);
+    } else {
+        send("info string unknown option " + name);
+    }
+}
+
+// Sets the game board to the position; on any fault it stays as it was.
+static void setPosition(const std::vector<std::string>& w) {
+    static Board before;
+    before.copyFrom(gameBoard);
+    const int generation = transGeneration, plyBefore = gameBoard.ply();
+    const int forceBefore = forceMode, gameBefore = gameInProgress;
+    auto refuse = [&](const std::string& why) {
+        gameBoard.copyFrom(before);
+        transGeneration = generation;
+        forceMode = forceBefore;
+        gameInProgress = gameBefore;
+        send("info string " + why + "; position unchanged");
+    };
+    size_t at = 2;
+    std::string fen;
+    if (w.size() >= 2 && w[1] == "startpos") {
+        fen = START_FEN;
+    } else if (w.size() >= 3 && w[1] == "fen") {
+        fen = joined(w, 2, "moves", &at);
+    } else {
+        return send("info string position needs startpos or fen");
+    }
+    if (setupFromFen(gameBoard, fen.c_str()) != 0) return refuse("illegal position " + fen);
+    if (at < w.size() && w[at] == "moves") {
+        for (size_t i = at + 1; i < w.size(); i++) {
+            Move m = gameBoardHasRoom() ? parseMove(gameBoard, w[i].c_str()) : NO_MOVE;
+            if (playMove(m, 0) < 0) return refuse("illegal move " + w[i]);
+        }
+    }
+    // The table ages as it would in a game played move by move.
+    const int played = gameBoard.ply() - plyBefore;
+    transGeneration = (generation + (played > 0 ? played : 1)) & 7;
+}
+
+static int number(const std::vector<std::string>& w, size_t i) {
+    return i < w.size() ? readNumber(w[i].c_str()) : 0;
+}
+
+static void go(const std::vector<std::string>& w) {
+    int times[2] = {-1, -1}, moveTime = 0, depth = 0;
+    int64_t nodes = 0;
+    bool infinite = false, ponder = false;
+    for (size_t i = 1; i < w.size(); i++) {
+        const std::string& k = w[i];
+        if (k == "wtime") times[WHITE] = number(w, ++i);
+        else if (k == "btime") times[BLACK] = number(w, ++i);
+        else if (k == "movetime") moveTime = number(w, ++i);
+        else if (k == "depth") depth = number(w, ++i);
+        else if (k == "nodes") nodes = number(w, ++i);
+        else if (k == "winc" || k == "binc" || k == "movestogo") ++i;
+        else if (k == "infinite") infinite = true;
+        else if (k == "ponder") ponder = true;
+    }
+    Move list[512];
+    if (generateLegalMoves(gameBoard, list) == 0) return send("bestmove (none)");
+    const int own = gameBoard.sideToMove();
+    gameBoard.setComputerColor(own);
+    if (times[own] >= 0) reportEngineTime(gameBoard, times[own] / 10);
+    if (times[1 - own] >= 0) reportOpponentTime(gameBoard, times[1 - own] / 10);
+    savedMaxDepth = maxDepth;
+    if (depth > 0) maxDepth = depth < 60 ? depth + 1 : 61;
+    nodeLimit = nodes > 0 ? nodes : 0;
+    bool clocked = times[own] >= 0 || moveTime > 0;
+    fixedMoveTime = moveTime > 0 ? moveTime : 0;
+    if (!clocked && depth == 0 && nodes == 0) infinite = true;
+    if (infinite || ponder || !clocked) fixedMoveTime = UNLIMITED_MS;
+    holdBestMove = infinite || ponder;
+    ponderSearch = ponder;
+    ponderMoveTime = moveTime;
+    gameInProgress = 1;
+    forceMode = 0;
+    analyzeMode = 0;
+    gameBoard.startMoveClock();
+    busy = searchToRun = true;
+}
+
+// The opponent played the move pondered on: the search goes on under the clock from now.
+static void ponderHit() {
+    if (!ponderSearch) return;
+    ponderSearch = false;
+    holdBestMove = false;
+    fixedMoveTime = ponderMoveTime;
+    gameBoard.startMoveClock();
+    computeMoveBudget();
+}
+
+static void sendBestMove(Move best) {
+    if (!isMove(best)) return send("bestmove (none)");
+    std::string line = "bestmove " + uciMove(best);
+    static Board after;
+    after.copyFrom(gameBoard);
+    if (pvLength[0] >= 2 && pv[0][0] == best && isLegalMove(after, best)) {
+        after.makeMove(best);
+        if (isLegalMove(after, pv[0][1])) line += " ponder " + uciMove(pv[0][1]);
+    }
+    send(line);
+}
+
+static void runSearch() {
+    searchToRun = false;
+    Move best = NO_MOVE;
+    chooseMove(best);
+    while (holdBestMove) waitForInput();
+    maxDepth = savedMaxDepth;
+    fixedMoveTime = 0;
+    nodeLimit = 0;
+    ponderSearch = false;
+    sendBestMove(best);
+    busy = false;
+}
+
+void uciPass() {
+    if (searchToRun) runSearch();
+    while (!busy && !waiting.empty()) {
+        std::string line = waiting.front();
+        waiting.pop_front();
+        uciCommand(line.c_str());
+    }
+}
+
+void uciCommand(const char* line) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return;
+    const std::string& c = w[0];
+    if (busy && (c == "position" || c == "go" || c == "ucinewgame" || c == "setoption")) {
+        waiting.push_back(line);
+        return;
+    }
+    if (c == "uci") {
+        identify();
+    } else if (c == "isready") {
+        send("readyok");
+    } else if (c == "ucinewgame") {
+        startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
+    } else if (c == "setoption") {
+        setOption(w);
+    } else if (c == "position") {
+        setPosition(w);
+    } else if (c == "go") {
+        go(w);
+    } else if (c == "stop") {
+        if (!busy) return;
+        holdBestMove = false;
+        ponderSearch = false;
+        stopSitting();
+        interruptSearch();
+        setMoveNow();
+    } else if (c == "ponderhit") {
+        ponderHit();
+    } else if (c == "quit") {
+        shutDown();
+    } else if (c != "debug" && c != "register") {
+        send("info string unknown command " + c);
+    }
+}

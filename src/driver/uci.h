@@ -1,0 +1,10 @@
+// The UCI face, chosen when the first input line is "uci": every later line is a UCI command,
+// and only UCI lines reach standard output.
+#pragma once
+
+// Runs one line of UCI input. A position, go, ucinewgame or setoption that arrives while a
+// search runs waits until its best move has been sent.
+void uciCommand(const char* line);
+// The main loop's pass in UCI: runs the search "go" asked for, sends its best move, then runs
+// the lines that waited for it.
+void uciPass();

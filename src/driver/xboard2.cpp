@@ -1,0 +1,216 @@
+#include "driver/xboard2.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
+#include "driver/interpreter.h"
+#include "driver/output.h"
+#include "driver/playmove.h"
+#include "driver/servercommands.h"
+#include "driver/settings.h"
+#include "driver/state.h"
+#include "partner/movechoice.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/quiesce.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+// Whether thinking lines are sent ("post", the default, and "nopost").
+static bool posting = true;
+// The first two moves of the last reported line: the engine's move and the reply it expects.
+static Move reportedMove = NO_MOVE, expectedReply = NO_MOVE;
+// The last line reported, so that the search's closing report of it is not sent twice.
+static ThinkingReport lastReport{};
+static Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
+
+static int thinkingScore(int score) {
+    if (score > MATE_BOUND) return 100000 + mateInMoves(score);
+    if (score < -MATE_BOUND) return -100000 - mateInMoves(score);
+    return score;
+}
+
+static bool sameReport(const ThinkingReport& r) {
+    return r.iteration == lastReport.iteration && r.score == lastReport.score &&
+           r.pvLength == lastReport.pvLength && r.pvLength >= 1 && r.pv[0] == lastReportMoves[0] &&
+           (r.pvLength < 2 || r.pv[1] == lastReportMoves[1]);
+}
+
+static void reportThinking(const ThinkingReport& r) {
+    if (sameReport(r)) return;
+    lastReport = r;
+    lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
+    lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
+    if (r.pvLength >= 1) {
+        reportedMove = r.pv[0];
+        expectedReply = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
+    }
+    if (!posting) return;
+    std::string line = std::to_string(r.iteration) + " " + std::to_string(thinkingScore(r.score)) + " " +
+                       std::to_string(int64_t(r.elapsedMs / 10)) + " " + std::to_string(r.nodes);
+    for (int i = 0; i < r.pvLength; i++) line += " " + moveText(r.pv[i]);
+    line += "\n";
+    output(line.c_str());
+}
+
+static void sendFeatures() {
+    output("feature done=0\n");
+    std::string features = std::string("feature myname=\"Quillbrae ") + VERSION_LABEL +
+                           "\" variants=\"crazyhouse,bughouse\" setboard=1 ping=1 usermove=1 time=1 "
+                           "sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 san=0 ics=1 name=1 memory=1 "
+                           "debug=1 playother=1 draw=0\n";
+    output(features.c_str());
+    for (const UserSetting* s = userSettings(); s->name; s++) {
+        std::string option = std::string("feature option=\"") + s->name;
+        if (s->kind == UserSetting::CHECK)
+            option += " -check " + std::to_string(*s->value);
+        else if (s->kind == UserSetting::SPIN)
+            option += " -spin " + std::to_string(*s->value) + " " + std::to_string(s->min) + " " +
+                      std::to_string(s->max);
+        else
+            option += " -file ";
+        output((option + "\"\n").c_str());
+    }
+    output("feature done=1\n");
+}
+
+// The text after the first word of line, without surrounding blanks.
+static std::string restOfLine(const char* line) {
+    const char* p = line;
+    while (*p && std::isspace((unsigned char)*p)) p++;
+    while (*p && !std::isspace((unsigned char)*p)) p++;
+    while (*p && std::isspace((unsigned char)*p)) p++;
+    std::string rest = p;
+    while (!rest.empty() && std::isspace((unsigned char)rest.back())) rest.pop_back();
+    return rest;
+}
+
+static void setBoard(const std::string& fen) {
+    if (setUpGameBoard(fen.c_str()) != 0) return;
+    gameInProgress = 1;
+    gameEndSent = 0;
+}
+
+static void option(const std::string& text) {
+    size_t eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
+    const UserSetting* s = findUserSetting(name.c_str());
+    if (!s) {
+        output(("Error (unknown option): " + name + "\n").c_str());
+        return;
+    }
+    std::string error = applyUserSetting(*s, value.c_str());
+    if (!error.empty()) output(("Error (bad value): " + error + "\n").c_str());
+}
+
+// The protocol's hint: the reply the last search expected, or the table's move.
+static void hint() {
+    Move m = NO_MOVE;
+    if (gameBoard.ply() > 1 && gameBoard.moveHistory[gameBoard.ply() - 1] == reportedMove)
+        m = expectedReply;
+    if (!isLegalMove(gameBoard, m)) {
+        std::optional<TransEntry> e = transProbe(gameBoard);
+        m = e ? e->move : NO_MOVE;
+    }
+    if (isMove(m) && isLegalMove(gameBoard, m)) output(("Hint: " + moveText(m) + "\n").c_str());
+}
+
+// The analysis status: time, nodes, depth, root moves left and in all, the move searched.
+static void analysisStatus() {
+    if (!analyzeMode || !gameInProgress) return;
+    Move list[512];
+    int total = generateLegalMoves(gameBoard, list);
+    Move m = plyMoves[0][rootMoveIndex];
+    outputFormat("stat01: %d %lld %d %d %d %s\n", int((clockMs() - searchStartTime) / 10),
+                 (long long)searchNodes, iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
+                 total, isMove(m) ? moveText(m).c_str() : "");
+}
+
+static void playOther() {
+    if (!gameInProgress) return;
+    forceMode = 0;
+    analyzeMode = 0;
+    gameBoard.setComputerColor(otherColor(gameBoard.sideToMove()));
+    gameBoard.startMoveClock();
+    interruptSearch();
+}
+
+bool xboard2Command(const char* line) {
+    char word[32] = "";
+    const char* p = line;
+    while (*p && std::isspace((unsigned char)*p)) p++;
+    size_t n = 0;
+    while (p[n] && !std::isspace((unsigned char)p[n])) n++;
+    if (n == 0 || n >= sizeof word) return false;
+    std::memcpy(word, p, n);
+    word[n] = '\0';
+    const std::string rest = restOfLine(line);
+    auto is = [&](const char* name) { return std::strcmp(word, name) == 0; };
+
+    if (is("protover")) {
+        if (readNumber(rest.c_str()) < 2) return true;
+        protocolVersion = 2;
+        thinkingSink = reportThinking;
+        sendFeatures();
+        return true;
+    }
+    if (protocolVersion < 2) return false;
+    if (is("ping")) {
+        output(("pong " + rest + "\n").c_str());
+    } else if (is("usermove")) {
+        playOpponentMove(rest.c_str(), rest.c_str());
+    } else if (is("setboard")) {
+        setBoard(rest);
+    } else if (is("new")) {
+        maxDepth = 0;
+        startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
+    } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
+        // Right after "new": the variant's rules for the game just started.
+        variantIsCrazyhouse = rest != "bughouse";
+        if (variantIsCrazyhouse) useCrazyhouseRules(gameBoard);
+        else useBughouseRules(gameBoard);
+    } else if (is("memory")) {
+        hashCommand(rest.c_str());
+    } else if (is("st")) {
+        fixedMoveTime = std::max(0, std::min(readNumber(rest.c_str()), 100000)) * 1000;
+    } else if (is("level")) {
+        fixedMoveTime = 0;
+    } else if (is("post")) {
+        posting = true;
+    } else if (is("nopost")) {
+        posting = false;
+    } else if (is("hint")) {
+        hint();
+    } else if (is("bk")) {
+        output("\tno book moves\n\n");
+    } else if (is(".")) {
+        analysisStatus();
+    } else if (is("playother")) {
+        playOther();
+    } else if (is("option")) {
+        option(rest);
+    } else if (is("accepted") || is("rejected") || is("ics") || is("computer") || is("name") ||
+               is("random") || is("draw") || is("egtpath")) {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool xboard2UnknownCommand(const char* word) {
+    if (protocolVersion < 2) return false;
+    if (isMove(parseCoordinates(gameBoard, word))) return false;
+    if (gameBoardHasRoom() && isMove(parseMove(gameBoard, word))) return false;
+    output((std::string("Error (unknown command): ") + word + "\n").c_str());
+    return true;
+}

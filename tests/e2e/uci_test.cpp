@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "engine.h"
+
+// Sends line and "isready"; returns what came before "readyok".
+static std::string uciReply(Engine& engine, const std::string& line) {
+    engine.send(line + "\nisready\n");
+    return engine.expect("readyok\n");
+}
+
+// An engine past the UCI handshake; what it wrote for "uci".
+static std::string startUci(Engine& engine) {
+    engine.send("uci\n");
+    std::string hello = engine.expect("uciok\n");
+    return hello.substr(hello.find("id name"));
+}
+
+// Waits for the best move of a search; info gets the lines before it.
+static std::string bestMove(Engine& engine, std::string* info = nullptr) {
+    std::string before = engine.expect("bestmove ");
+    if (info) *info = before;
+    std::string line = engine.expect("\n");
+    return line.substr(0, line.find(' '));
+}
+
+// Whether move can be played after position: the engine takes the longer position silently.
+static bool legalAfter(Engine& engine, const std::string& position, const std::string& move) {
+    std::string withMove = position + (position.find(" moves") == std::string::npos ? " moves " : " ") + move;
+    return uciReply(engine, withMove).empty();
+}
+
+TEST(Uci, HandshakeWithOptionsAndNoOtherOutput) {
+    TempDir dir;
+    Engine engine(dir);
+    std::string hello = startUci(engine);
+    for (const char* line :
+         {"id name Quillbrae 2b.Tarn20091107d.LatestXY\n", "id author ", "option name Hash type spin default 16 ",
+          "option name Clear Hash type button\n", "option name Ponder type check default false\n",
+          "option name UCI_Variant type combo default crazyhouse var crazyhouse var bughouse\n",
+          "option name Learning type check default false\n", "option name Personality type string",
+          "option name CheckExtension type spin default 3 min 0 max 8\n"})
+        EXPECT_NE(hello.find(line), std::string::npos) << line;
+    // The engine's own console lines (greetings, reports, whispers) stay in the transcript.
+    EXPECT_EQ(uciReply(engine, "ucinewgame\nposition startpos"), "");
+    engine.send("go depth 3\n");
+    std::string search = engine.expect("bestmove ");
+    EXPECT_TRUE(std::regex_match(search, std::regex(R"((info [^\n]*\n)*)"))) << search;
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_NE(engine.log().find("Found move:"), std::string::npos);
+}
+
+TEST(Uci, SearchLimitsEachEndWithALegalBestMove) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const char* const position = "position startpos moves e2e4 b8c6 g1f3 e7e5 f1b5";
+    for (const char* go : {"go depth 4", "go movetime 200", "go nodes 5000", "go wtime 2000 btime 3000 winc 100 binc 100",
+                           "go wtime 2000 btime 3000 movestogo 20"}) {
+        uciReply(engine, position);
+        engine.send(std::string(go) + "\n");
+        std::string search;
+        std::string move = bestMove(engine, &search);
+        EXPECT_TRUE(legalAfter(engine, position, move)) << go << " " << move;
+        EXPECT_TRUE(std::regex_search(search, std::regex(R"(info depth \d+ seldepth \d+ score cp -?\d+ nodes \d+ nps \d+ )"
+                                                         R"(time \d+ hashfull \d+ pv \S+)")))
+            << go << search;
+    }
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Uci, MateInOneAsAMateScore) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const struct {
+        const char* position;
+        const char* score;
+    } cases[] = {
+        {"position fen 6k1/5ppp/8/8/8/8/8/K7[R] w - - 0 1", "score mate 1 "},
+        // Mated at once whatever it plays.
+        {"position fen k7/7p/1K6/8/8/8/8/8[Q] b - - 0 1", "score mate -1 "},
+    };
+    for (const auto& c : cases) {
+        uciReply(engine, c.position);
+        engine.send("go depth 4\n");
+        std::string search;
+        bestMove(engine, &search);
+        EXPECT_NE(search.find(c.score), std::string::npos) << search;
+    }
+    uciReply(engine, cases[0].position);
+    engine.send("go wtime 5000 btime 5000\n");
+    engine.expect("bestmove R@a8\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const char* const position = "position startpos moves e2e4 e7e5";
+    for (const char* go : {"go infinite", "go ponder wtime 1000 btime 1000", "go"}) {
+        uciReply(engine, position);
+        engine.send(std::string(go) + "\n");
+        // It answers while it searches, and holds its move until told.
+        EXPECT_EQ(uciReply(engine, "").find("bestmove"), std::string::npos) << go;
+        EXPECT_EQ(engine.pending(300).find("bestmove"), std::string::npos) << go;
+        engine.send(std::string(go).find("ponder") != std::string::npos ? "ponderhit\n" : "stop\n");
+        std::string move = bestMove(engine);
+        EXPECT_TRUE(legalAfter(engine, position, move)) << go << " " << move;
+    }
+    // A mated side has no move to give.
+    uciReply(engine, "position startpos moves f2f3 e7e5 g2g4 d8h4");
+    EXPECT_EQ(uciReply(engine, "go depth 3"), "bestmove (none)\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Uci, BadInputIsNamedAndChangesNothing) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const struct {
+        const char* line;
+        const char* reply;
+    } steps[] = {
+        {"position startpos moves e2e4 e7e5", ""},
+        {"position startpos moves e2e4 e7e6 e4e6", "info string illegal move e4e6; position unchanged\n"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+         "info string illegal position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1; position unchanged\n"},
+        {"position sideways", "info string position needs startpos or fen\n"},
+        {"setoption name Bogus value 3", "info string unknown option Bogus\n"},
+        {"setoption name CheckExtension value 12", "info string CheckExtension cannot be \"12\" (it takes 0 to 8)\n"},
+        {"setoption name UCI_Variant value shogi", "info string unknown variant shogi\n"},
+        {"setoption name Hash value 32", ""},
+        {"setoption name Clear Hash", ""},
+        {"frobnicate", "info string unknown command frobnicate\n"},
+    };
+    for (const auto& s : steps) EXPECT_EQ(uciReply(engine, s.line), s.reply) << s.line;
+    // The game is still the one after 1. e4 e5: White's knight can go to f3, Black's cannot.
+    engine.send("go depth 3\n");
+    bestMove(engine);
+    EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4 e7e5", "g1f3"));
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_NE(engine.log().find("Created 33554432 byte transposition table"), std::string::npos);
+}
+
+TEST(Uci, VariantsAndHandsComeWithThePosition) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const struct {
+        const char* variant;
+        const char* position;
+        bool legal;
+    } cases[] = {
+        // In crazyhouse the captured pawn goes to the capturer's hand, in bughouse to the partner.
+        {"crazyhouse", "position startpos moves e2e4 d7d5 e4d5 d8d5 P@e4", true},
+        {"bughouse", "position startpos moves e2e4 d7d5 e4d5 d8d5 P@e4", false},
+        // Bughouse hands come with the position.
+        {"bughouse", "position fen rnb1kbnr/ppp1pppp/8/3q4/8/8/PPPP1PPP/RNBQKBNR[P] w KQkq - 0 3 moves P@e4", true},
+    };
+    for (const auto& c : cases) {
+        uciReply(engine, std::string("setoption name UCI_Variant value ") + c.variant);
+        EXPECT_EQ(uciReply(engine, c.position).empty(), c.legal) << c.variant << " " << c.position;
+        engine.send("go depth 3\n");
+        std::string move = bestMove(engine);
+        std::string played = c.legal ? c.position : "position startpos";
+        EXPECT_TRUE(legalAfter(engine, played, move)) << c.variant << " " << move;
+    }
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}

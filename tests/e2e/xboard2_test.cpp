@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+static const std::string GREETING = "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n";
+// White mates at once by dropping the rook on a8.
+static const char* const MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/K7[R] w - - 0 1";
+
+// An engine that has answered "protover 2"; what it wrote up to its last feature.
+static std::string startProtocol2(Engine& engine) {
+    // Outside a game the engine first tells the server that the last game has ended.
+    engine.send("xboard\n");
+    engine.expect("tellics gameend4\n");
+    engine.send("protover 2\n");
+    return engine.expect("feature done=1\n");
+}
+
+// The thinking lines of an output.
+static std::vector<std::string> thinkingLines(const std::string& text) {
+    static const std::regex form(R"(^\d+ -?\d+ \d+ \d+( \S+)+$)");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (std::regex_match(line, form)) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Protocol2, FeaturesAtOnceWithAnOptionPerSetting) {
+    TempDir dir;
+    Engine engine(dir);
+    std::string features = startProtocol2(engine);
+    features = features.substr(features.find("feature done=0\n"));
+    for (const char* f : {"myname=\"Quillbrae 2b.Tarn20091107d.LatestXY\"", "variants=\"crazyhouse,bughouse\"",
+                          "setboard=1", "ping=1", "usermove=1", "time=1", "sigint=0", "sigterm=0", "reuse=1",
+                          "analyze=1", "colors=0", "san=0", "ics=1", "name=1", "memory=1", "debug=1", "playother=1",
+                          "option=\"Learning -check 0\"", "option=\"Personality -file \"",
+                          "option=\"CheckExtension -spin 3 0 8\"", "option=\"QueenValue -spin 390 0 2000\""})
+        EXPECT_NE(features.find(f), std::string::npos) << f;
+    // A setting changed through its option is offered with its new value next time.
+    EXPECT_EQ(engine.reply("option CheckExtension=5"), "");
+    engine.send("protover 2\n");
+    EXPECT_NE(engine.expect("feature done=1\n").find("option=\"CheckExtension -spin 5 0 8\""), std::string::npos);
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, CommandsRepliesAndErrors) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    const struct {
+        const char* line;
+        const char* reply;
+    } steps[] = {
+        {"ping 3", "pong 3\n"},
+        {"foo bar", "Error (unknown command): foo\n"},
+        {"hint", ""},
+        {"bk", "\tno book moves\n\n"},
+        {"accepted setboard", ""},
+        {"option Nope=1", "Error (unknown option): Nope\n"},
+        {"option CheckExtension=9", "Error (bad value): CheckExtension cannot be \"9\" (it takes 0 to 8)\n"},
+        {"option Learning=maybe", "Error (bad value): Learning cannot be \"maybe\"\n"},
+        {"usermove e2e4", "Illegal move: e2e4\n"},
+        {"new", GREETING.c_str()},
+        {"easy", ""},
+        {"force", ""},
+        {"usermove e2e5", "Illegal move: e2e5\n"},
+        {"usermove e2e4", ""},
+        // Bare moves are still moves.
+        {"e7e5", ""},
+        {"e7e5", "Illegal move: e7e5\n"},
+        {"st 1", ""},
+        {"level 40 5 0", ""},
+        {"post", ""},
+        {"nopost", ""},
+        {".", ""},
+        {"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+         "tellusererror Illegal position: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1\n"},
+        {"setboard 8/8/8/8/8/8/8/8[] w - - 0 1", "tellusererror Illegal position: 8/8/8/8/8/8/8/8[] w - - 0 1\n"},
+        // The refused positions left the game as it was: White to move after 1. e4 e5.
+        {"usermove g1f3", ""},
+        {"ping 4", "pong 4\n"},
+        {"undo", ""},
+        {"usermove d2d4", ""},
+        {"partner", "tellics set formula f4 && f2\n"},
+        {"holding [P] []", ""},
+    };
+    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    // Pong comes after the replies of the commands before it.
+    engine.send("usermove a1a1\nping 9\n");
+    EXPECT_EQ(engine.expect("pong 9\n"), "Illegal move: a1a1\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, SetboardWithHandsAndPromotedPiecesThenGo) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    engine.reply("new");
+    engine.reply("easy");
+    engine.reply("force");
+    // The black queen on a2 was a pawn: taken, it goes to White's hand as a pawn.
+    EXPECT_EQ(engine.reply("setboard 4k3/8/8/8/8/8/q~7/K7[Nn] w - - 0 1"), "");
+    EXPECT_EQ(engine.reply("usermove a1a2"), "");
+    EXPECT_EQ(engine.reply("usermove e8d8"), "");
+    EXPECT_EQ(engine.reply("usermove Q@b3"), "Illegal move: Q@b3\n");
+    EXPECT_EQ(engine.reply("usermove P@b3"), "");
+    // The engine, to move in a set-up position, plays its only legal move.
+    engine.reply("setboard 4k3/8/8/8/8/8/q7/K7[Nn] w - - 0 1");
+    engine.send("go\n");
+    engine.expect("move a1a2\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, ThinkingInTheProtocolsFormWithMateScores) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    for (const char* line : {"new", "force", "post"}) engine.reply(line);
+    engine.reply(std::string("setboard ") + MATE_IN_ONE);
+    engine.send("go\n");
+    std::string thinking = engine.expect("move R@a8\n");
+    EXPECT_EQ(thinking.find('\r'), std::string::npos);
+    std::vector<std::string> lines = thinkingLines(thinking);
+    ASSERT_FALSE(lines.empty()) << thinking;
+    EXPECT_NE(lines.back().find(" 100001 "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" R@a8"), std::string::npos) << lines.back();
+    // The mated side sees its own mate coming; without post nothing is shown.
+    for (const char* line : {"new", "force", "nopost", "setboard 6k1/5ppp/8/8/8/8/8/K7[r] b - - 0 1", "sd 4"})
+        engine.reply(line);
+    engine.send("go\n");
+    EXPECT_TRUE(thinkingLines(engine.expect("move ")).empty());
+    // Mated at once whatever it plays.
+    for (const char* line : {"new", "force", "post", "setboard k7/7p/1K6/8/8/8/8/8[Q] b - - 0 1"}) engine.reply(line);
+    engine.send("go\n");
+    lines = thinkingLines(engine.expect("move "));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" -100001 "), std::string::npos) << lines.back();
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, FixedTimeNewGameOfTheVariantPlayotherHintAndResult) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    engine.reply("easy");
+    engine.reply("nopost");
+    engine.reply("variant bughouse");
+    // "new" keeps the variant: no mate in bughouse while a partner's piece could block.
+    for (const char* line : {"new", "force", "f2f3", "e7e5", "g2g4"}) engine.reply(line);
+    EXPECT_EQ(engine.reply("d8h4"), "");
+    for (const char* line : {"variant crazyhouse", "force", "st 1", "usermove e2e4", "playother"}) engine.reply(line);
+    // The engine plays the side not on move: it waits for Black's move, then answers for White.
+    EXPECT_EQ(engine.pending(200).find("move "), std::string::npos);
+    engine.send("usermove e7e5\n");
+    engine.expect("Time Alloc: 1000 ");
+    engine.expect("move ");
+    engine.expect("\n");
+    std::string hint = engine.reply("hint");
+    ASSERT_EQ(hint.rfind("Hint: ", 0), 0u) << hint;
+    engine.reply("force");
+    EXPECT_EQ(engine.reply("usermove " + hint.substr(6, hint.size() - 7)), "");
+    // "level" takes the fixed time back: the clock decides again.
+    engine.reply("level 40 5 0");
+    engine.send("go\n");
+    EXPECT_EQ(engine.expect("move ").find("Time Alloc: 1000 "), std::string::npos);
+    // After the result the game takes no more moves.
+    engine.send("result 1-0 {White resigns}\n");
+    engine.expect("tellics gameend4\n");
+    EXPECT_EQ(engine.reply("usermove a2a3"), "Illegal move: a2a3\n");
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, AnalysisStatusAndExit) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    for (const char* line : {"new", "force", "usermove e2e4"}) engine.reply(line);
+    engine.send("analyze\n");
+    engine.expect("\n1 ");
+    engine.send(".\nexit\nping 1\n");
+    std::string analysis = engine.expect("pong 1\n");
+    // Black has 20 moves after 1. e4.
+    EXPECT_TRUE(std::regex_search(analysis, std::regex(R"(stat01: \d+ \d+ \d+ \d+ 20 \S+\n)"))) << analysis;
+    // Out of analysis, nothing more is searched.
+    EXPECT_TRUE(thinkingLines(engine.pending(500)).empty());
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
+TEST(Protocol2, MemorySetsTheTableSize) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    EXPECT_NE(engine.reply("memory 32").find("Created 33554432 byte transposition table"), std::string::npos);
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
