@@ -36,26 +36,31 @@ TEST(Games, AMoveSearchedForAnEarlierPositionIsNotPlayed) {
 }
 
 // Complete crazyhouse games against fairy-stockfish under the match runner, which keeps the
-// clocks and checks every move of both sides against fairy-stockfish's legal moves.
+// clocks and checks every move of both sides against fairy-stockfish's legal moves; our engine
+// speaks the xboard protocol in one run and UCI in the other.
 TEST(Games, CompleteGamesAgainstFairyStockfish) {
     ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
     std::string binary = QUILLBRAE_BIN;
     std::string runner = binary.substr(0, binary.rfind('/') + 1) + "qbmatch";
     ASSERT_EQ(access(runner.c_str(), X_OK), 0) << runner;
-    TempDir dir;
-    std::string command = runner + " -engine name=quillbrae cmd=" + binary + " proto=xboard -engine name=fairy-stockfish cmd=" +
-                          FAIRY_STOCKFISH + " proto=uci -games 2 -tc 4+0.05 -maxplies 300 -dir " + dir.path() +
-                          " -oracle " + FAIRY_STOCKFISH + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
-    char chunk[512];
-    while (std::fgets(chunk, sizeof chunk, pipe)) report += chunk;
-    int status = pclose(pipe);
-    std::printf("%s", report.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
-    EXPECT_NE(report.find("game 1: "), std::string::npos) << report;
-    EXPECT_NE(report.find("game 2: "), std::string::npos) << report;
-    EXPECT_NE(report.find("quillbrae: 0 games lost by an illegal move, crash or hang"), std::string::npos) << report;
-    EXPECT_NE(report.find("unfinished games: 0"), std::string::npos) << report;
+    for (const char* protocol : {"xboard", "uci"}) {
+        TempDir dir;
+        std::string command = runner + " -engine name=quillbrae cmd=" + binary + " proto=" + protocol +
+                              " -engine name=fairy-stockfish cmd=" + FAIRY_STOCKFISH +
+                              " proto=uci -games 2 -tc 4+0.05 -maxplies 300 -dir " + dir.path() + " -oracle " +
+                              FAIRY_STOCKFISH + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string report;
+        char chunk[512];
+        while (std::fgets(chunk, sizeof chunk, pipe)) report += chunk;
+        int status = pclose(pipe);
+        std::printf("%s", report.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << protocol << report;
+        EXPECT_NE(report.find("game 1: "), std::string::npos) << protocol << report;
+        EXPECT_NE(report.find("game 2: "), std::string::npos) << protocol << report;
+        EXPECT_NE(report.find("quillbrae: 0 games lost by an illegal move, crash or hang"), std::string::npos)
+            << protocol << report;
+        EXPECT_NE(report.find("unfinished games: 0"), std::string::npos) << protocol << report;
+    }
 }

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Two crazyhouse games under the real xboard GUI (headless, in Xvfb) between our engine and
-# sjeng. Both games must end by a chess result, and our engine's log must hold the whole
-# conversation: every move it sent and every move it received.
+# sjeng. Both games must end by a chess result, our engine must have answered xboard's
+# "protover 2" with its features, and its log must hold the whole conversation: every move it
+# sent and every move it received. Prints the time from start to our engine's first move.
 set -euo pipefail
 engine=$(realpath "${1:-build/quillbrae}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/ours" "$work/sjeng"
+
+log="$work/ours/qb-2b.Tarn20091107d.LatestXY.txt"
+start=$(date +%s%N)
+# Our engine plays White in the first game: the first move in its log is the game's first.
+( while ! grep -q '^> move ' "$log" 2>/dev/null; do sleep 0.05; done
+  echo $(( ($(date +%s%N) - start) / 1000000 )) >"$work/first-move-ms" ) &
+watcher=$!
+trap 'kill $watcher 2>/dev/null || true; rm -rf "$work"' EXIT
 
 timeout 600 xvfb-run -a /usr/games/xboard \
     -fcp "$engine" -fd "$work/ours" -scp /usr/games/sjeng -sd "$work/sjeng" \
@@ -14,7 +23,10 @@ timeout 600 xvfb-run -a /usr/games/xboard \
     -saveGameFile "$work/games.pgn" -popupExitMessage false >"$work/xboard.out" 2>&1 || {
     echo "xboard match failed:"; tail -n 20 "$work/xboard.out"; exit 1; }
 
-python3 - "$work/games.pgn" "$work/ours/qb-2b.Tarn20091107d.LatestXY.txt" <<'PY'
+kill $watcher 2>/dev/null || true
+echo "start to first move: $(cat "$work/first-move-ms" 2>/dev/null || echo '?') ms"
+
+python3 - "$work/games.pgn" "$log" <<'PY'
 import re, sys
 pgn = open(sys.argv[1]).read()
 log = open(sys.argv[2]).read().splitlines()
@@ -46,5 +58,13 @@ sent = sum(1 for line in log if line.startswith("> move "))
 received = [line for line in log if line.startswith("< ")]
 assert sent == our_moves, f"log holds {sent} of our {our_moves} moves"
 assert sum(1 for line in received if line == "< variant crazyhouse") >= 2, "log lacks a game's start"
+# The second protocol: features right after "protover 2", and moves as usermove commands.
+at = log.index("< protover 2")
+done = next(i for i, line in enumerate(log) if line == "> feature done=1")
+assert done > at, "no features after protover 2"
+features = " ".join(log[at:done])
+for f in ("setboard=1", "ping=1", "usermove=1", 'variants="crazyhouse,bughouse"'):
+    assert f in features, f"feature {f} missing"
+assert any(line.startswith("< usermove ") for line in received), "xboard sent no usermove"
 print(f"our engine's log: {sent} moves sent, {len(received)} lines received")
 PY
