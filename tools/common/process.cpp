@@ -181,3 +181,17 @@ int ChildProcess::stop(long graceMs) {
     fromChild = -1;
     return status;
 }
+
+bool prepareRunFolder(std::string& dir, const std::string& program) {
+    if (!dir.empty()) {
+        mkdir(dir.c_str(), 0755);
+        struct stat st;
+        return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    std::string pattern = "/tmp/" + program + "-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data())) return false;
+    dir = folder.data();
+    return true;
+}

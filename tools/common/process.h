@@ -43,3 +43,7 @@ private:
 std::string resolveProgram(const std::string& program, std::string& why);
 
 long long nowMs();
+
+// The folder the engines run in: dir as given (created if need be), or when empty a fresh one
+// /tmp/PROGRAM-XXXXXX. False when it cannot be made.
+bool prepareRunFolder(std::string& dir, const std::string& program);

@@ -222,15 +222,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.dir.empty()) {
-        char folder[] = "/tmp/qbmatch-XXXXXX";
-        if (!mkdtemp(folder)) {
-            std::perror("qbmatch: mkdtemp");
-            return 2;
-        }
-        o.dir = folder;
-    } else {
-        mkdir(o.dir.c_str(), 0755);
+    if (!prepareRunFolder(o.dir, "qbmatch")) {
+        std::fprintf(stderr, "qbmatch: cannot make the folder %s\n", o.dir.empty() ? "in /tmp" : o.dir.c_str());
+        return 2;
     }
     std::printf("engines run in %s\n", o.dir.c_str());
     std::vector<GameResult> results(size_t(o.games));

@@ -1,0 +1,167 @@
+// The arena as a user runs it: whole bughouse games between engines, read back from the
+// records it writes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support.h"
+
+namespace {
+
+const char* const FAIRY_STOCKFISH = "/usr/games/fairy-stockfish";
+
+// The text of a game's JSON object within the summary (games are written one per line).
+std::string gameObject(const std::string& json, int game) {
+    std::smatch m;
+    std::regex line("\\{\"game\":" + std::to_string(game) + ",[^\n]*");
+    return std::regex_search(json, m, line) ? m.str() : "";
+}
+
+std::string field(const std::string& json, const std::string& name) {
+    std::smatch m;
+    std::regex pattern("\"" + name + "\":(\"[^\"]*\"|[^,}\\]]*)");
+    return std::regex_search(json, m, pattern) ? m[1].str() : "";
+}
+
+std::string seatObject(const std::string& game, const std::string& seat) {
+    size_t at = game.find("\"" + seat + "\":{\"name\"");
+    return at == std::string::npos ? "" : game.substr(at, game.find('}', at) - at);
+}
+
+std::string arenaCommand(const std::string& seats, const std::string& options) {
+    return std::string(QBARENA_BIN) + seats + " " + options;
+}
+
+std::string ourSeats(const char* const names[4]) {
+    static const char* const SEATS[4] = {"A-white", "A-black", "B-white", "B-black"};
+    std::string text;
+    for (int s = 0; s < 4; s++)
+        text += std::string(" -seat ") + SEATS[s] + " name=" + names[s] + " cmd=" + QUILLBRAE_BIN;
+    return text;
+}
+
+}  // namespace
+
+// Two games of four of our engines at a short time control; the second with the seats rotated.
+TEST(Arena, FourOfOurEnginesPlayWholeGames) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    const char* const names[4] = {"qa", "qb", "qc", "qd"};
+    CommandResult r = runCommand(arenaCommand(ourSeats(names), "-games 2 -concurrency 2 -tc 8+0.1 -json " +
+                                                                   scratch.path + "/games.json -bpgn " + scratch.path +
+                                                                   "/games.bpgn -dir " + scratch.path + "/run"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string json = scratch.read("games.json"), bpgn = scratch.read("games.bpgn");
+    for (int game = 1; game <= 2; game++) {
+        std::string g = gameObject(json, game);
+        ASSERT_FALSE(g.empty()) << json;
+        std::string a = field(g, "A"), b = field(g, "B"), winner = field(g, "winner");
+        // One result for the team: team 1 has White on A and Black on B.
+        const std::map<std::string, std::pair<std::string, std::string>> boards = {
+            {"1", {"\"1-0\"", "\"0-1\""}}, {"2", {"\"0-1\"", "\"1-0\""}}, {"0", {"\"1/2-1/2\"", "\"1/2-1/2\""}}};
+        ASSERT_TRUE(boards.count(winner)) << g;
+        EXPECT_EQ(std::make_pair(a, b), boards.at(winner)) << g;
+        std::string termination = field(g, "termination");
+        EXPECT_TRUE(std::regex_match(termination, std::regex("\"(checkmate|flag|resignation|ply limit|stalemate)\"")))
+            << g;
+        // Partners talk: our engines greet each other through the arena.
+        EXPECT_NE(g.find("\"ptells\":[{\"from\""), std::string::npos) << g;
+        int moves = 0;
+        for (const char* seat : {"A-white", "A-black", "B-white", "B-black"}) {
+            std::string s = seatObject(g, seat);
+            moves += std::stoi(field(s, "moves"));
+            EXPECT_NE(field(s, "ptellsReceived"), "0") << s;
+        }
+        std::smatch plies;
+        ASSERT_TRUE(std::regex_search(g, plies, std::regex("\"plies\":\\{\"A\":(\\d+),\"B\":(\\d+)\\}")));
+        EXPECT_EQ(moves, std::stoi(plies[1]) + std::stoi(plies[2]));
+        EXPECT_GT(std::stoi(plies[1]), 4);
+        EXPECT_GT(std::stoi(plies[2]), 4);
+    }
+    // Game 2 swaps the colours: qa (given A-white) plays Black on board A.
+    EXPECT_NE(bpgn.find("[Round \"1\"]\n[WhiteA \"qa\"]\n[BlackA \"qb\"]\n[WhiteB \"qc\"]\n[BlackB \"qd\"]"),
+              std::string::npos) << bpgn;
+    EXPECT_NE(bpgn.find("[Round \"2\"]\n[WhiteA \"qb\"]\n[BlackA \"qa\"]\n[WhiteB \"qd\"]\n[BlackB \"qc\"]"),
+              std::string::npos) << bpgn;
+    // Every move of both boards is in the record, in SAN with its clock, both boards interleaved.
+    const std::regex movePattern("\\d+[AaBb]\\. \\S+\\{[\\d.]+\\}");
+    const std::regex pliesPattern("\"plies\":\\{\"A\":(\\d+),\"B\":(\\d+)\\}");
+    size_t recorded = std::distance(std::sregex_iterator(bpgn.begin(), bpgn.end(), movePattern), std::sregex_iterator());
+    int plies = 0;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), pliesPattern); it != std::sregex_iterator(); ++it)
+        plies += std::stoi((*it)[1]) + std::stoi((*it)[2]);
+    EXPECT_EQ(recorded, size_t(plies)) << bpgn;
+    EXPECT_TRUE(std::regex_search(bpgn, std::regex("1A\\. [^\\n]* 1B\\. |1B\\. [^\\n]* 1A\\. "))) << bpgn;
+    EXPECT_FALSE(std::regex_search(bpgn, std::regex("[AaBb]\\. [a-h][1-8][a-h][1-8]"))) << bpgn;
+    EXPECT_NE(json.find("\"score\":{\"games\":2,"), std::string::npos) << json;
+}
+
+// Whatever one seat does wrong ends the game on both boards, lost for its team; what it is
+// told is what a server tells an engine.
+TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    std::string fake = scratch.path + "/fake.sh";
+    {
+        std::ofstream script(fake);
+        script << "#!/bin/sh\n"
+                  "# Plays White on board B as told by its argument, and writes down what it hears.\n"
+                  "while read -r line; do\n"
+                  "  printf '%s\\n' \"$line\" >> input.log\n"
+                  "  case \"$line\" in\n"
+                  "    protover*) echo 'feature usermove=1 name=1 myname=\"fake one\" done=1' ;;\n"
+                  "    go) case $1 in\n"
+                  "        silent) echo 'tellics ptell sit'; echo 'tellics say hello' ;;\n"
+                  "        illegal) echo 'move e2e5' ;;\n"
+                  "        crash) exit 3 ;;\n"
+                  "        resign) echo 'resign' ;;\n"
+                  "      esac ;;\n"
+                  "    quit) exit 0 ;;\n"
+                  "  esac\n"
+                  "done\n";
+    }
+    ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
+    const struct {
+        const char* mode;
+        const char* termination;
+    } cases[] = {
+        {"silent", "flag"},
+        {"illegal", "illegal move"},
+        {"crash", "crash"},
+        {"resign", "resignation"},
+    };
+    for (const auto& c : cases) {
+        std::string run = scratch.path + "/" + c.mode;
+        std::string seats = std::string(" -seat A-white name=qa cmd=") + QUILLBRAE_BIN + " -seat A-black name=qb cmd=" +
+                            QUILLBRAE_BIN + " -seat B-white name=fake \"cmd=" + fake + " " + c.mode +
+                            "\" -seat B-black name=qd cmd=" + QUILLBRAE_BIN;
+        CommandResult r = runCommand(arenaCommand(seats, "-games 1 -tc 3+0 -json " + run + ".json -dir " + run));
+        std::string g = gameObject(scratch.read(std::string(c.mode) + ".json"), 1);
+        ASSERT_FALSE(g.empty()) << r.output;
+        EXPECT_EQ(field(g, "termination"), "\"" + std::string(c.termination) + "\"") << g;
+        EXPECT_EQ(field(g, "culprit"), "\"B-white\"") << g;
+        EXPECT_EQ(field(g, "winner"), "1") << g;
+        EXPECT_EQ(field(g, "A"), "\"1-0\"") << g;
+        EXPECT_EQ(field(g, "B"), "\"0-1\"") << g;
+        // Board A stopped with board B, well before its own clocks ran out.
+        EXPECT_LT(std::stol(field(g, "wallMs")), 5000) << g;
+        bool fault = std::string(c.mode) == "illegal" || std::string(c.mode) == "crash";
+        EXPECT_EQ(r.status, fault ? 1 : 0) << r.output;
+        std::string heard = scratch.read(std::string(c.mode) + "/game-1/B-white/input.log");
+        for (const char* line : {"xboard\nprotover 2\naccepted usermove\n", "\nvariant bughouse\n", "\nlevel 0 0:03 0\n",
+                                 "\nname qd\n", "\npartner qb\n", "\nholding [] []\n", "\notim 300\ngo\n"})
+            EXPECT_NE(heard.find(line), std::string::npos) << c.mode << ": " << line << " in\n" << heard;
+        if (std::string(c.mode) == "silent") {
+            // Its partner's greeting reached it; its own ptell reached the partner, its other
+            // server line is kept in the record.
+            EXPECT_NE(heard.find("\nptell Hi."), std::string::npos) << heard;
+            EXPECT_NE(heard.find("\nresult 0-1 {Team 1 wins: fake lost on time on board B}\n"), std::string::npos) << heard;
+            EXPECT_NE(g.find("{\"from\":\"B-white\",\"to\":\"A-black\",\"text\":\"sit\""), std::string::npos) << g;
+            EXPECT_NE(g.find("\"text\":\"say hello\""), std::string::npos) << g;
+            EXPECT_EQ(field(seatObject(g, "B-white"), "flags"), "1") << g;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// What the web view sees of the arena and what its human seats send: the game in focus
+// publishes its state here, and the server reads it and queues the person's moves and
+// messages for that game.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct HumanInput {
+    int seat;
+    bool isMove;  // a move, or a message to the partner
+    std::string text;
+};
+
+class LiveMonitor {
+public:
+    LiveMonitor();
+    ~LiveMonitor();
+    long long stamp() const;  // ms since the arena started
+
+    // The game side. Only the game in focus (the lowest-numbered one running) publishes.
+    void gameStarted(int game);
+    void gameEnded(int game, const std::string& historyEntry);
+    bool inFocus(int game);
+    // The state JSON, the game's history entry so far, and for each seat whether it is a
+    // person's and the moves it may play now.
+    void publish(int game, const std::string& stateJson, const std::string& historyEntry, const bool human[4],
+                 const std::vector<std::string> legal[4]);
+    std::vector<HumanInput> takeInputs(int game);
+    int wakeFd() const { return wakePipe[0]; }  // readable when inputs wait
+    void drainWake();
+
+    // The server side.
+    std::string state();
+    // Waits until a state newer than `version` or the time-out; returns the current version.
+    long waitForChange(long version, long timeoutMs);
+    std::string history();
+    // Empty when the input was taken, else why not.
+    std::string submit(int seat, bool isMove, const std::string& text);
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    long version = 0;
+    std::string current = "{}", currentHistory;
+    std::set<int> running;
+    int focus = 0;
+    bool human[4] = {false, false, false, false};
+    std::vector<std::string> legal[4];
+    std::vector<HumanInput> inputs;
+    std::vector<std::string> finished;
+    int wakePipe[2] = {-1, -1};
+    long long startMs;
+};

@@ -1,0 +1,29 @@
+// The arena's records of a game: its BPGN, its JSON summary, and what the web view shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game.h"
+
+// BPGN: both boards' moves in the order they were played, "1A. e4{59.8}" for White on board A
+// (lower case for Black), each with its mover's clock in seconds after the move.
+std::string bpgnOf(const GameOutcome& g, const ArenaSettings& settings);
+// One game's summary: board results, winner, termination, culprit, teams and per-seat figures.
+std::string gameJson(const GameOutcome& g);
+
+// The game in focus as the page shows it.
+struct LiveView {
+    int game = 0, games = 0;
+    bool running = false;
+    std::string names[4];
+    bool human[4] = {false, false, false, false};
+    std::vector<std::string> legal[4];
+    std::string fen[2], lastMove[2];
+    int side[2] = {0, 0};
+    long clock[2][2] = {{0, 0}, {0, 0}};
+    const GameOutcome* outcome = nullptr;
+};
+std::string stateJson(const LiveView& view);
+// {"game", "bpgn", "snapshots"} for stepping through a game.
+std::string historyJson(const GameOutcome& g, const std::string& bpgn);
