@@ -53,5 +53,15 @@ bench: all
 	@cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	@./$(BUILD)/benchmarks
 
+# The arena's web page, bundled from npm packages into $(BUILD)/arena-web where qbarena serves it.
+.PHONY: arena-web arena-web-test
+arena-web:
+	@cd tools/arena/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	@node tools/arena/web/build.mjs $(BUILD)/arena-web
+
+# The page in headless Chromium against live arena games (set CHROMIUM to pick the browser).
+arena-web-test: all arena-web
+	@cd tools/arena/web && CHROMIUM=$(CHROMIUM) QB_BUILD=$(abspath $(BUILD)) node --test --test-concurrency=1 test/*.test.mjs
+
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz
