@@ -97,6 +97,14 @@ TEST(Arena, FourOfOurEnginesPlayWholeGames) {
     EXPECT_TRUE(std::regex_search(bpgn, std::regex("1A\\. [^\\n]* 1B\\. |1B\\. [^\\n]* 1A\\. "))) << bpgn;
     EXPECT_FALSE(std::regex_search(bpgn, std::regex("[AaBb]\\. [a-h][1-8][a-h][1-8]"))) << bpgn;
     EXPECT_NE(json.find("\"score\":{\"games\":2,"), std::string::npos) << json;
+    // As on a server, each of the opponent's moves comes with the board's holdings after it.
+    std::string dialogue = scratch.read("run/game-1/A-black/arena-dialogue.txt");
+    const std::regex told("> usermove \\S+\n"), toldWithHolding("> usermove \\S+\n *[\\d.]+ > holding \\[\\w*\\] \\[\\w*\\]\n");
+    auto count = [&](const std::regex& pattern) {
+        return std::distance(std::sregex_iterator(dialogue.begin(), dialogue.end(), pattern), std::sregex_iterator());
+    };
+    EXPECT_GT(count(told), 3) << dialogue;
+    EXPECT_EQ(count(told), count(toldWithHolding)) << dialogue;
 }
 
 // Whatever one seat does wrong ends the game on both boards, lost for its team; what it is

@@ -22,6 +22,10 @@ std::atomic<bool> stopRequested{false};
 struct Seat {
     SeatSpec spec;
     ChildProcess process;
+    std::FILE* transcript = nullptr;  // what the arena told the engine and what it answered
+    ~Seat() {
+        if (transcript) std::fclose(transcript);
+    }
     int protocol = 1;
     bool featuresDone = false, waitLonger = false;
     bool usermove = false, nameFeature = false, icsFeature = false;
@@ -115,6 +119,7 @@ private:
             if (seats[s].spec.human) continue;
             std::string own = dir + "/" + SEAT_NAMES[s];
             mkdir(own.c_str(), 0755);
+            seats[s].transcript = std::fopen((own + "/arena-dialogue.txt").c_str(), "w");
             if (!seats[s].process.start(seats[s].spec.command, own)) {
                 end(s, "crash", seats[s].spec.name + " did not start: " + seats[s].process.error());
                 return;
@@ -203,6 +208,7 @@ private:
                 }
                 std::string line;
                 while (seats[s].process.takeLine(line)) {
+                    note(s, "<", line);
                     if (line.rfind("feature ", 0) == 0) takeFeatures(s, line.substr(8));
                     else if (line.rfind("tellics ", 0) == 0) outcome.tellics.push_back({s, -1, line.substr(8), 0});
                 }
@@ -239,9 +245,16 @@ private:
         send(s, "otim " + std::to_string(std::max(0L, left(b, 1 - c, now)) / 10));
     }
 
+    void note(int s, const char* direction, const std::string& line) {
+        if (!seats[s].transcript) return;
+        std::fprintf(seats[s].transcript, "%7.3f %s %s\n", start > 0 ? (nowMs() - start) / 1000.0 : 0.0, direction,
+                     line.c_str());
+    }
+
     void send(int s, const std::string& line) {
         Seat& seat = seats[s];
         if (seat.spec.human || over) return;
+        note(s, ">", line);
         if (!seat.process.sendLine(line) && seat.process.inputStuck())
             end(s, "hang", seat.spec.name + " stopped reading its input");
     }
@@ -270,7 +283,10 @@ private:
             }
             bool alive = seats[s].process.readAvailable();
             std::string line;
-            while (!over && seats[s].process.takeLine(line)) engineLine(s, line);
+            while (!over && seats[s].process.takeLine(line)) {
+                note(s, "<", line);
+                engineLine(s, line);
+            }
             if (!alive && !over) end(s, "crash", seats[s].spec.name + " ended (crash)");
         }
         if (monitor && !over)
@@ -373,10 +389,10 @@ private:
         sendClocks(opponent);
         seats[opponent].lastMoveSent = move;
         send(opponent, (seats[opponent].usermove ? "usermove " : "") + move);
-        if (move[1] == '@') {
-            send(s, "holding " + board.position.holding());
-            send(opponent, "holding " + board.position.holding());
-        }
+        // As a server does: the board's holdings after each of its moves (some engines count
+        // on it), after the move itself so that a drop is played from the hand it came from.
+        send(s, "holding " + board.position.holding());
+        send(opponent, "holding " + board.position.holding());
         if (captured) {
             int o = 1 - b;
             Board& other = boards[o];
@@ -468,8 +484,10 @@ private:
             Seat& seat = seats[s];
             if (seat.spec.human || !seat.process.running()) continue;
             const std::string& result = s < 2 ? outcome.resultA : outcome.resultB;
-            seat.process.sendLine("result " + result + " {" + outcome.detail + "}");
-            seat.process.sendLine("quit");
+            for (const std::string& line : {"result " + result + " {" + outcome.detail + "}", std::string("quit")}) {
+                note(s, ">", line);
+                seat.process.sendLine(line);
+            }
         }
         for (int s = 0; s < 4; s++)
             if (!seats[s].spec.human) seats[s].process.stop(1000);
