@@ -1,0 +1,106 @@
+// The arena's web server as the page uses it: state, events, history, and a person's moves
+// and partner messages, refused where they are not that person's to make.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support.h"
+
+namespace {
+
+int freePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Polls GET /state until it matches, for at most timeoutMs.
+std::string stateMatching(httplib::Client& client, const std::regex& pattern, int timeoutMs) {
+    std::string last;
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (auto r = client.Get("/state")) {
+            last = r->body;
+            if (std::regex_search(last, pattern)) return last;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no state matching in time; last:\n" << last;
+    return last;
+}
+
+}  // namespace
+
+TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
+    Scratch scratch;
+    int port = freePort();
+    std::string portText = std::to_string(port), engine = std::string("cmd=") + QUILLBRAE_BIN;
+    pid_t arena = fork();
+    if (arena == 0) {
+        freopen((scratch.path + "/arena.log").c_str(), "w", stdout);
+        execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-webroot", scratch.path.c_str(), "-tc", "120+0",
+              "-dir", (scratch.path + "/run").c_str(), "-seat", "A-white", "name=qa", engine.c_str(), "-seat",
+              "A-black", "name=qb", engine.c_str(), "-seat", "B-white", "name=qc", engine.c_str(), "-seat", "B-black",
+              "name=you", "cmd=human", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(5, 0);
+    // The engine at B-white moves first; then the person at B-black may.
+    std::string state = stateMatching(client, std::regex("\"B-black\":\\[\"[^\\]]+\\]"), 20000);
+    EXPECT_NE(state.find("\"B-black\":{\"name\":\"you\",\"human\":true}"), std::string::npos) << state;
+    const struct {
+        const char* path;
+        const char* body;
+        int status;
+        const char* reply;
+    } posts[] = {
+        {"/move", R"({"seat":"A-black","move":"e7e5"})", 400, "A-black is not a human seat"},
+        {"/move", R"({"seat":"B-black","move":"e7e4"})", 400, "illegal move: e7e4"},
+        {"/move", R"({"seat":"X","move":"e7e5"})", 400, "no such seat"},
+        {"/move", R"({"seat":"B-black"})", 400, "no move given"},
+        {"/ptell", R"({"seat":"B-black","text":"help"})", 200, "\"ok\":true"},
+        {"/move", R"({"seat":"B-black","move":"e7e5"})", 200, "\"ok\":true"},
+        {"/move", R"({"seat":"B-black","move":"d7d5"})", 400, "not B-black's turn"},
+    };
+    for (const auto& p : posts) {
+        auto r = client.Post(p.path, p.body, "application/json");
+        ASSERT_TRUE(r) << p.path << " " << p.body;
+        EXPECT_EQ(r->status, p.status) << p.body << ": " << r->body;
+        EXPECT_NE(r->body.find(p.reply), std::string::npos) << p.body << ": " << r->body;
+    }
+    // The move is on the board; the message reached the partner, who answers it.
+    state = stateMatching(client, std::regex("\"B\":\\{\"fen\":\"rnbqkbnr/pppp1ppp/8/4p3/"), 5000);
+    stateMatching(client, std::regex("\"text\":\"help\".*\"from\":\"A-white\",\"to\":\"B-black\""), 10000);
+    auto history = client.Get("/history");
+    ASSERT_TRUE(history);
+    EXPECT_NE(history->body.find("\"move\":\"e7e5\""), std::string::npos) << history->body;
+    EXPECT_NE(history->body.find("[BlackB \\\"you\\\"]"), std::string::npos) << history->body;
+    // Server-sent events: the state at once.
+    std::string events;
+    client.Get("/events", [&](const char* data, size_t length) {
+        events.append(data, length);
+        return events.find("\n\n") == std::string::npos;
+    });
+    EXPECT_EQ(events.rfind("event: state\ndata: {\"game\":1,", 0), 0u) << events;
+    // Stopped, it ends the game and its engines and exits.
+    kill(arena, SIGTERM);
+    int status = -1;
+    for (int waited = 0; waited < 5000 && waitpid(arena, &status, WNOHANG) == 0; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WIFEXITED(status)) << scratch.read("arena.log");
+    if (!WIFEXITED(status)) kill(arena, SIGKILL), waitpid(arena, &status, 0);
+    EXPECT_NE(scratch.read("arena.log").find("the arena was stopped"), std::string::npos) << scratch.read("arena.log");
+}
