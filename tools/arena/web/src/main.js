@@ -3,7 +3,7 @@
 import { Chessground } from 'chessgroundx';
 import {
   SEATS, POCKET_ROLES, teamOf, boardOf, colorOf, seatOf, destsFromLegal, lastMoveKeys, dropText,
-  withHand, sideToMove, formatClock, formatGameTime, bpgnTags,
+  withHand, sideToMove, formatClock, formatGameTime, bpgnTags, splitClockReports,
 } from './moves.js';
 
 const $ = id => document.getElementById(id);
@@ -164,15 +164,21 @@ function render() {
 }
 
 function showTalk(messages) {
+  const { talk, clocks } = splitClockReports(messages);
   for (const team of [1, 2]) {
-    const list = $(`talk-${team}`).querySelector('ol');
-    const mine = messages.filter(m => teamOf(m.from) === team);
+    const box = $(`talk-${team}`);
+    const nameOf = seat => live.seats?.[seat]?.name ?? seat;
+    const reports = [...clocks].filter(([seat]) => teamOf(seat) === team).map(([seat, c]) =>
+      `${nameOf(seat)} reports ${c.time === undefined ? '?' : formatClock(c.time)} against ${
+        c.otim === undefined ? '?' : formatClock(c.otim)}`);
+    box.querySelector('.clock-reports').textContent = reports.join(' · ');
+    const list = box.querySelector('ol');
+    const mine = talk.filter(m => teamOf(m.from) === team);
     if (list.childElementCount === mine.length && list.dataset.game === String(live.game)) continue;
     list.dataset.game = String(live.game);
     list.replaceChildren(...mine.map(m => {
       const li = el('li');
-      const name = live.seats?.[m.from]?.name ?? m.from;
-      li.append(el('span', 'when', formatGameTime(m.ms ?? 0)), el('span', 'who', `${name} (${m.from}):`),
+      li.append(el('span', 'when', formatGameTime(m.ms ?? 0)), el('span', 'who', `${nameOf(m.from)} (${m.from}):`),
         el('span', 'text', m.text));
       return li;
     }));

@@ -72,3 +72,23 @@ export function bpgnTags(text) {
   for (const [, name, value] of (text ?? '').matchAll(/\[(\w+)\s+"((?:[^"\\]|\\.)*)"\]/g)) tags[name] = value;
   return tags;
 }
+
+// Engines report their clocks to the partner after each move ("time 11737", "otim 12000", in
+// centiseconds). The page keeps the latest of each sender apart from the talk.
+const CLOCK_REPORT = /^\s*(time|otim)\s+(\d+)\s*$/i;
+
+export function splitClockReports(messages) {
+  const talk = [];
+  const clocks = new Map(); // sender -> { time, otim } in ms
+  for (const m of messages) {
+    const report = CLOCK_REPORT.exec(m.text ?? '');
+    if (!report) {
+      talk.push(m);
+      continue;
+    }
+    const entry = clocks.get(m.from) ?? {};
+    entry[report[1].toLowerCase()] = Number(report[2]) * 10;
+    clocks.set(m.from, entry);
+  }
+  return { talk, clocks };
+}

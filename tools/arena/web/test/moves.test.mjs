@@ -1,7 +1,7 @@
 // The translations between the arena's move texts and the board component.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { destsFromLegal, lastMoveKeys, withHand, formatClock, teamOf, bpgnTags } from '../src/moves.js';
+import { destsFromLegal, lastMoveKeys, withHand, formatClock, teamOf, bpgnTags, splitClockReports } from '../src/moves.js';
 
 test('legal moves become destinations, drops start at the pocket, promotions keep their letters', () => {
   const { dests, promotions } = destsFromLegal(['e2e4', 'e2e3', 'g1f3', 'P@e5', 'P@d6', 'N@f7', 'b7b8q', 'b7b8n', 'b7a8r']);
@@ -29,4 +29,14 @@ test('move texts, positions and clocks as the page shows them', () => {
     [bpgnTags('[WhiteA "qb \\"one\\""]\n[BlackB "sjeng"]\n1A. e4'), { WhiteA: 'qb \\"one\\"', BlackB: 'sjeng' }],
   ];
   for (const [got, want] of cases) assert.deepEqual(got, want);
+});
+
+test('clock reports leave the talk, and the latest of each sender is kept', () => {
+  const said = (from, text) => ({ from, to: '', text, ms: 0 });
+  const { talk, clocks } = splitClockReports([
+    said('B-black', 'time 11737'), said('B-black', 'otim 12000'), said('A-white', 'hi'),
+    said('B-black', 'time 11600'), said('A-black', 'time is short'), said('A-black', 'OTIM 500'),
+  ]);
+  assert.deepEqual(talk.map(m => m.text), ['hi', 'time is short']);
+  assert.deepEqual([...clocks], [['B-black', { time: 116000, otim: 120000 }], ['A-black', { otim: 5000 }]]);
 });
