@@ -32,6 +32,8 @@ const char* usageText() {
         "  -personality FILE   a file of parameter commands, one chosen at each new game\n"
         "  -variant bughouse   start a game (crazyhouse if no variant is named)\n"
         "  Example: quillbrae -hash 64 -sd 8\n"
+        "  Under xboard protocol 2 and UCI these settings and the evaluation's weights are\n"
+        "  offered as options; README.md lists every command and option.\n"
         "\n"
         "Files, named from the version label " + VERSION_LABEL + ":\n"
         "  qb-" + VERSION_LABEL + ".txt  transcript of the session, written in the working\n"
