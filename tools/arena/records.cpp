@@ -30,11 +30,12 @@ std::string tag(const char* name, const std::string& value) {
 
 std::string nullOr(const std::string& text, bool isNull) { return isNull ? "null" : jsonString(text); }
 
-std::string messagesJson(const std::vector<Message>& messages) {
+// The messages from the first'th on.
+std::string messagesJson(const std::vector<Message>& messages, size_t first = 0) {
     std::string out = "[";
-    for (size_t i = 0; i < messages.size(); i++) {
+    for (size_t i = first; i < messages.size(); i++) {
         const Message& m = messages[i];
-        out += (i ? "," : "") + std::string("{\"from\":") + jsonString(SEAT_NAMES[m.from]) +
+        out += (i > first ? "," : "") + std::string("{\"from\":") + jsonString(SEAT_NAMES[m.from]) +
                ",\"to\":" + (m.to >= 0 ? jsonString(SEAT_NAMES[m.to]) : "null") + ",\"text\":" + jsonString(m.text) +
                ",\"ms\":" + std::to_string(m.ms) + "}";
     }
@@ -132,7 +133,10 @@ std::string stateJson(const LiveView& v) {
         for (size_t i = 0; i < v.legal[s].size(); i++) out += (i ? "," : "") + jsonString(v.legal[s][i]);
         out += "]";
     }
-    out += "},\"messages\":" + messagesJson(g.ptells) + "}";
+    // The latest partner messages: engines that report their clocks to their partner at every
+    // search step send thousands a game, and the page is sent this on every change.
+    const size_t shown = 300;
+    out += "},\"messages\":" + messagesJson(g.ptells, g.ptells.size() > shown ? g.ptells.size() - shown : 0) + "}";
     return out;
 }
 
