@@ -70,6 +70,11 @@ void startNewGame(const char* variant) {
     resetPartnerState();
     gameInProgress = 1;
     gameEndSent = 0;
+    useVariant(variant);
+    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+}
+
+void useVariant(const char* variant) {
     if (is(variant, "bughouse")) {
         variantIsCrazyhouse = 0;
         useBughouseRules(gameBoard);
@@ -77,7 +82,6 @@ void startNewGame(const char* variant) {
         variantIsCrazyhouse = 1;
         useCrazyhouseRules(gameBoard);
     }
-    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
 }
 
 static void opponentResigned() {

@@ -8,7 +8,6 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
@@ -176,9 +175,7 @@ bool xboard2Command(const char* line) {
         startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
     } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
-        variantIsCrazyhouse = rest != "bughouse";
-        if (variantIsCrazyhouse) useCrazyhouseRules(gameBoard);
-        else useBughouseRules(gameBoard);
+        useVariant(rest.c_str());
     } else if (is("memory")) {
         hashCommand(rest.c_str());
     } else if (is("st")) {
