@@ -9,6 +9,7 @@
 #include "tools/speedtest.h"
 
 int main(int argc, char** argv) {
+    openStandardDescriptors();
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
         std::fputs(std::strcmp(argv[1], "--help") == 0 ? usageText() : versionText(), stdout);
         return 0;
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return runSpeedTest(argc, argv) < 0 ? 1 : 0;
     }
     startUp();
+    catchStopSignals();
     runCommandLine(argc, argv);
     mainLoop();
 }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "board/board.h"
+#include "search/parameters.h"
 
 int reportedEngineTime = 0;
 int reportedOpponentTime = 0;
@@ -20,6 +21,7 @@ static int toMilliseconds(int centiseconds) {
 void reportEngineTime(Board& board, int centiseconds) {
     reportedEngineTime = toMilliseconds(centiseconds);
     engineTimeReported = 1;
+    clockGiven = 1;
     board.setTimeLeft(board.computerColor(), reportedEngineTime);
 }
 
@@ -37,5 +39,6 @@ void applyReportedClocks(Board& board) {
 
 void clearReportedClocks() {
     engineTimeReported = 0;
+    clockGiven = 0;
     opponentTimeReported = 0;
 }

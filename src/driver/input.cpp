@@ -111,7 +111,7 @@ static bool pollOnce() {
     if (!inputThreadStarted) startInputThread();
     bool ran = false;
     while (inputLineCount > 0) ran = takeInputLine() || ran;
-    if (quitAtEndOfInput && inputEnded && inputLineCount == 0) shutDown();
+    if ((quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled()) shutDown();
     return ran;
 }
 

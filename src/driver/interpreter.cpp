@@ -133,7 +133,7 @@ void playOpponentMove(const char* word, const char* line) {
     if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
         return reportIllegal("Illegal move: ", line);
     if (gameBoard.sideToMove() == gameBoard.computerColor() && !forceMode && !analyzeMode)
-        output(protocolVersion >= 2 ? "It is not your move\n" : "It is not your move");
+        output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
     if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());

@@ -13,8 +13,9 @@
 
 void reportResult(int code) {
     static const char* const lines[] = {"1-0 {White Mates}\n", "0-1 {Black Mates}\n",
-                                        "0-1 {White Resigns}\n", "1-0 {Black Resigns}\n"};
-    if (code >= WHITE_MATES && code <= BLACK_RESIGNS) output(lines[code]);
+                                        "0-1 {White Resigns}\n", "1-0 {Black Resigns}\n",
+                                        "1/2-1/2 {Draw by game length}\n"};
+    if (code >= WHITE_MATES && code <= DRAW_BY_LENGTH) output(lines[code]);
 }
 
 void giveMove(Move move) {
@@ -45,9 +46,13 @@ int playMove(Move move, int send) {
     gameBoard.makeMove(move);
     if (!variantIsCrazyhouse) trackPromotedPieces(move);
     if (send) giveMove(move);
-    if (isMated(gameBoard) && !analyzeMode) {
+    const bool mated = !analyzeMode && isMated(gameBoard);
+    if (mated || (!analyzeMode && !gameBoardHasRoom())) {
         forceMode = 1;
-        reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+        if (mated)
+            reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+        else
+            reportResult(DRAW_BY_LENGTH);
         gameInProgress = 0;
     }
     gameBoard.startMoveClock();

@@ -25,10 +25,19 @@ int readNumber(const char* text) {
     return int(v);
 }
 
+// Set when a learn file was there but could not be read: learning then stays off, so that
+// the file is never written over.
+static bool learnFileRefused = false;
+
 void learnCommand() {
-    learnEnabled = 1;
-    loadLearnFile();
-    output("Learning is on.\n");
+    // Once on, learning keeps its table: what it learned since is saved at the end.
+    if (!learnEnabled && !learnFileRefused) {
+        if (loadLearnFile() == 0)
+            learnEnabled = 1;
+        else
+            learnFileRefused = true;
+    }
+    output(learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
 }
 
 void learnFromResultCommand(const char* result) {

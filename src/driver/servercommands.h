@@ -2,7 +2,8 @@
 // size and the engine parameters.
 #pragma once
 
-// "learn": learning from finished crazyhouse games.
+// "learn": learning from finished crazyhouse games. A learn file that is there but cannot
+// be read keeps learning off until the engine ends; learning already on keeps its table.
 void learnCommand();
 // The learning step of a "result" line, run before the game-over handling.
 void learnFromResultCommand(const char* result);

@@ -1,13 +1,17 @@
 #include "driver/startup.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "board/board.h"
 #include "board/clock.h"
@@ -70,6 +74,33 @@ void setParameterDefaults() {
     pieceValue[QUEEN] = 390;
 }
 
+void openStandardDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is fd itself, as the ones below it are open.
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+static volatile std::sig_atomic_t stopSignal = 0;
+
+static void onStopSignal(int) { stopSignal = 1; }
+
+void catchStopSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+bool stopSignalled() { return stopSignal != 0; }
+
 void startUp() {
     // A vanished reader must make the failed write report itself, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -97,11 +128,24 @@ void startUp() {
     readCommandFile(settings.c_str());
 }
 
+// Settings and personality files are a few lines; a larger file is read no further.
+constexpr long COMMAND_FILE_LIMIT = 1 << 20;
+
+// Opens a regular file only: a device could be read forever, a FIFO could block forever.
+static FILE* openRegularFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
+    if (!f) close(fd);
+    return f;
+}
+
 static FILE* openInDirectory(const char* directory, const char* name) {
     char path[512];
     int n = std::snprintf(path, sizeof path, "%s/%s", directory, name);
     if (n < 0 || n >= int(sizeof path)) return nullptr;
-    return std::fopen(path, "r");
+    return openRegularFile(path);
 }
 
 static FILE* openCommandFile(const char* name) {
@@ -114,19 +158,28 @@ static FILE* openCommandFile(const char* name) {
     return f;
 }
 
+// Reads one line, cut as input lines are: past 511 characters the rest of it is dropped,
+// and so are zero bytes. False when the file (or the bytes left to read) ended first.
+static bool readCommandLine(FILE* f, char (&line)[512], long& left) {
+    int n = 0;
+    bool read = false;
+    for (int c; left > 0 && (c = std::getc(f)) != EOF;) {
+        left--;
+        read = true;
+        if (c == '\n') break;
+        if (c != 0 && n < int(sizeof line) - 1) line[n++] = char(c);
+    }
+    line[n] = '\0';
+    return read;
+}
+
 void readCommandFile(const char* name) {
     FILE* f = openCommandFile(name);
     if (!f) return;
     char line[512];
+    long left = COMMAND_FILE_LIMIT;
     commandFileDepth++;
-    for (;;) {
-        std::memset(line, 0, sizeof line);
-        // The end of the file, or a read error (a directory opens but cannot be read),
-        // passes the still empty buffer once and stops.
-        bool got = std::fgets(line, sizeof line, f) != nullptr;
-        interpretCommand(line);
-        if (!got || std::feof(f) || std::ferror(f)) break;
-    }
+    while (readCommandLine(f, line, left)) interpretCommand(line);
     commandFileDepth--;
     std::fclose(f);
 }

@@ -1,13 +1,21 @@
 // Process start-up, settings files, the main loop and shutdown.
 #pragma once
 
+// Opens /dev/null on whichever of descriptors 0 to 2 is closed, so that no file the engine
+// opens later takes the place of standard input, output or errors. Run first in main.
+void openStandardDescriptors();
 void startUp();
+// From now on SIGTERM and SIGHUP only raise a flag, which the input polls answer as "quit".
+void catchStopSignals();
+// Whether SIGTERM or SIGHUP came since catchStopSignals.
+bool stopSignalled();
 // Clears the per-game state of the subsystems above the board; run by every board reset.
 void resetPerGameState();
 // Puts every engine parameter to its default, drawing the random ones.
 void setParameterDefaults();
 // Runs each line of the file through the command interpreter; the file is looked for in
-// $DB_DIRECTORY, the current directory and $HOME, in that order.
+// $DB_DIRECTORY, the current directory and $HOME, in that order. Only a regular file
+// counts, and no more than its first MiB is read.
 void readCommandFile(const char* name);
 // Runs the command-line groups: "-sd 8 -hash 32" gives the lines "sd 8" and "hash 32".
 void runCommandLine(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "search/iterate.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -30,12 +31,18 @@ void setRootLine(Move m) {
     pvLength[0] = pvLength[1] + 1;
 }
 
+// What a move costs outside the search, as measured in games at a few seconds.
+constexpr int MOVE_OVERHEAD_MS = 30;
+
 int engineTimeLeft() { return gameBoard.timeLeft(gameBoard.computerColor()); }
 int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
 
+// Analysis, and a depth limit without a clock, search without a time limit.
+bool clockIgnored() { return analyzeMode || (maxDepth != 0 && !clockGiven); }
+
 // While the clock limits the search, no budget may exceed a quarter of the time left.
 void limitMoveBudget() {
-    if (maxDepth != 0 || analyzeMode || pondering || fixedMoveTime > 0) return;
+    if (clockIgnored() || pondering || fixedMoveTime > 0) return;
     double cap = engineTimeLeft() > 0 ? engineTimeLeft() / 4.0 : 0.0;
     if (moveBudget > cap) moveBudget = cap;
     if (moveBudget < 0) moveBudget = 0;
@@ -65,7 +72,7 @@ void computeMoveBudget() {
         moveBudget = fixedMoveTime;
         return;
     }
-    if (maxDepth != 0 || analyzeMode) {
+    if (clockIgnored()) {
         moveBudget = 100000000.0;
         return;
     }
@@ -75,6 +82,9 @@ void computeMoveBudget() {
         if (own <= 20000) budget = own / 50;
         if (own <= 4000) budget = 100;
         if (own <= 800) budget = 20;
+        // On a short clock each move's time outside the search (input, output, the
+        // interface) matters: leave room for it, and never take more than a 25th.
+        if (own <= 4000) budget = std::min(budget, std::max(0, own / 25 - MOVE_OVERHEAD_MS));
         moveBudget = budget;
         if (own < opponentTimeLeft()) moveBudget /= 2;
     } else {

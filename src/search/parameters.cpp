@@ -1,6 +1,7 @@
 #include "search/parameters.h"
 
 int maxDepth = 0;
+int clockGiven = 0;
 int nullReduct = 2;
 int selectiveDepth = 3;
 int capExt = 2;

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 extern int maxDepth;
+// Set while the engine's own time has been reported for the game: a depth limit then ends
+// a search early but never lets it run past the clock's budget.
+extern int clockGiven;
 extern int nullReduct;
 extern int selectiveDepth;
 extern int capExt;

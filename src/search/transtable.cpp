@@ -186,9 +186,14 @@ static void decodeEntry(const unsigned char* in, LearnEntry& e) {
     e.keyHigh = uint16_t(in[8] | in[9] << 8);
 }
 
+std::string learnTemporaryName() {
+    return std::string(learnFileName()) + "." + std::to_string(long(getpid())) + ".tmp";
+}
+
 int saveLearnFile() {
     if (!learnTable.allocated()) return -1;
-    std::string temporary = std::string(learnFileName()) + ".tmp";
+    // A name of this process's own: engines sharing the folder never write into one file.
+    std::string temporary = learnTemporaryName();
     FILE* f = std::fopen(temporary.c_str(), "wb");
     bool ok = f != nullptr;
     unsigned char pair[32];
@@ -211,18 +216,19 @@ int saveLearnFile() {
     return 0;
 }
 
-void loadLearnFile() {
-    if (!learnTable.allocated()) return;
+int loadLearnFile() {
+    if (!learnTable.allocated()) return -1;
     FILE* f = std::fopen(learnFileName(), "rb");
     if (!f && errno == ENOENT) {
-        if (saveLearnFile() != 0) return;
+        // No file to keep: one that cannot be made now is tried again at the save.
+        if (saveLearnFile() != 0) return 0;
         searchWrite("Created empty learn file.\n\n");
         f = std::fopen(learnFileName(), "rb");
     }
     if (!f) {
         std::string text = std::string("Could not open the learn file ") + learnFileName() + "\n";
         searchWrite(text.c_str());
-        return;
+        return -1;
     }
     unsigned char pair[32];
     for (uint64_t i = 0; i < LEARN_ENTRIES; i++) {
@@ -236,7 +242,9 @@ void loadLearnFile() {
     if (failed) {
         std::string text = std::string("Could not read the learn file ") + learnFileName() + "\n";
         searchWrite(text.c_str());
+        return -1;
     }
+    return 0;
 }
 
 void learnFromResult(Board& board, int value) {

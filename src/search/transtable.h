@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "board/types.h"
 
@@ -123,8 +124,12 @@ int ttFillPercent();
 int learnProbe(const Board& board);
 // Name of the learn file, "qb-<version>.bin".
 const char* learnFileName();
-void loadLearnFile();
-// Writes the learn file whole (through a temporary file) or not at all; -1 on failure.
+// Name of this process's own temporary file for saving it, "qb-<version>.bin.<pid>.tmp".
+std::string learnTemporaryName();
+// Reads the learn file into the learn table, creating it from the table when there is none.
+// -1 when a file is there but could not be read whole: it must not be written over then.
+int loadLearnFile();
+// Writes the learn file whole (through the temporary file) or not at all; -1 on failure.
 int saveLearnFile();
 // Teaches the positions the opponent faced in the game on board; value > 0 when the engine
 // won. Leaves the board at the game's start.

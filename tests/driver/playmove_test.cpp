@@ -64,13 +64,17 @@ TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
     EXPECT_EQ(transGeneration, (generation + 1) & 7);
 }
 
-TEST_F(PlayMoveTest, HistoryKeepsRoomForASearch) {
+TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     int played = 0;
     while (playMove(parse(shuffle[played % 4]), 0) == 0) played++;
     EXPECT_GT(played, 1000);
     EXPECT_EQ(gameBoard.ply(), played + 1);
     EXPECT_GE(gameBoard.historyRoom(), 48);
+    // The move that filled the history said so, once, and ended the game.
+    EXPECT_EQ(capture.text(), "1/2-1/2 {Draw by game length}\n");
+    EXPECT_EQ(gameInProgress, 0);
+    EXPECT_EQ(forceMode, 1);
     // Taking a move back makes room again.
     EXPECT_EQ(gameBoard.takeBack(), 0);
     EXPECT_EQ(playMove(parse(shuffle[(played - 1) % 4]), 0), 0);

@@ -50,7 +50,7 @@ static long long nowMs() {
 }
 
 Engine::Engine(const TempDir& dir, std::vector<std::string> args,
-               std::map<std::string, std::string> env)
+               std::map<std::string, std::string> env, std::vector<int> closed)
     : dir_(dir) {
     std::signal(SIGPIPE, SIG_IGN);
     std::map<std::string, std::string> vars;
@@ -93,7 +93,8 @@ Engine::Engine(const TempDir& dir, std::vector<std::string> args,
         dup2(errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             close(fd);
-        signal(SIGPIPE, SIG_DFL);
+        for (int fd : closed) close(fd);
+        std::signal(SIGPIPE, SIG_DFL);
         if (chdir(cwd.c_str()) != 0) _exit(126);
         execve(argvPtrs[0], argvPtrs.data(), envPtrs.data());
         _exit(127);
@@ -193,6 +194,10 @@ void Engine::closeInput() {
 void Engine::closeOutput() {
     if (out_ >= 0) close(out_);
     out_ = -1;
+}
+
+void Engine::signal(int number) {
+    if (pid_ > 0 && status_ == -2) kill(pid_, number);
 }
 
 int Engine::wait(int timeoutMs) {

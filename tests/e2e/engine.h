@@ -32,8 +32,9 @@ class Engine {
 public:
     // Starts the engine in dir. HOME points at dir/home unless env says otherwise;
     // DB_DIRECTORY is unset unless env sets it. An empty value in env unsets a variable.
+    // The engine starts with the standard descriptors in closed (of 0, 1, 2) closed.
     Engine(const TempDir& dir, std::vector<std::string> args = {},
-           std::map<std::string, std::string> env = {});
+           std::map<std::string, std::string> env = {}, std::vector<int> closed = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -49,6 +50,8 @@ public:
     std::string pending(int waitMs);
     void closeInput();
     void closeOutput();
+    // Sends the engine a signal.
+    void signal(int number);
     // Waits for the engine to end: its exit code, or -1 (the engine is killed) on timeout.
     int wait(int timeoutMs = 10000);
     std::string errors() const { return errors_; }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine.h"
@@ -24,6 +26,21 @@ TEST(Protocol, BannerComesFirstAndStartsTheLog) {
     EXPECT_EQ(engine.wait(), 0);
     EXPECT_EQ(engine.log().rfind("> \n\n", 0), 0u);
     EXPECT_NE(engine.log().find("< quit\n"), std::string::npos);
+}
+
+TEST(Protocol, ClosedStandardDescriptorsNeverBecomeTheTranscript) {
+    // Closed descriptors read as an empty input and write nowhere; the transcript has
+    // every line once.
+    const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 1, 2}};
+    for (const auto& closed : cases) {
+        TempDir dir;
+        Engine engine(dir, {}, {}, closed);
+        bool input = closed[0] != 0;
+        if (input) engine.send("tellics hi\nquit\n");
+        EXPECT_EQ(engine.wait(), 0) << closed[0];
+        EXPECT_EQ(count(engine.log(), "crazyhouse and bughouse engine"), 1) << closed[0];
+        EXPECT_EQ(count(engine.log(), "tellics hi"), input ? 2 : 0) << closed[0];
+    }
 }
 
 TEST(Protocol, MovesUndoAndRemove) {
@@ -71,13 +88,12 @@ TEST(Protocol, MovesUndoAndRemove) {
     engine.reply("easy");
     engine.reply("reset");
     engine.send("e2e4\nNc6\n");
-    engine.expect("It is not your move");
+    engine.expect("It is not your move\n");
     engine.send("quit\n");
     EXPECT_EQ(engine.wait(), 0);
     std::string log = engine.log();
     EXPECT_NE(log.find("< e2e5\n> Illegal move: e2e5\n"), std::string::npos);
-    // A reply without its newline shares its log line with the next input line.
-    EXPECT_NE(log.find("< Nc6\n> It is not your move< "), std::string::npos) << log;
+    EXPECT_NE(log.find("< Nc6\n> It is not your move\n"), std::string::npos) << log;
 }
 
 TEST(Protocol, MatesAndResignations) {
@@ -161,6 +177,43 @@ TEST(Protocol, SettingsFileIsReadFromTheFirstPlaceThatHasIt) {
         Engine engine(dir, {}, env);
         std::string expected = c.expected ? std::string("\ntellics ") + c.expected + "\n\ntellics two\n" : "";
         EXPECT_EQ(startupOutput(engine), expected) << (c.expected ? c.expected : "none");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
+}
+
+TEST(Protocol, SettingsFileLinesAreCutAndOnlyRegularFilesRead) {
+    const std::string a503(503, 'A');
+    // A line over 511 characters is cut there; its tail is no command of its own.
+    {
+        TempDir dir;
+        dir.write(SETTINGS_NAME, "tellics " + a503 + "quit\ntellics " + std::string(600, 'B') +
+                                     "hash 1\ntellics after\n");
+        Engine engine(dir);
+        EXPECT_EQ(startupOutput(engine), "\ntellics " + a503 + "\n\ntellics " +
+                                             std::string(503, 'B') + "\n\ntellics after\n");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+    }
+    // A device, a FIFO or an endless sparse file in the first place neither holds start-up
+    // up nor hides the regular file in the next place.
+    enum Kind { DEVICE, FIFO, SPARSE };
+    for (Kind kind : {DEVICE, FIFO, SPARSE}) {
+        TempDir dir;
+        std::string special = dir.path() + "/db/" + SETTINGS_NAME;
+        dir.write("db/placeholder", "");
+        if (kind == DEVICE) {
+            ASSERT_EQ(symlink("/dev/zero", special.c_str()), 0);
+        } else if (kind == FIFO) {
+            ASSERT_EQ(mkfifo(special.c_str(), 0600), 0);
+        } else {
+            dir.write(std::string("db/") + SETTINGS_NAME, "tellics sparse\n");
+            ASSERT_EQ(truncate(special.c_str(), 64LL << 30), 0);
+        }
+        if (kind != SPARSE) dir.write(SETTINGS_NAME, "tellics cwd\n");
+        Engine engine(dir, {}, {{"DB_DIRECTORY", dir.path() + "/db"}});
+        EXPECT_EQ(startupOutput(engine), kind == SPARSE ? "\ntellics sparse\n" : "\ntellics cwd\n")
+            << kind;
         engine.send("quit\n");
         EXPECT_EQ(engine.wait(), 0);
     }

@@ -1,7 +1,9 @@
 // The table size, learning and personalities over the pipes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine.h"
@@ -33,24 +35,65 @@ TEST(Server, HashSizes) {
 
 static bool allZero(const std::string& bytes) { return bytes.find_first_not_of('\0') == std::string::npos; }
 
-TEST(Server, QuitSavesWhatWasLearned) {
-    TempDir dir;
-    Engine engine(dir);
-    engine.reply("");
-    engine.reply("learn");
-    EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
-    // A short crazyhouse game that the engine, playing Black, wins.
-    engine.reply("easy");
-    engine.reply("reset");
-    for (const char* move : {"force", "e2e4", "e7e5", "g1f3", "b8c6"}) engine.reply(move);
-    engine.reply("result 0-1");
-    // Nothing is written before the engine ends.
-    EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
-    std::string learned = dir.read(LEARN_NAME);
-    EXPECT_EQ(learned.size(), 4194304u);
-    EXPECT_FALSE(allZero(learned));
+TEST(Server, QuitAndStopSignalsSaveWhatWasLearned) {
+    for (int ending : {0, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        Engine engine(dir);
+        engine.reply("");
+        engine.reply("learn");
+        EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
+        // A short crazyhouse game that the engine, playing Black, wins.
+        engine.reply("easy");
+        engine.reply("reset");
+        for (const char* move : {"force", "e2e4", "e7e5", "g1f3", "b8c6"}) engine.reply(move);
+        engine.reply("result 0-1");
+        // Learning already on keeps the table; nothing is written before the engine ends.
+        EXPECT_EQ(engine.reply("learn"), "Learning is on.\n");
+        EXPECT_TRUE(allZero(dir.read(LEARN_NAME)));
+        if (ending)
+            engine.signal(ending);
+        else
+            engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0) << ending;
+        std::string learned = dir.read(LEARN_NAME);
+        EXPECT_EQ(learned.size(), 4194304u) << ending;
+        EXPECT_FALSE(allZero(learned)) << ending;
+    }
+}
+
+TEST(Server, ALearnFileThatCannotBeReadIsNeverWrittenOver) {
+    enum Kind { DIRECTORY_LINK, UNREADABLE };
+    for (Kind kind : {DIRECTORY_LINK, UNREADABLE}) {
+        // Permissions do not hold a privileged user back.
+        if (kind == UNREADABLE && geteuid() == 0) continue;
+        TempDir dir;
+        std::string learnPath = dir.path() + "/" + LEARN_NAME;
+        if (kind == DIRECTORY_LINK) {
+            dir.write("elsewhere/placeholder", "");
+            ASSERT_EQ(symlink("elsewhere", learnPath.c_str()), 0);
+        } else {
+            dir.write(LEARN_NAME, "kept");
+            ASSERT_EQ(chmod(learnPath.c_str(), 0), 0);
+        }
+        Engine engine(dir);
+        engine.reply("");
+        std::string said = engine.reply("learn");
+        EXPECT_NE(said.find("Could not"), std::string::npos) << said;
+        EXPECT_EQ(said.substr(said.find('\n') + 1), "Learning is off.\n") << said;
+        engine.reply("reset");
+        for (const char* move : {"force", "e2e4", "e7e5"}) engine.reply(move);
+        engine.reply("result 0-1");
+        EXPECT_EQ(engine.reply("learn"), "Learning is off.\n");
+        engine.send("quit\n");
+        EXPECT_EQ(engine.wait(), 0);
+        struct stat st;
+        ASSERT_EQ(lstat(learnPath.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), kind == DIRECTORY_LINK);
+        if (kind == UNREADABLE) {
+            chmod(learnPath.c_str(), 0600);
+            EXPECT_EQ(dir.read(LEARN_NAME), "kept");
+        }
+    }
 }
 
 TEST(Server, PersonalityIsChosenAtEachNewGame) {

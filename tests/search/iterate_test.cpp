@@ -52,38 +52,44 @@ int reportedFply(const std::string& text) {
 TEST(Iterate, MoveBudgets) {
     setUpRoot(nullptr);
     struct Case {
-        int own, opp, depthLimit, analysing;
+        int own, opp, depthLimit, clock, analysing;
         double budget;
     };
     const Case cases[] = {
-        {30000, 40000, 0, 0, 187.5},  // 30000 / 80, halved against a richer opponent
-        {30000, 30000, 0, 0, 375},
-        {19000, 40000, 0, 0, 190},    // 19000 / 50, halved
-        {3000, 40000, 0, 0, 50},      // 100, halved
-        {800, 0, 0, 0, 20},
-        {60, 0, 0, 0, 15},            // never above a quarter of the time left
-        {0, 0, 0, 0, 0},
-        {-500, 0, 0, 0, 0},
-        {30000, 40000, 3, 0, 1e8},    // a depth limit: no time limit
-        {30000, 40000, -2, 0, 1e8},
-        {30000, 40000, 0, 1, 1e8},
+        {30000, 40000, 0, 1, 0, 187.5},  // 30000 / 80, halved against a richer opponent
+        {30000, 30000, 0, 1, 0, 375},
+        {19000, 40000, 0, 1, 0, 190},    // 19000 / 50, halved
+        // A short clock leaves 30 ms a move for the time outside the search.
+        {4000, 0, 0, 1, 0, 100},
+        {3000, 40000, 0, 1, 0, 45},      // 3000 / 25 - 30, halved
+        {2000, 0, 0, 1, 0, 50},
+        {800, 0, 0, 1, 0, 2},
+        {700, 0, 0, 1, 0, 0},
+        {0, 0, 0, 1, 0, 0},
+        {-500, 0, 0, 1, 0, 0},
+        // A depth limit lifts the time limit only when no clock was given.
+        {30000, 40000, 3, 0, 0, 1e8},
+        {30000, 40000, -2, 0, 0, 1e8},
+        {30000, 40000, 3, 1, 0, 187.5},
+        {1000, 40000, 20, 1, 0, 5},
+        {30000, 40000, 0, 1, 1, 1e8},
     };
     for (const Case& c : cases) {
         gameBoard.setTimeLeft(gameBoard.computerColor(), c.own);
         gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), c.opp);
         maxDepth = c.depthLimit;
+        clockGiven = c.clock;
         analyzeMode = c.analysing;
         computeMoveBudget();
-        EXPECT_DOUBLE_EQ(moveBudget, c.budget) << c.own << " " << c.opp;
+        EXPECT_DOUBLE_EQ(moveBudget, c.budget) << c.own << " " << c.opp << " sd " << c.depthLimit;
     }
-    maxDepth = analyzeMode = 0;
+    maxDepth = analyzeMode = clockGiven = 0;
     // Doublings stop at a quarter of the time left.
     gameBoard.setTimeLeft(gameBoard.computerColor(), 2000);
     gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), 0);
     computeMoveBudget();
-    EXPECT_DOUBLE_EQ(moveBudget, 100);
-    scaleMoveBudget(2);
-    scaleMoveBudget(2);
+    EXPECT_DOUBLE_EQ(moveBudget, 50);
+    for (int i = 0; i < 3; i++) scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 400);
     scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 500);

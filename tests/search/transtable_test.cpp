@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -431,7 +432,7 @@ TEST(LearnFile, SaveLoadAndFailures) {
 
     // No file yet: loading creates it from the current tables.
     CaptureStdout();
-    loadLearnFile();
+    EXPECT_EQ(loadLearnFile(), 0);
     EXPECT_EQ(GetCapturedStdout(), "Created empty learn file.\n\n");
     std::vector<unsigned char> bytes = readFile(learnFileName());
     ASSERT_EQ(bytes.size(), 4194304u);
@@ -443,7 +444,7 @@ TEST(LearnFile, SaveLoadAndFailures) {
     // Loading reads the file back over the tables.
     learnTable.clear();
     CaptureStdout();
-    loadLearnFile();
+    EXPECT_EQ(loadLearnFile(), 0);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
     EXPECT_EQ(learnTable.at(WHITE, 0).keyHigh, 0x0605);
@@ -453,12 +454,12 @@ TEST(LearnFile, SaveLoadAndFailures) {
     ASSERT_EQ(truncate(learnFileName(), 48), 0);
     learnTable.clear();
     learnTable.at(BLACK, 131071).score = 9;
-    loadLearnFile();
+    EXPECT_EQ(loadLearnFile(), 0);
     EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
     EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
 
     // A save that cannot be written leaves the old file whole and says so.
-    std::string temporary = std::string(learnFileName()) + ".tmp";
+    std::string temporary = learnTemporaryName();
     ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
     CaptureStdout();
     EXPECT_EQ(saveLearnFile(), -1);
@@ -472,12 +473,40 @@ TEST(LearnFile, SaveLoadAndFailures) {
     ASSERT_EQ(std::remove(learnFileName()), 0);
     ASSERT_EQ(mkdir(learnFileName(), 0700), 0);
     CaptureStdout();
-    loadLearnFile();
+    EXPECT_EQ(loadLearnFile(), -1);
     std::string said = GetCapturedStdout();
     struct stat st;
     EXPECT_EQ(stat(learnFileName(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_NE(said.find("Could not"), std::string::npos);
     EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
+    learnTable.clear();
+}
+
+TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
+    ensureTables();
+    TempDir dir;
+    // Every entry of a table holds its engine's mark; a whole save holds one mark only.
+    auto saveRepeatedly = [](int16_t mark) {
+        for (uint64_t i = 0; i < LEARN_ENTRIES; i++) learnTable.at(WHITE, i).score = learnTable.at(BLACK, i).score = mark;
+        int failures = 0;
+        for (int i = 0; i < 8; i++) failures += saveLearnFile() != 0;
+        return failures;
+    };
+    fflush(stdout);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(saveRepeatedly(1));
+    EXPECT_EQ(saveRepeatedly(2), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<unsigned char> bytes = readFile(learnFileName());
+    ASSERT_EQ(bytes.size(), LEARN_FILE_BYTES);
+    int mark = bytes[2];
+    EXPECT_TRUE(mark == 1 || mark == 2) << mark;
+    size_t mixed = 0;
+    for (size_t at = 0; at < bytes.size(); at += 16) mixed += bytes[at + 2] != mark || bytes[at + 3] != 0;
+    EXPECT_EQ(mixed, 0u);
     learnTable.clear();
 }
