@@ -29,6 +29,7 @@
 #include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
+#include "search/iterate.h"
 #include "search/parameters.h"
 #include "search/ponder.h"
 #include "search/transtable.h"
@@ -219,6 +220,10 @@ static void enginesTurn() {
     if (!variantIsCrazyhouse && partnerPresent && gameInProgress) reportClocks();
 }
 
+// On a short clock the engine does not ponder: a ponder search sees the opponent's move
+// only at its next input poll, and that wait costs more than pondering wins.
+static bool clockTooShortToPonder() { return engineTimeReported && reportedEngineTime <= SHORT_CLOCK_MS; }
+
 static void opponentsTurn() {
     if (!variantIsCrazyhouse) {
         // The budget doubles as the opponent's thinking clock for this test.
@@ -229,7 +234,7 @@ static void opponentsTurn() {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode) {
+    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode && !clockTooShortToPonder()) {
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (ponder())
             while (gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&

@@ -80,11 +80,11 @@ void computeMoveBudget() {
         int own = engineTimeLeft();
         int budget = own / 80;
         if (own <= 20000) budget = own / 50;
-        if (own <= 4000) budget = 100;
+        if (own <= SHORT_CLOCK_MS) budget = 100;
         if (own <= 800) budget = 20;
         // On a short clock each move's time outside the search (input, output, the
         // interface) matters: leave room for it, and never take more than a 25th.
-        if (own <= 4000) budget = std::min(budget, std::max(0, own / 25 - MOVE_OVERHEAD_MS));
+        if (own <= SHORT_CLOCK_MS) budget = std::min(budget, std::max(0, own / 25 - MOVE_OVERHEAD_MS));
         moveBudget = budget;
         if (own < opponentTimeLeft()) moveBudget /= 2;
     } else {

@@ -47,6 +47,9 @@ int searchOtherRootMove(Move move, int depth, int bestScore);
 int iterationDepth(int iteration);
 // Sorts the first n moves with their scores, best first; equal scores keep their order.
 void sortByScore(Move* moves, int* scores, int n);
+// At or below this much time a clock is short: the time a move costs outside the search
+// then matters to the budget, and to whether pondering pays.
+constexpr int SHORT_CLOCK_MS = 4000;
 // Sets moveBudget from the game board's clocks.
 void computeMoveBudget();
 // Multiplies the budget, keeping it within the limits of the time that is left.

@@ -73,6 +73,10 @@ TEST(Pondering, LinesFromTheSixthPassUntilTheOpponentMoves) {
     engine.send("easy\n");
     engine.reply("");
     EXPECT_EQ(count(engine.pending(500), "pondering"), 0);
+    // Nor is there pondering on a short clock.
+    engine.send("hard\nreset\ntime 300\ne2e4\n");
+    engine.expect("\nmove ");
+    EXPECT_EQ(count(engine.pending(1500), "pondering"), 0);
     engine.send("quit\n");
     EXPECT_EQ(engine.wait(), 0);
 }
