@@ -393,6 +393,9 @@ private:
         // on it), after the move itself so that a drop is played from the hand it came from.
         send(s, "holding " + board.position.holding());
         send(opponent, "holding " + board.position.holding());
+        // The opponent's clock starts once the move is on its way, so that the arena's own
+        // judging is charged to no one.
+        board.turnStart = nowMs();
         if (captured) {
             int o = 1 - b;
             Board& other = boards[o];
