@@ -1,9 +1,13 @@
 // Static evaluations and quiescence nodes per second on busy crazyhouse positions.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "eval/evaluation.h"
 #include "partner/movechoice.h"
-#include "search/quiesce.h"
+#include "search/control.h"
+#include "search/host.h"
+#include "search/search.h"
 #include "support.h"
 
 static const char* const POSITIONS[] = {
@@ -21,15 +25,15 @@ BENCHMARK(BM_Eval)->DenseRange(0, 2);
 
 static void BM_Quiesce(benchmark::State& state) {
     TestBoard b(POSITIONS[state.range(0)]);
-    searchBoard.copyFrom(*b);
+    auto search = std::make_unique<Search>(quietSearchHost());
+    search->board.copyFrom(*b);
     stopSearch = 0;
-    const int64_t before = quiesceNodes;
     long calls = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(quiesce(-32000, 32000, 0));
+        benchmark::DoNotOptimize(search->quiesce(-32000, 32000, 0));
         calls++;
     }
-    state.SetItemsProcessed(quiesceNodes - before);
-    state.counters["nodes/call"] = double(quiesceNodes - before) / double(calls);
+    state.SetItemsProcessed(search->quiesceNodes);
+    state.counters["nodes/call"] = double(search->quiesceNodes) / double(calls);
 }
 BENCHMARK(BM_Quiesce)->DenseRange(0, 2);

@@ -24,7 +24,8 @@ static void runGenerator(benchmark::State& state, const char* fen) {
 }
 
 static void BM_Captures(benchmark::State& s) { runGenerator<generateCaptures>(s, POSITIONS[s.range(0)]); }
-static void BM_QuietMoves(benchmark::State& s) { runGenerator<generateQuietMoves>(s, POSITIONS[s.range(0)]); }
+static int quietMoves(Board& b, Move* list) { return generateQuietMoves(b, list); }
+static void BM_QuietMoves(benchmark::State& s) { runGenerator<quietMoves>(s, POSITIONS[s.range(0)]); }
 // A lone king with a rook and pieces in hand against it: checks by moves and drops.
 static const char* const CHECKS = "4k3/8/8/8/8/8/3R4/4K3[QNB] w - - 0 1";
 static void BM_SafeChecks(benchmark::State& s) {
@@ -33,7 +34,8 @@ static void BM_SafeChecks(benchmark::State& s) {
 static void BM_Underpromotions(benchmark::State& s) {
     runGenerator<generateUnderpromotions>(s, "r3k3/1P4P1/8/8/8/8/6p1/4K2R w K - 0 1");
 }
-static void BM_LegalMoves(benchmark::State& s) { runGenerator<generateLegalMoves>(s, POSITIONS[s.range(0)]); }
+static int legalMoves(Board& b, Move* list) { return generateLegalMoves(b, list); }
+static void BM_LegalMoves(benchmark::State& s) { runGenerator<legalMoves>(s, POSITIONS[s.range(0)]); }
 static void BM_EvasionCaptures(benchmark::State& s) { runGenerator<generateEvasionCaptures>(s, IN_CHECK); }
 static void BM_EvasionQuiet(benchmark::State& s) { runGenerator<generateEvasionQuiet>(s, IN_CHECK); }
 

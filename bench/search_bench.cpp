@@ -3,12 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
+#include "search/host.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "support.h"
@@ -27,8 +28,9 @@ static void BM_SearchToDepth(benchmark::State& state) {
     b->setTimeLeft(WHITE, 1 << 30);
     b->setTimeLeft(BLACK, 1 << 30);
     b->setComputerColor(b->sideToMove());
-    const int savedDepth = maxDepth;
-    maxDepth = int(state.range(1));
+    SearchLimits limits;
+    limits.depth = int(state.range(1));
+    auto search = std::make_unique<Search>(quietSearchHost());
     const int savedOut = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
@@ -37,19 +39,18 @@ static void BM_SearchToDepth(benchmark::State& state) {
         clearTransTable();
         gameBoard.copyFrom(*b);
         gameBoard.startMoveClock();
-        searchBoard.copyFrom(*b);
+        search->board.copyFrom(*b);
         stopSearch = 0;
-        const int64_t before = searchNodes + quiesceNodes;
+        const int64_t before = search->nodes + search->quiesceNodes;
         Move out;
         int score;
-        iterativeDeepening(32, out, score);
+        search->iterativeDeepening(limits, 32, out, score);
         benchmark::DoNotOptimize(out);
-        nodes += searchNodes + quiesceNodes - before;
+        nodes += search->nodes + search->quiesceNodes - before;
     }
     dup2(savedOut, STDOUT_FILENO);
     close(devNull);
     close(savedOut);
-    maxDepth = savedDepth;
     state.SetItemsProcessed(nodes);
     state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kAvgIterations);
 }

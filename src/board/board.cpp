@@ -5,7 +5,6 @@
 #include "board/clock.h"
 
 Board gameBoard;
-Board searchBoard;
 int transGeneration = 0;
 int variantIsCrazyhouse = 1;
 

@@ -30,6 +30,7 @@ class Board {
 public:
     int32_t square[64];
     Bitboard colorBB[2];
+    // attackGain[p]: the squares the move made at ply p - 1 newly attacks.
     Bitboard attackGain[MAX_PLY];
     Bitboard occupiedR90;
     Bitboard occupiedA1H8;
@@ -47,8 +48,6 @@ public:
     Bitboard promotedBB;
     Move moveHistory[MAX_PLY];
     HistoryRecord history[MAX_PLY];
-    int32_t plyInCheck[MAX_PLY];
-    int32_t plyCaptureGain[MAX_PLY];
     int32_t ply_;
     uint64_t hashKey;
     MakeHandler makeHandler = crazyhouseMake;
@@ -144,7 +143,6 @@ public:
 };
 
 extern Board gameBoard;
-extern Board searchBoard;
 
 // Transposition-table generation, advanced by every reset and stepped back by takeBack.
 extern int transGeneration;

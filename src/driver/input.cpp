@@ -17,7 +17,6 @@
 #include "driver/state.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
-#include "search/iterate.h"
 #include "search/parameters.h"
 #include "search/search.h"
 
@@ -105,9 +104,9 @@ static bool takeInputLine() {
 
 // One poll without its result: the time check, then every waiting line.
 static bool pollOnce() {
-    if (gameBoard.budgetExpired() || (nodeLimit > 0 && searchNodes >= nodeLimit)) interruptSearch();
+    if (gameBoard.budgetExpired() || (nodeLimit > 0 && engineSearch().nodes >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
-    if (analyzeMode && gameInProgress && protocolVersion < 2) printStatusLine();
+    if (analyzeMode && gameInProgress && protocolVersion < 2) engineSearch().printStatusLine();
     if (!inputThreadStarted) startInputThread();
     bool ran = false;
     while (inputLineCount > 0) ran = takeInputLine() || ran;

@@ -14,7 +14,9 @@
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/evaluation.h"
+#include "partner/movechoice.h"
 #include "partner/partnerchat.h"
+#include "search/search.h"
 #include "search/parameters.h"
 #include "search/transtable.h"
 
@@ -144,8 +146,8 @@ void holdingCommand(const char* white, const char* black) {
     gameBoard.parseHolding(text.c_str());
     // The opponent may get a pawn and a knight from its partner at any moment.
     int opponent = otherColor(gameBoard.sideToMove());
-    searchBoard.addToHand(opponent, PAWN, true);
-    searchBoard.addToHand(opponent, KNIGHT, true);
+    engineSearch().board.addToHand(opponent, PAWN, true);
+    engineSearch().board.addToHand(opponent, KNIGHT, true);
 }
 
 void ptellCommand(const char* word1, const char* word2) {

@@ -26,12 +26,11 @@
 #include "driver/uci.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
-#include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
-#include "search/ponder.h"
+#include "search/search.h"
 #include "search/transtable.h"
 
 static void writeBanner() {
@@ -51,7 +50,7 @@ static void writeBanner() {
 }
 
 void resetPerGameState() {
-    resetHistory();
+    engineSearch().history.reset();
     clearPartnerFlags();
     clearReportedClocks();
     clearGameStatistics();
@@ -236,7 +235,9 @@ static void opponentsTurn() {
         }
     } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode && !clockTooShortToPonder()) {
         // After the deepest pass there is nothing more to ponder: wait for the reply.
-        if (ponder())
+        Search& search = engineSearch();
+        search.board.copyFrom(gameBoard);
+        if (search.ponder())
             while (gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
                    !analyzeMode && ponderEnabled)
                 waitForInput();

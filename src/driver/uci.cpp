@@ -218,7 +218,10 @@ static void ponderHit() {
     holdBestMove = false;
     fixedMoveTime = ponderMoveTime;
     gameBoard.startMoveClock();
-    computeMoveBudget();
+    // The running search takes the move time from now.
+    Search& search = engineSearch();
+    search.limits.moveTime = fixedMoveTime;
+    search.computeMoveBudget();
 }
 
 static void sendBestMove(Move best) {
@@ -226,9 +229,10 @@ static void sendBestMove(Move best) {
     std::string line = "bestmove " + uciMove(best);
     static Board after;
     after.copyFrom(gameBoard);
-    if (pvLength[0] >= 2 && pv[0][0] == best && isLegalMove(after, best)) {
+    const Search& search = engineSearch();
+    if (search.pvLength[0] >= 2 && search.pv[0][0] == best && isLegalMove(after, best)) {
         after.makeMove(best);
-        if (isLegalMove(after, pv[0][1])) line += " ponder " + uciMove(pv[0][1]);
+        if (isLegalMove(after, search.pv[0][1])) line += " ponder " + uciMove(search.pv[0][1]);
     }
     send(line);
 }

@@ -20,7 +20,6 @@
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 
@@ -129,9 +128,11 @@ static void analysisStatus() {
     if (!analyzeMode || !gameInProgress) return;
     Move list[512];
     int total = generateLegalMoves(gameBoard, list);
-    Move m = plyMoves[0][rootMoveIndex];
-    outputFormat("stat01: %d %lld %d %d %d %s\n", int((clockMs() - searchStartTime) / 10),
-                 (long long)searchNodes, iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
+    const Search& search = engineSearch();
+    const int rootMoveIndex = search.rootMoveIndex;
+    Move m = search.plyMoves[0][rootMoveIndex];
+    outputFormat("stat01: %d %lld %d %d %d %s\n", int((clockMs() - search.startTime) / 10),
+                 (long long)search.nodes, search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
                  total, isMove(m) ? moveText(m).c_str() : "");
 }
 

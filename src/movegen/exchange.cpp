@@ -44,26 +44,29 @@ int staticExchange(const Board& b, int side, Move move) {
     return gain[0];
 }
 
-Move* orderCaptures(Board& b, Move* list) {
+void sortByScore(Move* moves, int* scores, int n) {
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int i = 0; i + 1 < n; i++) {
+            if (scores[i + 1] > scores[i]) {
+                std::swap(scores[i], scores[i + 1]);
+                std::swap(moves[i], moves[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+Move* orderCaptures(const Board& b, Move* list, int& bestGain) {
     int score[MOVE_LIST_SIZE];
     int n = 0;
     for (; isMove(list[n]) && n < MOVE_LIST_SIZE; n++) {
         const Move m = list[n];
         score[n] = b.square[moveTo(m)] != EMPTY ? staticExchange(b, b.sideToMove(), m) : pieceValue[KNIGHT];
     }
-    if (n >= 2) {
-        for (bool swapped = true; swapped;) {
-            swapped = false;
-            for (int i = 0; i + 1 < n; i++)
-                if (score[i + 1] > score[i]) {
-                    std::swap(score[i], score[i + 1]);
-                    std::swap(list[i], list[i + 1]);
-                    swapped = true;
-                }
-        }
-    }
+    sortByScore(list, score, n);
     const int best = n ? score[0] : 0;
-    b.plyCaptureGain[b.ply()] = best > 0 ? best : 0;
+    bestGain = best > 0 ? best : 0;
     if (best < GOOD_CAPTURE) return list;
     int end = 0;
     while (end < n && score[end] >= GOOD_CAPTURE) end++;

@@ -10,7 +10,10 @@ constexpr int GOOD_CAPTURE = 20;
 // sides recapture with their least valuable piece and either may stop.
 int staticExchange(const Board& board, int side, Move move);
 
-// Sorts a terminated capture list best first (stable), records the best gain in
-// plyCaptureGain at the board's ply, and returns the position just after the last good
-// capture (the start of the list when there is none).
-Move* orderCaptures(Board& board, Move* list);
+// Sorts a terminated capture list best first (stable), sets bestGain to the best gain (0 when
+// no capture gains), and returns the position just after the last good capture (the start of
+// the list when there is none).
+Move* orderCaptures(const Board& board, Move* list, int& bestGain);
+
+// Sorts the first n moves with their scores, best first; equal scores keep their order.
+void sortByScore(Move* moves, int* scores, int n);

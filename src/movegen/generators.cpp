@@ -95,20 +95,20 @@ int generateUnderpromotions(Board& board, Move* list) {
 
 // One pass of the quiet-move generator: to-squares inside the history sets (inside true)
 // or outside them.
-static inline void quietPass(const Board& b, Move*& list, int c, bool inside) {
+static inline void quietPass(const Board& b, const History& history, Move*& list, int c, bool inside) {
     const Bitboard own = b.colorBB[c];
     const Bitboard empty = ~b.occupied();
     // A mask that keeps a history set as it is, or complements it.
     const Bitboard flip = inside ? 0 : ~0ULL;
     for (int t : {BISHOP, ROOK, QUEEN, KNIGHT}) {
-        const Bitboard targets = empty & (historyTargets[t][c][0] ^ flip);
+        const Bitboard targets = empty & (history.targets[t][c][0] ^ flip);
         for (Bitboard pieces = b.pieceBB[t] & own; pieces;) {
             int from = popLowest(pieces);
             emitMoves(list, from, t, b.attacksFrom(t, from) & targets);
         }
     }
     const Bitboard pawns = b.pieceBB[PAWN] & own;
-    const Bitboard pawnTargets = empty & (historyTargets[PAWN][c][0] ^ flip);
+    const Bitboard pawnTargets = empty & (history.targets[PAWN][c][0] ^ flip);
     const Move pawn = Move(PAWN) << 16;
     if (c == WHITE) {
         const Bitboard single = (pawns << 1) & empty;
@@ -120,16 +120,16 @@ static inline void quietPass(const Board& b, Move*& list, int c, bool inside) {
         emitShifted(list, (single >> 1) & pawnTargets & RANK_5, -2, pawn);
     }
     if (b.hand[c][PAWN])
-        emitMoves(list, DROP_FROM, PAWN, empty & (historyTargets[PAWN][c][1] ^ flip) & RANKS_2_TO_7);
+        emitMoves(list, DROP_FROM, PAWN, empty & (history.targets[PAWN][c][1] ^ flip) & RANKS_2_TO_7);
     for (int t = ROOK; t <= KING; t++)
-        if (b.hand[c][t]) emitMoves(list, DROP_FROM, t, empty & (historyTargets[t][c][1] ^ flip));
+        if (b.hand[c][t]) emitMoves(list, DROP_FROM, t, empty & (history.targets[t][c][1] ^ flip));
 }
 
-int generateQuietMoves(Board& board, Move* list) {
+int generateQuietMoves(Board& board, Move* list, const History& history) {
     Move* const start = list;
     const int c = board.sideToMove_, o = 1 - c;
-    quietPass(board, list, c, true);
-    quietPass(board, list, c, false);
+    quietPass(board, history, list, c, true);
+    quietPass(board, history, list, c, false);
     const int k = board.kingSquare[c];
     emitMoves(list, k, KING, kingAttacks[k] & ~board.occupied());
     if (board.attackCount[o][k] == 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "movegen/history.h"
 
 // One move from `from` (DROP_FROM for drops) to each square of targets, lowest first.
 inline void emitMoves(Move*& list, int from, int piece, Bitboard targets) {
@@ -22,7 +23,7 @@ void blackPawnCaptures(const Board& b, Move*& list, Bitboard targets);
 // Captures, en passant and promotions to queen and knight, best victims first by piece kind.
 int generateCaptures(Board& board, Move* list);
 // Non-capturing moves and drops, the history's preferred target squares first, then castling.
-int generateQuietMoves(Board& board, Move* list);
+int generateQuietMoves(Board& board, Move* list, const History& history = History::initial());
 // Promotions to rook and bishop.
 int generateUnderpromotions(Board& board, Move* list);
 // Checks by a move or drop onto a square next to the enemy king that only the king defends.

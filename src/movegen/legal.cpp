@@ -3,13 +3,15 @@
 #include "movegen/exchange.h"
 #include "movegen/generators.h"
 
-int generateLegalMoves(Board& board, Move* list) {
+int generateLegalMoves(Board& board, Move* list, const History& history, int* bestGain) {
     // A full history leaves no room to try a move; the game cannot go on anyway.
     if (board.ply_ > LAST_MOVE_PLY) return 0;
     Move buffer[MOVE_LIST_SIZE];
     int n = generateCaptures(board, buffer);
-    orderCaptures(board, buffer);
-    n += generateQuietMoves(board, buffer + n);
+    int gain = 0;
+    orderCaptures(board, buffer, gain);
+    if (bestGain) *bestGain = gain;
+    n += generateQuietMoves(board, buffer + n, history);
     n += generateUnderpromotions(board, buffer + n);
     int legal = 0;
     for (int i = 0; i < n; i++) {

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "board/board.h"
+#include "movegen/history.h"
 
-// The legal moves of the side to move: captures in exchange order, quiet moves, underpromotions.
-int generateLegalMoves(Board& board, Move* list);
+// The legal moves of the side to move: captures in exchange order, quiet moves in the order
+// of the history, underpromotions. bestGain, when given, gets the best capture's exchange gain.
+int generateLegalMoves(Board& board, Move* list, const History& history = History::initial(),
+                       int* bestGain = nullptr);
 bool isLegalMove(Board& board, Move m);
 // The side to move is in a check that no drop or move can block (double, contact or knight check).
 bool checkIsUnblockable(const Board& board);

@@ -13,7 +13,7 @@
 #include "search/host.h"
 #include "search/history.h"
 #include "search/iterate.h"
-#include "search/quiesce.h"
+#include "search/parameters.h"
 #include "search/search.h"
 #include "search/teamclocks.h"
 #include "search/transtable.h"
@@ -77,12 +77,12 @@ void reportClocks() {
     searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
 }
 
-// Whether the game board still holds the position searchBoard was copied from (same game, same
-// moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
+// Whether the game board still holds the position the search board was copied from (same
+// game, same moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
 // without changing the game.
 static bool searchedPositionIsCurrent(unsigned game) {
     const Board& g = gameBoard;
-    const Board& s = searchBoard;
+    const Board& s = engineSearch().board;
     return game == gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
            g.computerColor() == s.computerColor() &&
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
@@ -161,12 +161,18 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     return true;
 }
 
+Search& engineSearch() {
+    static Search& search = *new Search(searchHost());
+    return search;
+}
+
 void chooseMove(Move& out) {
-    totalSearchNodes += searchNodes;
-    totalQuiesceNodes += quiesceNodes;
+    Search& search = engineSearch();
+    totalSearchNodes += search.nodes;
+    totalQuiesceNodes += search.quiesceNodes;
     pondering = 0;
-    searchNodes = 0;
-    quiesceNodes = 0;
+    search.nodes = 0;
+    search.quiesceNodes = 0;
     ttHits = 0;
     ttFilled = 0;
     const unsigned game = gamesStarted;
@@ -177,19 +183,24 @@ void chooseMove(Move& out) {
     ownClockRead = gameBoard.timeLeft(gameBoard.computerColor());
     ownClockReadAt = clockMs();
     for (;;) {
-        searchBoard.copyFrom(gameBoard);
+        search.board.copyFrom(gameBoard);
         partnerMove |= NO_MOVE;
         // The opponent may receive a pawn and a knight from its partner at any moment.
         if (bughouse && !partnerSitting && !partnerSaidGo) {
             const int opponent = otherColor(gameBoard.sideToMove());
-            searchBoard.addToHand(opponent, PAWN, true);
-            searchBoard.addToHand(opponent, KNIGHT, true);
+            search.board.addToHand(opponent, PAWN, true);
+            search.board.addToHand(opponent, KNIGHT, true);
         }
         moveNow = 0;
         searchAgain = 0;
         stopSearch = 0;
         partnerSaidGo = 0;
-        iterativeDeepening(MAX_ITERATIONS, out, score);
+        SearchLimits limits;
+        limits.depth = maxDepth;
+        limits.analysis = analyzeMode;
+        limits.moveTime = fixedMoveTime;
+        limits.clockGiven = clockGiven;
+        search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         if (bughouse && !applySittingRules(game, out, score)) break;
         if (!searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
     }
@@ -203,7 +214,7 @@ void chooseMove(Move& out) {
         partnerSitsUntilMoved = false;
     }
     searchHost().poll();
-    decayHistory();
+    decayHistory(search.history);
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }
 
@@ -265,7 +276,7 @@ void clearPartnerFlags() {
 void clearGameStatistics() {
     totalSearchNodes = 0;
     totalQuiesceNodes = 0;
-    totalThinkTime = 0;
+    engineSearch().totalThinkTime = 0;
     decisivePly = 0;
     gamesStarted += 1;
 }

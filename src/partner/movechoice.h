@@ -23,6 +23,11 @@ extern int64_t totalQuiesceNodes;
 constexpr int SIT_MARGIN_MS = 2000;
 constexpr int SIT_FLOOR_MS = 5000;
 
+class Search;
+// The search that chooses the engine's moves and ponders; it lives as long as the process,
+// and its host is the one installed when it is first used.
+Search& engineSearch();
+
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
 // also when a move, take-back, new game or side change reached the game board meanwhile).
 void chooseMove(Move& out);
@@ -39,5 +44,5 @@ void reportClocks();
 void resetPartnerState();
 // Clears the partner flags and the other board's clocks that every new game starts without.
 void clearPartnerFlags();
-// Clears the game's search statistics and decisive ply; run by every board reset.
+// Clears the game's search statistics and decisive ply; run at every new game.
 void clearGameStatistics();

@@ -3,8 +3,9 @@
 #include "board/board.h"
 #include "movegen/history.h"
 
-void historyUpdate(Move move, int depth) {
-    const int c = searchBoard.sideToMove();
+void historyUpdate(History& history, int c, Move move, int depth) {
+    auto& historyCount = history.count;
+    auto& historyTargets = history.targets;
     const int to = moveTo(move), piece = movePiece(move), kind = isDrop(move) ? 1 : 0;
     uint64_t& count = historyCount[to][piece][c][kind];
     count += uint64_t(depth);
@@ -25,7 +26,8 @@ void historyUpdate(Move move, int depth) {
     }
 }
 
-void decayHistory() {
+void decayHistory(History& history) {
+    auto& historyCount = history.count;
     for (int sq = 0; sq < 64; sq++)
         for (int type = PAWN; type <= KING; type++)
             for (int c = 0; c < 2; c++)
@@ -34,12 +36,12 @@ void decayHistory() {
 
 static inline int valueOn(const Board& b, int sq) { return pieceValue[b.square[sq]]; }
 
-bool recaptureTest(const Board& b) {
+bool recaptureTest(const Board& b, bool moverWasInCheck) {
     const int p = b.ply(), mover = b.opponent();
     if (b.history[p - 1].captured == EMPTY) return false;
     const int to = moveTo(b.moveHistory[p - 1]);
     if (to != moveTo(b.moveHistory[p - 2])) return false;
-    return b.attackCount[mover][to] == 0 || (b.plyInCheck[p - 1] && b.history[p - 2].captured != EMPTY);
+    return b.attackCount[mover][to] == 0 || (moverWasInCheck && b.history[p - 2].captured != EMPTY);
 }
 
 bool standPatAllowed(const Board& b) {
@@ -48,13 +50,13 @@ bool standPatAllowed(const Board& b) {
     return pieceValue[b.history[p - 2].captured] > pieceValue[b.history[p - 1].captured] - 50;
 }
 
-bool threatTest(const Board& b, int to) {
+bool threatTest(const Board& b, int to, int captureGainBefore) {
     const int p = b.ply(), s = b.sideToMove(), m = otherColor(s);
     if (b.history[p - 1].captured != EMPTY) return true;
     const int attackers = b.attackCount[s][to];
     if (attackers > b.attackCount[m][to]) return false;
     if (b.square[to] == QUEEN && attackers > 0) return false;
-    const int margin = b.plyCaptureGain[p - 1] + 20;
+    const int margin = captureGainBefore + 20;
     for (Bitboard targets = b.colorBB[s] & b.attackGain[p]; targets;) {
         const int t = popLowest(targets);
         const int value = valueOn(b, t);

@@ -14,15 +14,28 @@ QuietHost quietHost;
 SearchHost* currentHost = &quietHost;
 }  // namespace
 
+SearchHost& quietSearchHost() { return quietHost; }
+
 void setSearchHost(SearchHost* host) { currentHost = host ? host : &quietHost; }
 
 SearchHost& searchHost() { return *currentHost; }
 
-void searchWritef(const char* format, ...) {
+static void writeFormatted(SearchHost& host, const char* format, va_list args) {
     char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    host.write(text);
+}
+
+void SearchHost::writef(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    writeFormatted(*this, format, args);
     va_end(args);
-    currentHost->write(text);
+}
+
+void searchWritef(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeFormatted(*currentHost, format, args);
+    va_end(args);
 }

@@ -7,12 +7,16 @@ class SearchHost {
 public:
     virtual ~SearchHost() = default;
     virtual void write(const char* text) = 0;
+    // Formats with printf rules into a 512-byte line (longer texts are cut) and writes it.
+    void writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Looks at the input once; returns whether a line was taken.
     virtual bool poll() = 0;
     // Polls until at least one line has been taken.
     virtual void waitForInput() = 0;
 };
 
+// Writes nothing and polls nothing: the host of searches that no one watches.
+SearchHost& quietSearchHost();
 // nullptr puts the quiet host back.
 void setSearchHost(SearchHost* host);
 SearchHost& searchHost();

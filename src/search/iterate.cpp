@@ -12,20 +12,24 @@
 #include "board/notation.h"
 #include "board/random.h"
 #include "eval/evaluation.h"
+#include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
 #include "search/history.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 
 namespace {
-int rootScores[MOVE_LIST_SIZE];
+int engineTimeLeft() { return gameBoard.timeLeft(gameBoard.computerColor()); }
+int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
+}  // namespace
+
+static_assert(depthTable[1] == 0 && depthTable[2] == 4 && depthTable[31] == 120, "depth table");
 
 // The root line: the root move, then the line found below it.
-void setRootLine(Move m) {
+void Search::setRootLine(Move m) {
     pv[0][0] = m;
     for (int i = 0; i < pvLength[1]; i++) pv[0][i + 1] = pv[1][i];
     pvLength[0] = pvLength[1] + 1;
@@ -34,45 +38,33 @@ void setRootLine(Move m) {
 // What a move costs outside the search, as measured in games at a few seconds.
 constexpr int MOVE_OVERHEAD_MS = 30;
 
-int engineTimeLeft() { return gameBoard.timeLeft(gameBoard.computerColor()); }
-int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
-
 // Analysis, and a depth limit without a clock, search without a time limit.
-bool clockIgnored() { return analyzeMode || (maxDepth != 0 && !clockGiven); }
+bool SearchLimits::clockIgnored() const { return analysis || (depth != 0 && !clockGiven); }
 
 // While the clock limits the search, no budget may exceed a quarter of the time left.
-void limitMoveBudget() {
-    if (clockIgnored() || pondering || fixedMoveTime > 0) return;
+void Search::limitMoveBudget() {
+    if (limits.clockIgnored() || limits.pondering || limits.moveTime > 0) return;
     double cap = engineTimeLeft() > 0 ? engineTimeLeft() / 4.0 : 0.0;
     if (moveBudget > cap) moveBudget = cap;
     if (moveBudget < 0) moveBudget = 0;
 }
-}  // namespace
 
-static_assert(depthTable[1] == 0 && depthTable[2] == 4 && depthTable[31] == 120, "depth table");
-
-int rootMoveIndex = 0;
-double searchStartTime = 0;
-double searchEndTime = 0;
-double lastThinkingTime = 0;
-double lastStatusTime = 0;
-int64_t totalThinkTime = 0;
 void (*thinkingSink)(const ThinkingReport&) = nullptr;
 
 int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] : 120; }
 
-void scaleMoveBudget(double factor) {
-    if (fixedMoveTime > 0) return;
+void Search::scaleMoveBudget(double factor) {
+    if (limits.moveTime > 0) return;
     moveBudget *= factor;
     limitMoveBudget();
 }
 
-void computeMoveBudget() {
-    if (fixedMoveTime > 0 && !analyzeMode) {
-        moveBudget = fixedMoveTime;
+void Search::computeMoveBudget() {
+    if (limits.moveTime > 0 && !limits.analysis) {
+        moveBudget = limits.moveTime;
         return;
     }
-    if (clockIgnored()) {
+    if (limits.clockIgnored()) {
         moveBudget = 100000000.0;
         return;
     }
@@ -94,17 +86,17 @@ void computeMoveBudget() {
 }
 
 // Probes the learn table after a root move: the learned score, with the budget adjusted by it.
-static int learnedScore() {
-    int learned = learnProbe(searchBoard);
-    if (learned != 0 && fixedMoveTime == 0) {
+int Search::learnedScore() {
+    int learned = learnProbe(board);
+    if (learned != 0 && limits.moveTime == 0) {
         moveBudget -= 4.0 * learned;
         limitMoveBudget();
     }
     return learned;
 }
 
-int searchFirstRootMove(Move move, int depth, int prev) {
-    Board& b = searchBoard;
+int Search::searchFirstRootMove(Move move, int depth, int prev) {
+    Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
     int r = learned - search(learned - prev - 1, learned - prev, depth - 4, 1, 0);
@@ -117,12 +109,12 @@ int searchFirstRootMove(Move move, int depth, int prev) {
     return stopSearch ? 0 : r2;
 }
 
-int searchOtherRootMove(Move move, int depth, int best) {
-    Board& b = searchBoard;
+int Search::searchOtherRootMove(Move move, int depth, int best) {
+    Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
     int d = depth - 4;
-    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(move)) || defenceTest(b, moveFrom(move), moveTo(move))))
+    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(move), captureGainAt[0]) || defenceTest(b, moveFrom(move), moveTo(move))))
         d -= 2;
     int r = learned - search(learned - best - 1, learned - best, d, 1, 0);
     b.unmakeMove();
@@ -134,18 +126,18 @@ int searchOtherRootMove(Move move, int depth, int best) {
     return stopSearch ? 0 : r2;
 }
 
-void printThinking(int score) {
-    Board& b = searchBoard;
+void Search::printThinking(int score) {
+    Board& b = board;
     double now = clockMs();
     double elapsed = now - lastThinkingTime;
     int cs = int(elapsed / 10);
     const bool closing = variantIsCrazyhouse && stopSearch;
     if (thinkingSink) {
         // Every new best line, however soon after the last; the closing lines are written as ever.
-        thinkingSink({iteration, score, now - searchStartTime, searchNodes, selDepth, pv[0], pvLength[0]});
+        thinkingSink({iteration, score, now - startTime, nodes, selDepth, pv[0], pvLength[0]});
         if (!closing) return;
     }
-    if (cs < 2 && !analyzeMode) return;
+    if (cs < 2 && !limits.analysis) return;
 
     std::string line;
     int made = 0;
@@ -159,23 +151,23 @@ void printThinking(int score) {
         }
     }
     if (!closing) {
-        searchWritef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)searchNodes);
+        host_.writef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)nodes);
         for (int i = made; i < 9; i++) line += "     ";
-        searchWrite(line.c_str());
-        searchWrite(analyzeMode && elapsed < 200 ? "\r" : "\n");
+        host_.write(line.c_str());
+        host_.write(limits.analysis && elapsed < 200 ? "\r" : "\n");
     } else if (score > MATE_BOUND) {
-        if (score < 29950 && xboardMode) searchWritef("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
+        if (score < 29950 && xboardMode) host_.writef("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
     } else {
         const char* mood = score > 500 ? ":-))" : score > 140 ? ":-)" : score > -140 ? ":-|" : score > -500 ? ":-(" : ":-((";
         if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
         if (score <= -500 && decisivePly == 0) decisivePly = -gameBoard.ply();
-        searchWrite("\n\n");
-        if (xboardMode) searchWritef("tellics whisper %s %2d: ", mood, iteration);
-        searchWrite(line.c_str());
+        host_.write("\n\n");
+        if (xboardMode) host_.writef("tellics whisper %s %2d: ", mood, iteration);
+        host_.write(line.c_str());
         char breakdown[512] = "";
         evalBreakdown(b, breakdown, sizeof breakdown);
-        searchWrite(breakdown);
-        searchWrite("\n");
+        host_.write(breakdown);
+        host_.write("\n");
     }
     for (int i = 0; i < made; i++) b.unmakeMove();
     lastThinkingTime = lastStatusTime = clockMs();
@@ -186,55 +178,43 @@ int mateInMoves(int score) {
     return (plies + 1) / 2;
 }
 
-void printStatusLine() {
+void Search::printStatusLine() {
     if (clockMs() - lastStatusTime <= 4000) return;
-    if (lastStatusTime - searchStartTime <= 200) return;
+    if (lastStatusTime - startTime <= 200) return;
     Move m = plyMoves[0][rootMoveIndex];
     if (isMove(m)) {
-        searchWritef("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
-                     int((clockMs() - lastThinkingTime) / 10), (long long)searchNodes, moveText(m).c_str(),
+        host_.writef("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
+                     int((clockMs() - lastThinkingTime) / 10), (long long)nodes, moveText(m).c_str(),
                      ttFillPercent());
     }
     lastStatusTime = clockMs();
 }
 
-void sortByScore(Move* moves, int* scores, int n) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int i = 0; i + 1 < n; i++) {
-            if (scores[i + 1] > scores[i]) {
-                std::swap(scores[i], scores[i + 1]);
-                std::swap(moves[i], moves[i + 1]);
-                swapped = true;
-            }
-        }
-    }
-}
-
-void iterativeDeepening(int maxIterations, Move& out, int& score) {
-    Board& b = searchBoard;
-    searchStartTime = lastThinkingTime = clockMs();
+void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterations, Move& out, int& score) {
+    Board& b = board;
+    limits = searchLimits;
+    startTime = lastThinkingTime = clockMs();
     score = -INFINITE_SCORE;
     int bestScoreSeen = -INFINITE_SCORE;
     Move bestMoveSeen = NO_MOVE;
     rootScores[1] = -INFINITE_SCORE;
     bool alreadySearched = false;
-    setPlyInCheck(b, 0);
+    inCheckAt[0] = false;
     pvLength[0] = 0;
     selDepth = 0;
 
     Move* moves = plyMoves[0];
-    const int n = generateLegalMoves(b, moves);
+    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
     if (n == 0) {
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
-        searchWrite("  0 -32000       0        0  #-0   \n");
+        host_.write("  0 -32000       0        0  #-0   \n");
         // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
-        if (variantIsCrazyhouse || analyzeMode) searchHost().waitForInput();
+        if (variantIsCrazyhouse || limits.analysis) host_.waitForInput();
         return;
     }
     out = moves[0];
-    if (n == 1 && variantIsCrazyhouse && !analyzeMode) return;
+    if (n == 1 && variantIsCrazyhouse && !limits.analysis) return;
 
     int first = 1;
     bool limitReached = false;
@@ -252,21 +232,21 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
             std::swap(moves[0], moves[at]);
             alreadySearched = true;
             first = e->depth / 4 + 1;
-            searchWritef("%3d  %6d      0%8d  ", first, score, 0);
-            searchWrite(moveText(out).c_str());
-            searchWrite(" <already searched>\n");
+            host_.writef("%3d  %6d      0%8d  ", first, score, 0);
+            host_.write(moveText(out).c_str());
+            host_.write(" <already searched>\n");
         } else if (!exactWithMove) {
             score = e->score;
         }
     }
-    if (!analyzeMode) transStore(b, 32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!limits.analysis) transStore(b, 32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
     computeMoveBudget();
 
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
         if (variantIsCrazyhouse && score <= -10000 && iteration > 5) scaleMoveBudget(2);
         // A depth limit never ends the search before its first iteration.
-        bool depthReached = maxDepth != 0 && iteration >= maxDepth && iteration > first;
+        bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
         if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
             stopSearch = 1;
             limitReached = depthReached;
@@ -308,26 +288,28 @@ void iterativeDeepening(int maxIterations, Move& out, int& score) {
         }
         sortByScore(moves, rootScores, n);
         bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < -29970);
-        if (decided && !analyzeMode && (!sitting || pondering)) stopSearch = 1;
+        if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
         if (stopSearch) break;
         iteration += 1;
     }
 
-    if (score <= -10000 && isMove(bestMoveSeen) && !analyzeMode) out = bestMoveSeen;
+    if (score <= -10000 && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
+    // The move is reported when it is still to be played: no new search, analysis or force
+    // mode was asked for meanwhile.
     if (!searchAgain && !analyzeMode && !forceMode) {
         printThinking(score);
-        searchEndTime = clockMs();
-        searchWrite("\n");
-        searchWrite("Found move: ");
-        searchWrite(moveText(out).c_str());
-        searchWritef(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
-                     score, iteration - 1, (long long)searchNodes, (long long)quiesceNodes, (long long)ttHits,
+        endTime = clockMs();
+        host_.write("\n");
+        host_.write("Found move: ");
+        host_.write(moveText(out).c_str());
+        host_.writef(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
+                     score, iteration - 1, (long long)nodes, (long long)quiesceNodes, (long long)ttHits,
                      ttFillPercent());
-        searchWritef("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
-                     int(searchEndTime - searchStartTime));
-        searchWrite("\n\n");
-        totalThinkTime += int64_t(searchEndTime - searchStartTime);
+        host_.writef("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
+                     int(endTime - startTime));
+        host_.write("\n\n");
+        totalThinkTime += int64_t(endTime - startTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
-    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) searchHost().waitForInput();
+    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) host_.waitForInput();
 }

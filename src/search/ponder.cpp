@@ -1,26 +1,24 @@
-#include "search/ponder.h"
-
-#include <cstdio>
-
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/notation.h"
+#include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
 #include "search/iterate.h"
 #include "search/search.h"
 
-bool ponder() {
-    Board& b = searchBoard;
-    b.copyFrom(gameBoard);
+bool Search::ponder() {
+    Board& b = board;
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE] = {};
-    const int n = generateLegalMoves(b, moves);
+    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
     // Nothing to ponder on when the opponent cannot move.
     if (n == 0) return false;
     pondering = 1;
-    setPlyInCheck(b, 0);
+    limits = SearchLimits();
+    limits.pondering = true;
+    inCheckAt[0] = false;
     stopSearch = 0;
     iteration = 1;
     moveBudget = 100000000.0;

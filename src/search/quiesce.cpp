@@ -1,5 +1,3 @@
-#include "search/quiesce.h"
-
 #include "board/board.h"
 #include "eval/evaluation.h"
 #include "movegen/exchange.h"
@@ -7,15 +5,10 @@
 #include "search/control.h"
 #include "search/search.h"
 
-Move plyMoves[SEARCH_PLIES][MOVE_LIST_SIZE];
-int64_t quiesceNodes = 0;
-
-static constexpr int KING_TAKEN = 32000;
-
-int quiesce(int alpha, int beta, int p) {
-    Board& b = searchBoard;
+int Search::quiesce(int alpha, int beta, int p) {
+    Board& b = board;
     if (stopSearch) return eval(b, handTermOn());
-    if (b.inCheck(b.opponent())) return KING_TAKEN;
+    if (b.inCheck(b.opponent())) return INFINITE_SCORE;
     // The last row is the deepest one, and the board's history must take one more move.
     if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn());
     Move* list = plyMoves[p];
@@ -23,7 +16,8 @@ int quiesce(int alpha, int beta, int p) {
     quiesceNodes++;
     if (p > selDepth) selDepth = p;
     int best = eval(b, handTermOn());
-    const Move* end = orderCaptures(b, list);
+    int gain;
+    const Move* end = orderCaptures(b, list, gain);
     for (const Move* m = list; m < end && best < beta; m++) {
         if (best > alpha) alpha = best;
         b.makeMove(*m);

@@ -8,23 +8,18 @@
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
+#include "search/iterate.h"
 #include "search/history.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/transtable.h"
 
-Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-int pvLength[MAX_SEARCH_PLY];
-int64_t searchNodes = 0;
-int selDepth = 0;
-int iteration = 1;
+Search::Search(SearchHost& host) : host_(host) { history.reset(); }
 
 // A look at the input on every 20,002nd call only, cheap enough for every node.
-static int pollCounter = 0;
-static inline void pollCounted() {
-    if (pollCounter++ <= 20000) return;
-    searchHost().poll();
-    pollCounter = 0;
+inline void Search::pollCounted() {
+    if (pollCounter_++ <= 20000) return;
+    host_.poll();
+    pollCounter_ = 0;
 }
 
 void makeNullMove(Board& board) {
@@ -40,8 +35,6 @@ void unmakeNullMove(Board& board) {
     board.sideToMove_ = otherColor(board.sideToMove_);
     board.enPassant = board.history[board.ply_].savedEnPassant;
 }
-
-void setPlyInCheck(Board& board, int flag) { board.plyInCheck[board.ply_] = flag; }
 
 static bool castlingIsPlayable(const Board& b, int s, int from, int to) {
     int home = s == WHITE ? SQ_E1 : SQ_E8;
@@ -82,7 +75,7 @@ bool hashMoveIsPlayable(const Board& b, Move m) {
 }
 
 // Takes v for move m as the node's new best if it is better, with the line below it.
-static inline void takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha) {
+inline void Search::takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha) {
     if (v > best) {
         best = v;
         bestMove = m;
@@ -94,30 +87,30 @@ static inline void takeScore(int v, Move m, int p, int& best, Move& bestMove, in
 }
 
 // Makes m, searches it and unmakes it.
-static inline int searchMove(Move m, int alpha, int beta, int depth, int p) {
-    searchBoard.makeMove(m);
+inline int Search::searchMove(Move m, int alpha, int beta, int depth, int p) {
+    board.makeMove(m);
     int v = -search(-beta, -alpha, depth, p + 1, 0);
-    searchBoard.unmakeMove();
+    board.unmakeMove();
     return v;
 }
 
 // Searches the table's move first; true on a cut-off (callers check stopSearch after it).
-static inline bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p) {
+inline bool Search::hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p) {
     int v = searchMove(hashMove, alpha, beta, depth, p);
     if (stopSearch) return false;
     takeScore(v, hashMove, p, best, bestMove, alpha);
     return best >= beta;
 }
 
-int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int p, Move skip, int kind) {
-    Board& b = searchBoard;
+int Search::searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int p, Move skip, int kind) {
+    Board& b = board;
     Move* list = plyMoves[p];
     int end;
     if (kind == 2) {
         end = generateSafeChecks(b, list);
     } else {
         int n = generateCaptures(b, list);
-        int good = int(orderCaptures(b, list) - list);
+        int good = int(orderCaptures(b, list, captureGainAt[p]) - list);
         end = kind == 1 ? good : n;
     }
     for (int i = 0; i < end; i++) {
@@ -131,13 +124,13 @@ int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int 
     return 0;
 }
 
-int search(int alpha, int beta, int depth, int p, int afterNull) {
-    Board& b = searchBoard;
+int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
+    Board& b = board;
     int best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;
     int ext = -4;
     pollCounted();
-    searchNodes += 1;
+    nodes += 1;
     if (p > selDepth) selDepth = p;
     pvLength[p] = 0;
     if (stopSearch) return 0;
@@ -168,10 +161,10 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     }
     const bool haveHashMove = isMove(hashMove);
 
-    if (!afterNull && recaptureTest(b)) ext = capExt - 4;
+    if (!afterNull && recaptureTest(b, p > 0 && inCheckAt[p - 1])) ext = capExt - 4;
 
     if (b.inCheck(s)) {
-        setPlyInCheck(b, 1);
+        inCheckAt[p] = true;
         if (p < 2 * iteration) ext += checkExt;
         int newDepth = depth + ext;
         Move* list = plyMoves[p];
@@ -189,7 +182,7 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
             if (best >= beta) break;
         }
     } else {
-        setPlyInCheck(b, 0);
+        inCheckAt[p] = false;
         if (depth < 4 || p > 32) {
             int v = quiesce(alpha, beta, p);
             if (!stopSearch) transStore(b, 3, NO_MOVE, v, origAlpha, origBeta);
@@ -213,13 +206,13 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
             if (stopSearch) return best;
             if (!cut) {
                 Move* list = plyMoves[p];
-                int n = generateQuietMoves(b, list);
+                int n = generateQuietMoves(b, list, history);
                 for (int i = 0; i < n; i++) {
                     Move m = list[i];
                     if (haveHashMove && m == hashMove) continue;
                     b.makeMove(m);
                     int d = depth + ext;
-                    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(m)) || defenceTest(b, moveFrom(m), moveTo(m))))
+                    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(m), captureGainAt[p]) || defenceTest(b, moveFrom(m), moveTo(m))))
                         d -= 2;
                     int v = -search(-beta, -alpha, d, p + 1, 0);
                     b.unmakeMove();
@@ -256,6 +249,6 @@ int search(int alpha, int beta, int depth, int p, int afterNull) {
     if (stopSearch) return best;
     const int storeDepth = depth > 0 ? depth : 0;
     transStore(b, storeDepth, bestMove, best, origAlpha, origBeta);
-    if (isMove(bestMove) && b.square[moveTo(bestMove)] == EMPTY) historyUpdate(bestMove, storeDepth);
+    if (isMove(bestMove) && b.square[moveTo(bestMove)] == EMPTY) historyUpdate(history, s, bestMove, storeDepth);
     return best;
 }

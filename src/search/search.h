@@ -1,37 +1,120 @@
-// The alpha-beta search below the root, on searchBoard, with depth in quarter plies.
+// One search: its board, its lines and move lists, counters, iterations, timing and the
+// history of good quiet moves. Depth is counted in quarter plies. Several searches can live
+// side by side; they share the transposition table and the steering flags.
 #pragma once
 
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/board.h"
+#include "movegen/history.h"
+#include "search/scores.h"
 
-class Board;
+class SearchHost;
 
-constexpr int MAX_SEARCH_PLY = 48;  // rows of plyMoves, pv and pvLength
-constexpr int INFINITE_SCORE = 32000;
-// Scores at or beyond these magnitudes mean a mate.
-constexpr int MATE_BOUND = 20000;
+// Search plies from the root that have a row of moves, of the line and of its length.
+constexpr int MAX_SEARCH_PLY = 48;
+constexpr int SEARCH_PLIES = MAX_SEARCH_PLY;
 
-// Best line found below each search ply.
-extern Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
-extern int pvLength[MAX_SEARCH_PLY];
-// Calls of search since the move decision began.
-extern int64_t searchNodes;
-// The current iteration of iterative deepening, 1-based.
-extern int iteration;
-// Deepest ply reached by search or quiescence since the move decision began.
-extern int selDepth;
+// What bounds one search, fixed when it starts.
+struct SearchLimits {
+    // Iterations to complete, 0 for no limit but the clock.
+    int depth = 0;
+    // An analysis: no clock, no early end on a decided score, and the thinking line at once.
+    bool analysis = false;
+    // Pondering on the opponent's time: the clock does not cap the budget.
+    bool pondering = false;
+    // Milliseconds for the move whatever the clocks say, 0 when the clocks decide.
+    int moveTime = 0;
+    // The engine's own time was reported: a depth limit then ends the search early but never
+    // lets it run past the clock's budget.
+    bool clockGiven = false;
 
-// Score of searchBoard for its side to move; 32000 when the side that has just moved left its
-// king attacked. Meaningless once stopSearch is set.
-int search(int alpha, int beta, int depth, int searchPly, int afterNull);
-// Searches one kind of move list at a node (0 all captures, 1 good captures, 2 safe checks),
-// updating the node's window and best in place; returns 1 on a cut-off.
-int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int searchPly, Move skip, int kind);
+    // Analysis, and a depth limit without a clock, search without a time limit.
+    bool clockIgnored() const;
+};
+
+class Search {
+public:
+    explicit Search(SearchHost& host);
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Finds the move for the board's position: out gets the move (bit 23 set if none), score
+    // its score for the side to move.
+    void iterativeDeepening(const SearchLimits& limits, int maxIterations, Move& out, int& score);
+    // Searches every legal reply of the opponent to growing depth, so that the transposition
+    // table holds results for the position after the actual reply. Returns when stopSearch is
+    // set, true once every depth has been searched.
+    bool ponder();
+
+    // Score of the board for its side to move; INFINITE_SCORE when the side that has just
+    // moved left its king attacked. Meaningless once stopSearch is set.
+    int search(int alpha, int beta, int depth, int searchPly, int afterNull);
+    // The capture-only search at the horizon: only good captures, standing pat on the static
+    // score; INFINITE_SCORE when the side that has just moved left its king attacked.
+    int quiesce(int alpha, int beta, int searchPly);
+    // Searches one kind of move list at a node (0 all captures, 1 good captures, 2 safe
+    // checks), updating the node's window and best in place; returns 1 on a cut-off.
+    int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int searchPly, Move skip, int kind);
+    int searchFirstRootMove(Move move, int depth, int previousScore);
+    int searchOtherRootMove(Move move, int depth, int bestScore);
+
+    // Sets the move's time budget from the game board's clocks.
+    void computeMoveBudget();
+    // Multiplies the budget, keeping it within the limits of the time that is left.
+    void scaleMoveBudget(double factor);
+    // One thinking line; at the end of a crazyhouse search the whisper or kibitz line instead.
+    void printThinking(int score);
+    // The analysis status line, at most every 4 seconds.
+    void printStatusLine();
+
+    Board board;
+    History history;
+    SearchLimits limits;
+
+    // Best line found below each search ply.
+    Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
+    int pvLength[MAX_SEARCH_PLY] = {};
+    // Row p holds the moves of the node at search ply p.
+    Move plyMoves[SEARCH_PLIES][MOVE_LIST_SIZE];
+    // Whether the side to move at each search ply is in check.
+    bool inCheckAt[MAX_SEARCH_PLY] = {};
+
+    // Calls of search, and quiescence nodes that had a capture to look at, since the counts
+    // were last cleared (64 bits: a long analysis passes two billion).
+    int64_t nodes = 0;
+    int64_t quiesceNodes = 0;
+    // The current iteration of iterative deepening, 1-based.
+    int iteration = 1;
+    // Deepest ply reached by search or quiescence since the search began.
+    int selDepth = 0;
+    // The root move being searched.
+    int rootMoveIndex = 0;
+    double startTime = 0;
+    double endTime = 0;
+    double lastThinkingTime = 0;
+    double lastStatusTime = 0;
+    // Milliseconds spent in the reported searches since the last clear.
+    int64_t totalThinkTime = 0;
+
+private:
+    void setRootLine(Move m);
+    void limitMoveBudget();
+    int learnedScore();
+    void takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha);
+    int searchMove(Move m, int alpha, int beta, int depth, int p);
+    bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p);
+    void pollCounted();
+
+    SearchHost& host_;
+    int rootScores[MOVE_LIST_SIZE] = {};
+    // Best capture gain of the node at each search ply, for the threat test of its moves.
+    int captureGainAt[MAX_SEARCH_PLY] = {};
+    int pollCounter_ = 0;
+};
 
 void makeNullMove(Board& board);
 void unmakeNullMove(Board& board);
-void setPlyInCheck(Board& board, int flag);
 
 // Whether a move word from the table can be made on the board: the piece stands there (or is in
 // hand for a drop onto an empty square), the step is one the piece can make, no own piece or

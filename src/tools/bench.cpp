@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "board/board.h"
 #include "board/clock.h"
@@ -15,12 +16,11 @@
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
-#include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/search.h"
+#include "search/host.h"
 #include "search/transtable.h"
 
 namespace {
@@ -60,10 +60,10 @@ void pinParameters() {
 }
 
 // Searches one position to the depth; returns its nodes, with its move and score.
-uint64_t searchPosition(const BenchPosition& position, int depth, Move& move, int& score) {
+uint64_t searchPosition(Search& search, const BenchPosition& position, int depth, Move& move, int& score) {
     resetPerGameState();
     gameBoard.reset();
-    resetHistory();
+    search.history.reset();
     clearTransTable();
     variantIsCrazyhouse = position.bughouse ? 0 : 1;
     if (position.bughouse) useBughouseRules(gameBoard);
@@ -71,16 +71,14 @@ uint64_t searchPosition(const BenchPosition& position, int depth, Move& move, in
     if (setupFromFen(gameBoard, position.fen) != 0) return 0;
     gameBoard.setComputerColor(gameBoard.sideToMove());
     gameBoard.startMoveClock();
-    searchBoard.copyFrom(gameBoard);
-    maxDepth = depth;
+    search.board.copyFrom(gameBoard);
     stopSearch = searchAgain = sitting = pondering = 0;
-    searchNodes = quiesceNodes = 0;
+    search.nodes = search.quiesceNodes = 0;
     ttHits = ttFilled = 0;
-    outputMuted = true;
-    iterativeDeepening(MAX_ITERATIONS, move, score);
-    outputMuted = false;
-    maxDepth = 0;
-    return uint64_t(searchNodes + quiesceNodes);
+    SearchLimits limits;
+    limits.depth = depth;
+    search.iterativeDeepening(limits, MAX_ITERATIONS, move, score);
+    return uint64_t(search.nodes + search.quiesceNodes);
 }
 
 }  // namespace
@@ -93,12 +91,14 @@ uint64_t benchNodes(int depth, bool verbose) {
     outputMuted = true;
     if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES);
     outputMuted = false;
+    // Quiet: the bench writes only its own lines.
+    auto search = std::make_unique<Search>(quietSearchHost());
     uint64_t total = 0;
     int index = 0;
     for (const BenchPosition& position : positions) {
         Move move = NO_MOVE;
         int score = 0;
-        uint64_t nodes = searchPosition(position, depth, move, score);
+        uint64_t nodes = searchPosition(*search, position, depth, move, score);
         total += nodes;
         index++;
         if (verbose)

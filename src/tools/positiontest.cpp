@@ -12,21 +12,21 @@
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
-#include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "tools/gamefile.h"
 
 static void printStatistics() {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
-    totalSearchNodes += searchNodes;
-    totalQuiesceNodes += quiesceNodes;
-    searchNodes = 0;
-    quiesceNodes = 0;
+    Search& search = engineSearch();
+    totalSearchNodes += search.nodes;
+    totalQuiesceNodes += search.quiesceNodes;
+    search.nodes = 0;
+    search.quiesceNodes = 0;
     output("\n\n");
     outputFormat(" Searches overall: %lld\n", (long long)totalSearchNodes);
     outputFormat("QSearches overall: %lld\n", (long long)totalQuiesceNodes);
-    outputFormat("ClockTicks       : %lld\n", (long long)totalThinkTime);
+    outputFormat("ClockTicks       : %lld\n", (long long)search.totalThinkTime);
 }
 
 int runPositionTest(int argc, char** argv) {
@@ -62,7 +62,7 @@ int runPositionTest(int argc, char** argv) {
         if (over || isMated(gameBoard)) {
             printStatistics();
             std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
-                          (long long)((totalSearchNodes + totalQuiesceNodes) / (totalThinkTime + 1)));
+                          (long long)((totalSearchNodes + totalQuiesceNodes) / (engineSearch().totalThinkTime + 1)));
             break;
         }
         output(text);

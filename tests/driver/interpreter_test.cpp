@@ -8,6 +8,7 @@
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/parameters.h"
+#include "search/search.h"
 #include "search/transtable.h"
 
 using InterpreterTest = DriverTest;
@@ -160,7 +161,7 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
     run("holding [PNB] []");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
     run("variant bughouse");
-    searchBoard.copyFrom(gameBoard);
+    engineSearch().board.copyFrom(gameBoard);
     run("holding [PNB] [qq]");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
     EXPECT_EQ(gameBoard.handCount(WHITE, KNIGHT), 1);
@@ -168,12 +169,12 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
     EXPECT_EQ(gameBoard.handCount(BLACK, QUEEN), 2);
     EXPECT_TRUE(summariesExact(gameBoard));
     // The search board's opponent may receive a pawn and a knight from its partner.
-    EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), 1);
-    EXPECT_EQ(searchBoard.handCount(BLACK, KNIGHT), 1);
-    EXPECT_EQ(searchBoard.handCount(BLACK, QUEEN), 0);
+    EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), 1);
+    EXPECT_EQ(engineSearch().board.handCount(BLACK, KNIGHT), 1);
+    EXPECT_EQ(engineSearch().board.handCount(BLACK, QUEEN), 0);
     run("holding [PK] []");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
-    EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), 2);
+    EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), 2);
 }
 
 TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {

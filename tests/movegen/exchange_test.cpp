@@ -40,28 +40,29 @@ TEST(OrderCaptures, SortsStablyAndRecordsTheBestGain) {
     TestBoard mixed("4k3/8/2p5/3n3q/4P3/8/8/3QK2R[] w - - 0 1");
     Move list[MOVE_LIST_SIZE];
     generateCaptures(*mixed, list);
-    Move* end = orderCaptures(*mixed, list);
+    int gain = -1;
+    Move* end = orderCaptures(*mixed, list, gain);
     EXPECT_EQ(texts(list), (std::vector<std::string>{"h1h5", "d1h5", "e4d5", "d1d5"}));
     EXPECT_EQ(end - list, 3);
-    EXPECT_EQ(mixed->plyCaptureGain[mixed->ply()], 390);
+    EXPECT_EQ(gain, 390);
 
     // En passant and a promotion without capture score a knight; equal scores keep order.
     TestBoard equal("4k3/1P6/8/3pP3/8/8/8/4K3[] w - d6 0 2");
     generateCaptures(*equal, list);
-    end = orderCaptures(*equal, list);
+    end = orderCaptures(*equal, list, gain);
     EXPECT_EQ(texts(list), (std::vector<std::string>{"b7b8Q", "e5d6", "b7b8N"}));
     EXPECT_EQ(end - list, 3);
-    EXPECT_EQ(equal->plyCaptureGain[equal->ply()], 192);
+    EXPECT_EQ(gain, 192);
 
     // Only a losing capture: no good captures, and the recorded gain is not negative.
     TestBoard losing("4k3/8/2p5/3p4/8/8/8/3QK3[] w - - 0 1");
     generateCaptures(*losing, list);
-    EXPECT_EQ(orderCaptures(*losing, list), list);
-    EXPECT_EQ(losing->plyCaptureGain[losing->ply()], 0);
+    EXPECT_EQ(orderCaptures(*losing, list, gain), list);
+    EXPECT_EQ(gain, 0);
 
     TestBoard none;
-    none->plyCaptureGain[none->ply()] = 77;
+    gain = 77;
     generateCaptures(*none, list);
-    EXPECT_EQ(orderCaptures(*none, list), list);
-    EXPECT_EQ(none->plyCaptureGain[none->ply()], 0);
+    EXPECT_EQ(orderCaptures(*none, list, gain), list);
+    EXPECT_EQ(gain, 0);
 }

@@ -18,9 +18,12 @@ static std::vector<std::string> run(Board& b, int (*generator)(Board&, Move*)) {
 
 using Texts = std::vector<std::string>;
 
+// The quiet moves in the order of a history just reset.
+static int quietMoves(Board& b, Move* list) { return generateQuietMoves(b, list); }
+
 TEST(Generators, StartPositionQuietOrder) {
     TestBoard b;
-    EXPECT_EQ(run(*b, generateQuietMoves),
+    EXPECT_EQ(run(*b, quietMoves),
               (Texts{"d2d3", "e2e3", "d2d4", "e2e4", "b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "b2b3",
                      "c2c3", "f2f3", "g2g3", "h2h3", "a2a4", "b2b4", "c2c4", "f2f4", "g2g4", "h2h4"}));
     EXPECT_TRUE(run(*b, generateCaptures).empty());
@@ -35,7 +38,7 @@ TEST(Generators, PromotionsSplitBetweenGenerators) {
               (Texts{"b7b8Q", "b7a8Q", "b7c8Q", "b7b8N", "b7a8N", "b7c8N"}));
     EXPECT_EQ(run(*b, generateUnderpromotions),
               (Texts{"b7b8R", "b7a8R", "b7c8R", "b7b8B", "b7a8B", "b7c8B"}));
-    for (const auto& t : run(*b, generateQuietMoves)) EXPECT_NE(t[0], 'b') << t;
+    for (const auto& t : run(*b, quietMoves)) EXPECT_NE(t[0], 'b') << t;
     // Black promotes on the first rank.
     TestBoard black("4k3/8/8/8/8/8/6p1/4K2R[] b K - 0 1");
     EXPECT_EQ(run(*black, generateCaptures), (Texts{"g2g1Q", "g2h1Q", "g2g1N", "g2h1N"}));
@@ -54,11 +57,11 @@ TEST(Generators, CaptureOrderAndEnPassant) {
 
 TEST(Generators, PawnPushesNeedEmptySquares) {
     TestBoard blockedNear("4k3/8/8/8/8/4n3/4P3/4K3[] w - - 0 1");
-    Texts quiet = run(*blockedNear, generateQuietMoves);
+    Texts quiet = run(*blockedNear, quietMoves);
     EXPECT_FALSE(contains(quiet, "e2e3"));
     EXPECT_FALSE(contains(quiet, "e2e4"));
     TestBoard blockedFar("4k3/8/8/8/4n3/8/4P3/4K3[] w - - 0 1");
-    quiet = run(*blockedFar, generateQuietMoves);
+    quiet = run(*blockedFar, quietMoves);
     EXPECT_TRUE(contains(quiet, "e2e3"));
     EXPECT_FALSE(contains(quiet, "e2e4"));
 }
@@ -66,7 +69,7 @@ TEST(Generators, PawnPushesNeedEmptySquares) {
 TEST(Generators, DropsAndTheirRanks) {
     TestBoard pawn("4k3/8/8/8/8/8/8/4K3[P] w - - 0 1");
     int drops = 0;
-    for (const auto& t : run(*pawn, generateQuietMoves)) {
+    for (const auto& t : run(*pawn, quietMoves)) {
         if (t[1] != '@') continue;
         drops++;
         EXPECT_TRUE(t[3] >= '2' && t[3] <= '7') << t;
@@ -74,7 +77,7 @@ TEST(Generators, DropsAndTheirRanks) {
     EXPECT_EQ(drops, 48);
     TestBoard knight("4k3/8/8/8/8/8/8/4K3[N] w - - 0 1");
     drops = 0;
-    for (const auto& t : run(*knight, generateQuietMoves)) drops += t[1] == '@';
+    for (const auto& t : run(*knight, quietMoves)) drops += t[1] == '@';
     EXPECT_EQ(drops, 62);
 }
 
@@ -97,7 +100,7 @@ TEST(Generators, CastlingConditions) {
     };
     for (const Case& c : cases) {
         TestBoard b(c.fen);
-        Texts quiet = run(*b, generateQuietMoves);
+        Texts quiet = run(*b, quietMoves);
         bool white = b->sideToMove() == WHITE;
         EXPECT_EQ(contains(quiet, white ? "e1g1" : "e8g8"), c.kingSide) << c.fen;
         EXPECT_EQ(contains(quiet, white ? "e1c1" : "e8c8"), c.queenSide) << c.fen;

@@ -38,8 +38,8 @@ static int countUntilEnd(const Move* list) {
 
 static void checkGenerators(Board& b, const Move* legal, int nLegal) {
     Move list[MOVE_LIST_SIZE];
-    for (auto generator : {generateCaptures, generateQuietMoves, generateUnderpromotions,
-                           generateSafeChecks}) {
+    auto quiet = [](Board& board, Move* moves) { return generateQuietMoves(board, moves); };
+    for (int (*generator)(Board&, Move*) : {generateCaptures, +quiet, generateUnderpromotions, generateSafeChecks}) {
         for (Move& m : list) m = 0;
         int n = generator(b, list);
         ASSERT_EQ(n, countUntilEnd(list)) << boardToFen(b);

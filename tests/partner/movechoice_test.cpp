@@ -4,7 +4,6 @@
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "support.h"
@@ -40,7 +39,7 @@ Move choose() {
 TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     setUpGame("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
     EXPECT_TRUE(isLegalMove(gameBoard, choose()));
-    const int64_t nodes = searchNodes, quiesces = quiesceNodes;
+    const int64_t nodes = engineSearch().nodes, quiesces = engineSearch().quiesceNodes;
     EXPECT_GT(nodes, 0);
     EXPECT_EQ(totalSearchNodes, 0);
     EXPECT_TRUE(isLegalMove(gameBoard, choose()));
@@ -51,7 +50,7 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     resetPerGameState();
     EXPECT_EQ(totalSearchNodes, 0);
     EXPECT_EQ(totalQuiesceNodes, 0);
-    EXPECT_EQ(totalThinkTime, 0);
+    EXPECT_EQ(engineSearch().totalThinkTime, 0);
     EXPECT_EQ(decisivePly, 0);
     maxDepth = 0;
 }
@@ -124,10 +123,10 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
         Move out = chooseWithMessages(messages);
         EXPECT_TRUE(isLegalMove(gameBoard, out));
         EXPECT_EQ(messages, "");
-        // searchBoard still holds the root of the last search.
-        EXPECT_EQ(searchBoard.handCount(BLACK, PAWN), c.extra);
-        EXPECT_EQ(searchBoard.handCount(BLACK, KNIGHT), c.extra);
-        EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);
+        // The search board still holds the root of the last search.
+        EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), c.extra);
+        EXPECT_EQ(engineSearch().board.handCount(BLACK, KNIGHT), c.extra);
+        EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
         // "go" counts for one move only.
         EXPECT_EQ(partnerSaidGo, 0);
         partnerSitting = 0;
@@ -155,7 +154,7 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     // Without the pieces from the partner's board the second search finds a defence.
     EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n");
-    EXPECT_EQ(searchBoard.handCount(WHITE, PAWN) + searchBoard.handCount(WHITE, KNIGHT), 0);
+    EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
     EXPECT_EQ(askedPartnerToSit, 0);
     // The next move again assumes no pieces for the opponent and asks nothing.
     EXPECT_EQ(partnerSitting, 1);

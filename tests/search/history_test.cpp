@@ -25,94 +25,88 @@ Move word(const Board& b, const char* text) {
 
 void play(Board& b, std::initializer_list<const char*> moves) {
     for (const char* m : moves) b.makeMove(word(b, m));
-    // What the search would have recorded at the nodes the moves came from.
-    b.plyInCheck[b.ply() - 1] = 0;
-    b.plyCaptureGain[b.ply() - 1] = 0;
 }
 
-int poolSize(int c) {
+int poolSize(const History& h, int c) {
     int n = 0;
-    for (int t = PAWN; t <= KING; t++) n += popCount(historyTargets[t][c][0]) + popCount(historyTargets[t][c][1]);
+    for (int t = PAWN; t <= KING; t++) n += popCount(h.targets[t][c][0]) + popCount(h.targets[t][c][1]);
     return n;
 }
 
 }  // namespace
 
 TEST(History, NewTargetsPushOutTheFirstWeakerMember) {
-    TestBoard start;
-    searchBoard.copyFrom(*start);
-    resetHistory();
+    History h;
+    h.reset();
     const Bitboard centre = bits({"d3", "d4", "d5", "d6", "e3", "e4", "e5", "e6"});
-    historyUpdate(makeMoveWord(sq("b1"), sq("a3"), KNIGHT), 4);
-    EXPECT_EQ(historyTargets[PAWN][WHITE][0], centre & ~bits({"d3"}));
-    EXPECT_EQ(historyTargets[KNIGHT][WHITE][0], centre | bits({"a3"}));
-    historyUpdate(makeMoveWord(DROP_FROM, sq("f5"), KNIGHT), 1);
-    EXPECT_EQ(historyTargets[PAWN][WHITE][0], centre & ~bits({"d3", "d4"}));
-    EXPECT_EQ(historyTargets[KNIGHT][WHITE][1], bits({"f5"}));
-    historyUpdate(makeMoveWord(sq("a1"), sq("a2"), ROOK), 0);  // a count of 0 beats nobody
-    historyUpdate(makeMoveWord(sq("b1"), sq("a3"), KNIGHT), 2);  // already preferred: only counts
-    EXPECT_EQ(historyCount[sq("a3")][KNIGHT][WHITE][0], 6u);
-    EXPECT_EQ(historyTargets[PAWN][WHITE][0], centre & ~bits({"d3", "d4"}));
-    EXPECT_EQ(historyTargets[ROOK][WHITE][0], centre);
-    EXPECT_EQ(historyTargets[PAWN][BLACK][0], centre);
+    historyUpdate(h, WHITE, makeMoveWord(sq("b1"), sq("a3"), KNIGHT), 4);
+    EXPECT_EQ(h.targets[PAWN][WHITE][0], centre & ~bits({"d3"}));
+    EXPECT_EQ(h.targets[KNIGHT][WHITE][0], centre | bits({"a3"}));
+    historyUpdate(h, WHITE, makeMoveWord(DROP_FROM, sq("f5"), KNIGHT), 1);
+    EXPECT_EQ(h.targets[PAWN][WHITE][0], centre & ~bits({"d3", "d4"}));
+    EXPECT_EQ(h.targets[KNIGHT][WHITE][1], bits({"f5"}));
+    historyUpdate(h, WHITE, makeMoveWord(sq("a1"), sq("a2"), ROOK), 0);  // a count of 0 beats nobody
+    historyUpdate(h, WHITE, makeMoveWord(sq("b1"), sq("a3"), KNIGHT), 2);  // already preferred: only counts
+    EXPECT_EQ(h.count[sq("a3")][KNIGHT][WHITE][0], 6u);
+    EXPECT_EQ(h.targets[PAWN][WHITE][0], centre & ~bits({"d3", "d4"}));
+    EXPECT_EQ(h.targets[ROOK][WHITE][0], centre);
+    EXPECT_EQ(h.targets[PAWN][BLACK][0], centre);
 
     // Once the pawn set is empty the rook set gives up its lowest member.
     const char* targets[] = {"h3", "h4", "h5", "h6", "g3", "g4", "g5"};
-    for (const char* t : targets) historyUpdate(makeMoveWord(sq("g1"), sq(t), QUEEN), 3);
-    EXPECT_EQ(historyTargets[PAWN][WHITE][0], 0u);
-    EXPECT_EQ(historyTargets[ROOK][WHITE][0], centre & ~bits({"d3"}));
-    EXPECT_EQ(poolSize(WHITE), 48);
-    EXPECT_EQ(poolSize(BLACK), 48);
+    for (const char* t : targets) historyUpdate(h, WHITE, makeMoveWord(sq("g1"), sq(t), QUEEN), 3);
+    EXPECT_EQ(h.targets[PAWN][WHITE][0], 0u);
+    EXPECT_EQ(h.targets[ROOK][WHITE][0], centre & ~bits({"d3"}));
+    EXPECT_EQ(poolSize(h, WHITE), 48);
+    EXPECT_EQ(poolSize(h, BLACK), 48);
 
     // King members are never pushed out, however weak.
     for (int t = PAWN; t <= QUEEN; t++)
         for (int k = 0; k < 2; k++)
-            for (Bitboard b = historyTargets[t][WHITE][k]; b;) historyCount[popLowest(b)][t][WHITE][k] = 100;
-    const Bitboard kingSet = historyTargets[KING][WHITE][0];
-    historyUpdate(makeMoveWord(sq("c1"), sq("b2"), BISHOP), 50);
-    EXPECT_EQ(historyTargets[KING][WHITE][0], kingSet);
-    EXPECT_EQ(historyTargets[BISHOP][WHITE][0] & bits({"b2"}), 0u);
-    resetHistory();
+            for (Bitboard b = h.targets[t][WHITE][k]; b;) h.count[popLowest(b)][t][WHITE][k] = 100;
+    const Bitboard kingSet = h.targets[KING][WHITE][0];
+    historyUpdate(h, WHITE, makeMoveWord(sq("c1"), sq("b2"), BISHOP), 50);
+    EXPECT_EQ(h.targets[KING][WHITE][0], kingSet);
+    EXPECT_EQ(h.targets[BISHOP][WHITE][0] & bits({"b2"}), 0u);
 }
 
 TEST(History, DecayDividesCountsByFive) {
-    resetHistory();
-    historyCount[sq("a3")][KNIGHT][WHITE][0] = 14;
-    historyCount[sq("f5")][QUEEN][BLACK][1] = 4;
-    historyCount[sq("h8")][KING][BLACK][0] = 1000;
-    const Bitboard before = historyTargets[PAWN][WHITE][0];
-    decayHistory();
-    EXPECT_EQ(historyCount[sq("a3")][KNIGHT][WHITE][0], 2u);
-    EXPECT_EQ(historyCount[sq("f5")][QUEEN][BLACK][1], 0u);
-    EXPECT_EQ(historyCount[sq("h8")][KING][BLACK][0], 200u);
-    EXPECT_EQ(historyTargets[PAWN][WHITE][0], before);
-    resetHistory();
+    History h;
+    h.reset();
+    h.count[sq("a3")][KNIGHT][WHITE][0] = 14;
+    h.count[sq("f5")][QUEEN][BLACK][1] = 4;
+    h.count[sq("h8")][KING][BLACK][0] = 1000;
+    const Bitboard before = h.targets[PAWN][WHITE][0];
+    decayHistory(h);
+    EXPECT_EQ(h.count[sq("a3")][KNIGHT][WHITE][0], 2u);
+    EXPECT_EQ(h.count[sq("f5")][QUEEN][BLACK][1], 0u);
+    EXPECT_EQ(h.count[sq("h8")][KING][BLACK][0], 200u);
+    EXPECT_EQ(h.targets[PAWN][WHITE][0], before);
 }
 
 TEST(TacticalTests, RecaptureAndStandPat) {
     struct Case {
         const char* fen;
         std::initializer_list<const char*> moves;
-        int checkBefore;  // plyInCheck of the node before the last move
+        bool checkBefore;  // the side that made the last move was in check before it
         bool recapture, standPat;
     } cases[] = {
         // Pawn takes knight, pawn takes back unsupported.
-        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, 0, true, true},
+        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, false, true, true},
         // The recapturing pawn is supported: no extension, unless it answered a check.
-        {"4k3/8/2p1p3/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, 0, false, true},
-        {"4k3/8/2p1p3/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, 1, true, true},
+        {"4k3/8/2p1p3/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, false, false, true},
+        {"4k3/8/2p1p3/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "c6d5"}, true, true, true},
         // Knight takes pawn, pawn takes knight: won 92 more than it lost, no standing pat.
-        {"4k3/8/4p3/3p4/8/2N5/8/4K3 w - - 0 1", {"c3d5", "e6d5"}, 0, true, false},
+        {"4k3/8/4p3/3p4/8/2N5/8/4K3 w - - 0 1", {"c3d5", "e6d5"}, false, true, false},
         // A quiet move, or a capture elsewhere.
-        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "e8e7"}, 0, false, true},
-        {"4k3/8/2p5/3n1p2/4P3/8/8/4K3 w - - 0 1", {"e4d5", "f5f4", "d5c6"}, 0, false, true},
+        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", {"e4d5", "e8e7"}, false, false, true},
+        {"4k3/8/2p5/3n1p2/4P3/8/8/4K3 w - - 0 1", {"e4d5", "f5f4", "d5c6"}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         TestBoard b(c.fen);
         play(*b, c.moves);
-        b->plyInCheck[b->ply() - 1] = c.checkBefore;
-        EXPECT_EQ(recaptureTest(*b), c.recapture);
+        EXPECT_EQ(recaptureTest(*b, c.checkBefore), c.recapture);
         EXPECT_EQ(standPatAllowed(*b), c.standPat);
     }
 }
@@ -122,8 +116,11 @@ TEST(TacticalTests, ThreatTest) {
         const char* fen;
         const char* move;
         bool threat;
+        int gainBefore = 0;  // best capture gain of the position the move was made from
     } cases[] = {
         {"4k3/8/8/3q4/8/8/8/1N2K3 w - - 0 1", "b1c3", true},     // attacks an undefended queen
+        // ... worth less than a capture the move passed up.
+        {"4k3/8/8/3q4/8/8/8/1N2K3 w - - 0 1", "b1c3", false, 390},
         {"4k3/8/8/3q4/1p6/8/8/1N2K3 w - - 0 1", "b1c3", false},  // from a square it loses
         {"4k3/8/8/3q4/1p6/8/1P6/1N2K3 w - - 0 1", "b1c3", true}, // same square, defended
         {"4k3/8/4p3/3q4/8/8/8/1N2K3 w - - 0 1", "b1c3", true},   // defended queen, worth more
@@ -138,7 +135,7 @@ TEST(TacticalTests, ThreatTest) {
         TestBoard b(c.fen);
         int to = sq(c.move + 2);
         play(*b, {c.move});
-        EXPECT_EQ(threatTest(*b, to), c.threat);
+        EXPECT_EQ(threatTest(*b, to, c.gainBefore), c.threat);
     }
 }
 

@@ -1,10 +1,12 @@
+#include <memory>
+
 #include "board/clock.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
+#include "search/host.h"
 #include "search/parameters.h"
-#include "search/quiesce.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "support.h"
@@ -14,7 +16,10 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-// The game board at the position, copied to the search board, with no limits set.
+std::unique_ptr<Search> s;
+SearchLimits limits;
+
+// The game board at the position, copied to a new search's board, with no limits set.
 void setUpRoot(const char* fen, bool bughouse = false) {
     initTestTables();
     ensureTestTables();
@@ -25,20 +30,20 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     if (fen) setupFromFen(gameBoard, fen);
     gameBoard.setComputerColor(gameBoard.sideToMove());
     gameBoard.startMoveClock();
-    searchBoard.copyFrom(gameBoard);
+    s = std::make_unique<Search>(searchHost());
+    s->board.copyFrom(gameBoard);
+    limits = SearchLimits();
     variantIsCrazyhouse = !bughouse;
-    maxDepth = 0;
     nullReduct = 2;
     analyzeMode = forceMode = xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
     ratingDifference = 0;
-    searchNodes = 0;
 }
 
 // Runs the search and returns what it wrote.
 std::string deepen(Move& out, int& score) {
     CaptureStdout();
-    iterativeDeepening(MAX_ITERATIONS, out, score);
+    s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
     return GetCapturedStdout();
 }
 
@@ -77,27 +82,27 @@ TEST(Iterate, MoveBudgets) {
     for (const Case& c : cases) {
         gameBoard.setTimeLeft(gameBoard.computerColor(), c.own);
         gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), c.opp);
-        maxDepth = c.depthLimit;
-        clockGiven = c.clock;
-        analyzeMode = c.analysing;
-        computeMoveBudget();
+        s->limits.depth = c.depthLimit;
+        s->limits.clockGiven = c.clock;
+        s->limits.analysis = c.analysing;
+        s->computeMoveBudget();
         EXPECT_DOUBLE_EQ(moveBudget, c.budget) << c.own << " " << c.opp << " sd " << c.depthLimit;
     }
-    maxDepth = analyzeMode = clockGiven = 0;
+    s->limits = SearchLimits();
     // Doublings stop at a quarter of the time left.
     gameBoard.setTimeLeft(gameBoard.computerColor(), 2000);
     gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), 0);
-    computeMoveBudget();
+    s->computeMoveBudget();
     EXPECT_DOUBLE_EQ(moveBudget, 50);
-    for (int i = 0; i < 3; i++) scaleMoveBudget(2);
+    for (int i = 0; i < 3; i++) s->scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 400);
-    scaleMoveBudget(2);
+    s->scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 500);
     // Bughouse draws 1 to 2.8 seconds, within the same limit.
     variantIsCrazyhouse = 0;
     for (int own : {100000, 6000}) {
         gameBoard.setTimeLeft(gameBoard.computerColor(), own);
-        computeMoveBudget();
+        s->computeMoveBudget();
         EXPECT_GE(moveBudget, own > 20000 ? 1000 : 0);
         EXPECT_LE(moveBudget, own > 20000 ? 2799 : own / 4);
     }
@@ -111,7 +116,7 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
     } cases[] = {{3, 2}, {4, 3}, {2, 1}, {1, 1}, {-4, 1}};
     for (auto c : cases) {
         setUpRoot("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
-        maxDepth = c.limit;
+        limits.depth = c.limit;
         Move out;
         int score;
         std::string text = deepen(out, score);
@@ -119,7 +124,7 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
         EXPECT_TRUE(isLegalMove(gameBoard, out));
         EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos);
     }
-    maxDepth = 0;
+    limits.depth = 0;
 }
 
 TEST(Iterate, SingleLegalMove) {
@@ -132,7 +137,7 @@ TEST(Iterate, SingleLegalMove) {
     EXPECT_EQ(moveText(out), "h8g8");
     // In bughouse the same position is searched (and its quick mate ends the search).
     setUpRoot(fen, true);
-    maxDepth = 6;
+    limits.depth = 6;
     std::string text = deepen(out, score);
     EXPECT_EQ(moveText(out), "h8g8");
     EXPECT_NE(text.find("Found move: h8g8"), std::string::npos) << text;
@@ -142,14 +147,14 @@ TEST(Iterate, SingleLegalMove) {
 TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     setUpRoot(nullptr);
     // A line left over from an earlier search must not be reported.
-    pv[0][0] = makeMoveWord(33, 35, PAWN);
-    pvLength[0] = 1;
+    s->pv[0][0] = makeMoveWord(33, 35, PAWN);
+    s->pvLength[0] = 1;
     stopSearch = 1;
     Move out;
     int score;
     std::string text = deepen(out, score);
-    EXPECT_EQ(out, plyMoves[0][0]);
-    EXPECT_EQ(pvLength[0], 0);
+    EXPECT_EQ(out, s->plyMoves[0][0]);
+    EXPECT_EQ(s->pvLength[0], 0);
     EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos) << text;
     EXPECT_EQ(text.find("e2e4"), std::string::npos) << text;
     stopSearch = 0;
@@ -158,8 +163,8 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
 TEST(Iterate, RootEntryFromTheTable) {
     setUpRoot(nullptr);
     const Move d2d4 = makeMoveWord(25, 27, PAWN);
-    transStore(searchBoard, 20, d2d4, 35, -100, 100);
-    maxDepth = 8;
+    transStore(s->board, 20, d2d4, 35, -100, 100);
+    limits.depth = 8;
     Move out;
     int score;
     std::string text = deepen(out, score);
@@ -169,46 +174,46 @@ TEST(Iterate, RootEntryFromTheTable) {
     // An exact entry whose move is no root move (a key collision) is not used.
     setUpRoot(nullptr);
     const Move collision = makeMoveWord(38, 36, PAWN);  // e7e5: no move of White's
-    transStore(searchBoard, 20, collision, 35, -100, 100);
-    maxDepth = 2;
+    transStore(s->board, 20, collision, 35, -100, 100);
+    limits.depth = 2;
     text = deepen(out, score);
     EXPECT_EQ(text.find("already searched"), std::string::npos);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     // The root is left stored, exact and without a move, at the contempt score, so that a
     // repetition inside the search scores it.
     setUpRoot(nullptr);
-    maxDepth = 2;
+    limits.depth = 2;
     ratingDifference = 50;
     deepen(out, score);
-    std::optional<TransEntry> e = transProbe(searchBoard);
+    std::optional<TransEntry> e = transProbe(s->board);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->score, -50);
     EXPECT_FALSE(isMove(e->move));
     ratingDifference = 0;
-    maxDepth = 0;
+    limits.depth = 0;
 }
 
 TEST(Iterate, ThinkingLines) {
     setUpRoot(nullptr);
     const char* line[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "b1c3", "g8f6", "d2d3", "d7d6"};
     auto setLine = [&](int n) {
-        Board& b = searchBoard;
+        Board& b = s->board;
         for (int i = 0; i < n; i++) {
-            pv[0][i] = parseMove(b, line[i]);
-            b.makeMove(pv[0][i]);
+            s->pv[0][i] = parseMove(b, line[i]);
+            b.makeMove(s->pv[0][i]);
         }
         for (int i = 0; i < n; i++) b.unmakeMove();
-        pvLength[0] = n;
+        s->pvLength[0] = n;
     };
     auto think = [](int score) {
-        lastThinkingTime = clockMs() - 1000;
+        s->lastThinkingTime = clockMs() - 1000;
         CaptureStdout();
-        printThinking(score);
+        s->printThinking(score);
         return GetCapturedStdout();
     };
-    iteration = 7;
-    searchNodes = 12345;
+    s->iteration = 7;
+    s->nodes = 12345;
     const std::string nine = "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 b1c3 g8f6 d2d3  ..";
     struct Case {
         int moves;
@@ -227,9 +232,9 @@ TEST(Iterate, ThinkingLines) {
         EXPECT_EQ(text.substr(28), c.text + "\n") << c.moves;
     }
     // Lines closer than 20 ms together are not written.
-    lastThinkingTime = clockMs();
+    s->lastThinkingTime = clockMs();
     CaptureStdout();
-    printThinking(0);
+    s->printThinking(0);
     EXPECT_EQ(GetCapturedStdout(), "");
 
     // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
@@ -259,5 +264,5 @@ TEST(Iterate, ThinkingLines) {
     decisivePly = 0;
     stopSearch = 0;
     // The board is left as it was.
-    EXPECT_EQ(searchBoard.ply(), gameBoard.ply());
+    EXPECT_EQ(s->board.ply(), gameBoard.ply());
 }

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "driver/state.h"
 #include "partner/movechoice.h"
-#include "search/ponder.h"
+#include "search/host.h"
+#include "search/search.h"
 #include "search/transtable.h"
 #include "support.h"
 
@@ -12,8 +14,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-// A crazyhouse position with the engine's opponent to move and no game running, so that
-// a ponder that has searched every depth returns instead of waiting for input.
+std::unique_ptr<Search> s;
+
+// A crazyhouse position with the engine's opponent to move, pondered on by a new search.
 std::string ponderOn(const char* fen) {
     initTestTables();
     ensureTestTables();
@@ -25,8 +28,10 @@ std::string ponderOn(const char* fen) {
     variantIsCrazyhouse = 1;
     gameInProgress = 0;
     stopSearch = 0;
+    s = std::make_unique<Search>(searchHost());
+    s->board.copyFrom(gameBoard);
     CaptureStdout();
-    ponder();
+    s->ponder();
     return GetCapturedStdout();
 }
 
@@ -48,8 +53,8 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
     EXPECT_EQ(passes, 26) << text;
     EXPECT_EQ(text.substr(text.size() - 3), "]\n\n");
     EXPECT_EQ(pondering, 0);
-    // The search board is left as a copy of the game board.
-    EXPECT_TRUE(samePosition(searchBoard, gameBoard));
+    // The search board is left as it was.
+    EXPECT_TRUE(samePosition(s->board, gameBoard));
 }
 
 TEST(Ponder, NothingWhenTheOpponentCannotMove) {

@@ -1,6 +1,9 @@
 #include "eval/evaluation.h"
-#include "partner/movechoice.h"
-#include "search/quiesce.h"
+#include <memory>
+
+#include "search/control.h"
+#include "search/host.h"
+#include "search/search.h"
 #include "support.h"
 
 namespace {
@@ -12,10 +15,12 @@ Move word(const Board& b, const char* text) {
     return makeMoveWord(from, sq(text + 2), b.square[from]);
 }
 
-// searchBoard set from FEN text.
-void searchFrom(const char* fen) {
+// A search of the position set from FEN text.
+std::unique_ptr<Search> searchFrom(const char* fen) {
     TestBoard b(fen);
-    searchBoard.copyFrom(*b);
+    auto search = std::make_unique<Search>(searchHost());
+    search->board.copyFrom(*b);
+    return search;
 }
 
 const char* const PAWN_TAKES_KNIGHT = "4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1";
@@ -25,13 +30,13 @@ const char* const PAWN_TAKES_KNIGHT = "4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1";
 TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
     stopSearch = 0;
     // Pawn takes knight, pawn takes back: the line ends where no capture is left.
-    searchFrom(PAWN_TAKES_KNIGHT);
-    int64_t nodes = quiesceNodes;
-    int score = quiesce(-32000, 32000, 0);
-    EXPECT_EQ(quiesceNodes - nodes, 2);
-    searchBoard.makeMove(word(searchBoard, "e4d5"));
-    searchBoard.makeMove(word(searchBoard, "c6d5"));
-    EXPECT_EQ(score, eval(searchBoard, false));
+    auto s = searchFrom(PAWN_TAKES_KNIGHT);
+    int64_t nodes = s->quiesceNodes;
+    int score = s->quiesce(-32000, 32000, 0);
+    EXPECT_EQ(s->quiesceNodes - nodes, 2);
+    s->board.makeMove(word(s->board, "e4d5"));
+    s->board.makeMove(word(s->board, "c6d5"));
+    EXPECT_EQ(score, eval(s->board, false));
 
     struct Case {
         const char* fen;
@@ -43,40 +48,40 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
     };
     for (const Case& c : standPat) {
         SCOPED_TRACE(c.fen);
-        searchFrom(c.fen);
-        nodes = quiesceNodes;
-        EXPECT_EQ(quiesce(-32000, 32000, 0), eval(searchBoard, false));
-        EXPECT_EQ(quiesceNodes - nodes, c.nodes);
+        s = searchFrom(c.fen);
+        nodes = s->quiesceNodes;
+        EXPECT_EQ(s->quiesce(-32000, 32000, 0), eval(s->board, false));
+        EXPECT_EQ(s->quiesceNodes - nodes, c.nodes);
     }
 }
 
 TEST(Quiesce, CutOffsAndLimits) {
     stopSearch = 0;
-    searchFrom(PAWN_TAKES_KNIGHT);
-    const int standPat = eval(searchBoard, false);
-    int64_t nodes = quiesceNodes;
-    EXPECT_EQ(quiesce(-32000, standPat, 0), standPat);  // fails high before any capture
-    EXPECT_EQ(quiesceNodes - nodes, 1);
+    auto s = searchFrom(PAWN_TAKES_KNIGHT);
+    const int standPat = eval(s->board, false);
+    int64_t nodes = s->quiesceNodes;
+    EXPECT_EQ(s->quiesce(-32000, standPat, 0), standPat);  // fails high before any capture
+    EXPECT_EQ(s->quiesceNodes - nodes, 1);
 
-    nodes = quiesceNodes;
-    EXPECT_EQ(quiesce(-32000, 32000, SEARCH_PLIES), standPat);
-    EXPECT_EQ(quiesceNodes, nodes);
-    EXPECT_GT(quiesce(-32000, 32000, SEARCH_PLIES - 1), standPat);
+    nodes = s->quiesceNodes;
+    EXPECT_EQ(s->quiesce(-32000, 32000, SEARCH_PLIES), standPat);
+    EXPECT_EQ(s->quiesceNodes, nodes);
+    EXPECT_GT(s->quiesce(-32000, 32000, SEARCH_PLIES - 1), standPat);
 
-    nodes = quiesceNodes;
-    searchBoard.ply_ = LAST_MOVE_PLY + 1;  // the game's history is full: no move can be made
-    EXPECT_EQ(quiesce(-32000, 32000, 0), standPat);
-    EXPECT_EQ(quiesceNodes, nodes);
-    searchBoard.ply_ = 1;
+    nodes = s->quiesceNodes;
+    s->board.ply_ = LAST_MOVE_PLY + 1;  // the game's history is full: no move can be made
+    EXPECT_EQ(s->quiesce(-32000, 32000, 0), standPat);
+    EXPECT_EQ(s->quiesceNodes, nodes);
+    s->board.ply_ = 1;
 
     stopSearch = 1;
-    nodes = quiesceNodes;
-    EXPECT_EQ(quiesce(-32000, 32000, 0), standPat);
-    EXPECT_EQ(quiesceNodes, nodes);
+    nodes = s->quiesceNodes;
+    EXPECT_EQ(s->quiesce(-32000, 32000, 0), standPat);
+    EXPECT_EQ(s->quiesceNodes, nodes);
     stopSearch = 0;
 
     // The side that has just moved left its king attacked.
-    searchFrom("k3r3/8/8/8/8/2r5/4N3/4K3 w - - 0 1");
-    searchBoard.makeMove(word(searchBoard, "e2c3"));
-    EXPECT_EQ(quiesce(-32000, 32000, 1), 32000);
+    s = searchFrom("k3r3/8/8/8/8/2r5/4N3/4K3 w - - 0 1");
+    s->board.makeMove(word(s->board, "e2c3"));
+    EXPECT_EQ(s->quiesce(-32000, 32000, 1), 32000);
 }

@@ -1,6 +1,9 @@
+#include <memory>
+
 #include "board/clock.h"
 #include "board/notation.h"
 #include "partner/movechoice.h"
+#include "search/host.h"
 #include "search/parameters.h"
 #include "search/search.h"
 #include "search/transtable.h"
@@ -8,22 +11,24 @@
 
 namespace {
 
-// Puts the position on the search board with the default search parameters.
-void setUpSearch(const char* fen, bool bughouse = false) {
+// A search of the position with the default search parameters.
+std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     ensureTestTables();
     clearTransTable();
     TestBoard board(fen, bughouse);
-    searchBoard.copyFrom(*board);
+    auto search = std::make_unique<Search>(searchHost());
+    search->board.copyFrom(*board);
     variantIsCrazyhouse = !bughouse;
     nullReduct = 2;
     selectiveDepth = 3;
     capExt = 2;
     checkExt = 3;
     forceExt = 2;
-    iteration = 10;
+    search->iteration = 10;
     stopSearch = 0;
     sitting = 0;
     moveBudget = 1e9;
+    return search;
 }
 
 }  // namespace
@@ -97,19 +102,21 @@ TEST(Search, MateAndStalemateScores) {
         {"7k/8/6K1/8/8/8/8/R7[] b - - 0 1", false, 20, -29980},
     };
     for (const Case& c : cases) {
-        setUpSearch(c.fen, c.bughouse);
-        EXPECT_EQ(search(-INFINITE_SCORE, INFINITE_SCORE, c.depth, 1, 0), c.score) << c.fen << c.bughouse;
+        auto search = setUpSearch(c.fen, c.bughouse);
+        EXPECT_EQ(search->search(-INFINITE_SCORE, INFINITE_SCORE, c.depth, 1, 0), c.score) << c.fen << c.bughouse;
     }
     variantIsCrazyhouse = 1;
 }
 
 TEST(Search, FindsTheMateAndItsLine) {
     // A rook dropped on the back rank mates; Black has nothing in hand to block with.
-    setUpSearch("6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1");
-    int score = search(-INFINITE_SCORE, INFINITE_SCORE, 20, 1, 0);
+    auto search = setUpSearch("6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1");
+    int score = search->search(-INFINITE_SCORE, INFINITE_SCORE, 20, 1, 0);
     EXPECT_GE(score, 29980);
+    const auto& pv = search->pv;
+    const auto& pvLength = search->pvLength;
     ASSERT_GE(pvLength[1], 1);
-    Board& b = searchBoard;
+    Board& b = search->board;
     // The line is playable move by move and ends in mate.
     int made = 0;
     for (int i = 0; i < pvLength[1]; i++, made++) ASSERT_TRUE(isLegalMove(b, pv[1][i])) << i;
@@ -123,14 +130,13 @@ TEST(Search, FindsTheMateAndItsLine) {
 }
 
 TEST(Search, AnInterruptedSearchStoresNothing) {
-    setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
+    auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
     // The clock runs out at once: the next real input poll stops the search.
     gameBoard.startMoveClock();
     moveBudget = 0;
-    searchNodes = 0;
-    search(-50, 0, 40, 1, 0);
+    search->search(-50, 0, 40, 1, 0);
     EXPECT_EQ(stopSearch, 1);
-    EXPECT_FALSE(transProbe(searchBoard));
+    EXPECT_FALSE(transProbe(search->board));
     stopSearch = 0;
     moveBudget = 1e9;
 }
@@ -147,4 +153,27 @@ TEST(Search, NullMovePassesTheTurnAndRestores) {
     EXPECT_EQ(board->hashKey, before->hashKey);
     unmakeNullMove(*board);
     EXPECT_TRUE(samePosition(*board, *before));
+}
+
+TEST(Search, TwoSearchesKeepTheirOwnState) {
+    const char* italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 4 4";
+    const char* drops = "r1b1k2r/ppp2ppp/2n2n2/3qp3/1b6/2NP1N2/PPP2PPP/R1BQKB1R[Pp] w KQkq - 0 7";
+    auto first = setUpSearch(italian);
+    auto second = setUpSearch(drops);
+    TestBoard italianBoard(italian);
+    const int score = first->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0);
+    const Move best = first->pv[1][0];
+    const int64_t nodes = first->nodes;
+    clearTransTable();
+    second->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0);
+    EXPECT_GT(second->nodes, 0);
+    // The second search left the first one's board, line and counts alone ...
+    EXPECT_TRUE(samePosition(first->board, *italianBoard));
+    EXPECT_EQ(first->pv[1][0], best);
+    EXPECT_EQ(first->nodes, nodes);
+    // ... and a fresh search of the first position repeats it exactly.
+    auto again = setUpSearch(italian);
+    EXPECT_EQ(again->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0), score);
+    EXPECT_EQ(again->nodes, nodes);
+    EXPECT_EQ(again->pv[1][0], best);
 }
