@@ -120,7 +120,7 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
                   "while read -r line; do\n"
                   "  printf '%s\\n' \"$line\" >> input.log\n"
                   "  case \"$line\" in\n"
-                  "    protover*) echo 'feature usermove=1 name=1 myname=\"fake one\" done=1' ;;\n"
+                  "    protover*) [ $1 = silent ] || echo 'feature usermove=1 name=1 myname=\"fake one\" done=1' ;;\n"
                   "    go) case $1 in\n"
                   "        silent) echo 'tellics ptell sit'; echo 'tellics say hello' ;;\n"
                   "        illegal) echo 'move e2e5' ;;\n"
@@ -159,8 +159,11 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
         bool fault = std::string(c.mode) == "illegal" || std::string(c.mode) == "crash";
         EXPECT_EQ(r.status, fault ? 1 : 0) << r.output;
         std::string heard = scratch.read(std::string(c.mode) + "/game-1/B-white/input.log");
-        for (const char* line : {"xboard\nprotover 2\naccepted usermove\n", "\nvariant bughouse\n", "\nlevel 0 0:03 0\n",
-                                 "\nname qd\n", "\npartner qb\n", "\nholding [] []\n", "\notim 300\ngo\n"})
+        // The silent one offers no features, so it gets protocol 1.
+        bool protocol1 = std::string(c.mode) == "silent";
+        for (const char* line : {protocol1 ? "xboard\nprotover 2\nnew\n" : "xboard\nprotover 2\naccepted usermove\n",
+                                 "\nvariant bughouse\n", "\nlevel 0 0:03 0\n", "\nname qd\n", "\npartner qb\n",
+                                 "\nholding [] []\n", "\notim 300\ngo\n"})
             EXPECT_NE(heard.find(line), std::string::npos) << c.mode << ": " << line << " in\n" << heard;
         if (std::string(c.mode) == "silent") {
             // Its partner's greeting reached it; its own ptell reached the partner, its other
