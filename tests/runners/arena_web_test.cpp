@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -45,6 +46,14 @@ std::string stateMatching(httplib::Client& client, const std::regex& pattern, in
 
 TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     Scratch scratch;
+    // The person's opponent opens and then thinks for ever, so that the turn stays clear.
+    std::string opponent = scratch.path + "/opponent.sh";
+    {
+        std::ofstream script(opponent);
+        script << "#!/bin/sh\nwhile read -r line; do case \"$line\" in go) echo 'move e2e4' ;; quit) exit 0 ;; esac; done\n";
+    }
+    ASSERT_EQ(chmod(opponent.c_str(), 0755), 0);
+    std::string opponentCommand = "cmd=" + opponent;
     int port = freePort();
     std::string portText = std::to_string(port), engine = std::string("cmd=") + QUILLBRAE_BIN;
     pid_t arena = fork();
@@ -52,13 +61,13 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
         freopen((scratch.path + "/arena.log").c_str(), "w", stdout);
         execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-webroot", scratch.path.c_str(), "-tc", "120+0",
               "-dir", (scratch.path + "/run").c_str(), "-seat", "A-white", "name=qa", engine.c_str(), "-seat",
-              "A-black", "name=qb", engine.c_str(), "-seat", "B-white", "name=qc", engine.c_str(), "-seat", "B-black",
+              "A-black", "name=qb", engine.c_str(), "-seat", "B-white", "name=qc", opponentCommand.c_str(), "-seat", "B-black",
               "name=you", "cmd=human", static_cast<char*>(nullptr));
         _exit(127);
     }
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(5, 0);
-    // The engine at B-white moves first; then the person at B-black may.
+    // B-white moves first; then the person at B-black may.
     std::string state = stateMatching(client, std::regex("\"B-black\":\\[\"[^\\]]+\\]"), 20000);
     EXPECT_NE(state.find("\"B-black\":{\"name\":\"you\",\"human\":true}"), std::string::npos) << state;
     const struct {
