@@ -1,5 +1,6 @@
 #include "driver/uci.h"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <sstream>
@@ -179,8 +180,9 @@ static void go(const std::vector<std::string>& w) {
     bool infinite = false, ponder = false;
     for (size_t i = 1; i < w.size(); i++) {
         const std::string& k = w[i];
-        if (k == "wtime") times[WHITE] = number(w, ++i);
-        else if (k == "btime") times[BLACK] = number(w, ++i);
+        // A flag that has fallen shows as a negative time: none left.
+        if (k == "wtime") times[WHITE] = std::max(0, number(w, ++i));
+        else if (k == "btime") times[BLACK] = std::max(0, number(w, ++i));
         else if (k == "movetime") moveTime = number(w, ++i);
         else if (k == "depth") depth = number(w, ++i);
         else if (k == "nodes") nodes = number(w, ++i);

@@ -30,6 +30,8 @@ static Move reportedMove = NO_MOVE, expectedReply = NO_MOVE;
 // The last line reported, so that the search's closing report of it is not sent twice.
 static ThinkingReport lastReport{};
 static Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
+// The depth limit of the command line and settings file, in force before any "sd" of the interface.
+static int startupMaxDepth = 0;
 
 static int thinkingScore(int score) {
     if (score > MATE_BOUND) return 100000 + mateInMoves(score);
@@ -159,6 +161,7 @@ bool xboard2Command(const char* line) {
 
     if (is("protover")) {
         if (readNumber(rest.c_str()) < 2) return true;
+        if (protocolVersion < 2) startupMaxDepth = maxDepth;
         protocolVersion = 2;
         thinkingSink = reportThinking;
         sendFeatures();
@@ -172,7 +175,8 @@ bool xboard2Command(const char* line) {
     } else if (is("setboard")) {
         setBoard(rest);
     } else if (is("new")) {
-        maxDepth = 0;
+        // The interface's depth limit ends with the game; the command line's stays.
+        maxDepth = startupMaxDepth;
         startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
     } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.

@@ -181,6 +181,17 @@ TEST(Protocol2, FixedTimeNewGameOfTheVariantPlayotherHintAndResult) {
     EXPECT_EQ(engine.wait(), 0);
 }
 
+TEST(Protocol2, NewEndsTheInterfacesDepthLimitButNotTheCommandLines) {
+    TempDir dir;
+    Engine engine(dir, {"-sd", "3"});
+    startProtocol2(engine);
+    for (const char* line : {"easy", "new", "sd 6", "new"}) engine.reply(line);
+    engine.send("go\n");
+    EXPECT_NE(engine.expect("move ").find("fply: 2 "), std::string::npos);
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
 TEST(Protocol2, AnalysisStatusAndExit) {
     TempDir dir;
     Engine engine(dir);
