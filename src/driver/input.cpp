@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -55,7 +57,27 @@ static bool readerGives(char c, bool end) {
     return true;
 }
 
+// Reads the first line's first word as it comes: "uci" means UCI, whose positions carry long
+// games, so every later line is kept whole, also those read before the command is run.
+class FirstWord {
+public:
+    void see(char c) {
+        if (done_) return;
+        if (c == '\n' || (std::isspace((unsigned char)c) && !word_.empty())) {
+            done_ = true;
+            if (word_ == "uci") allowLongInputLines();
+        } else if (!std::isspace((unsigned char)c) && c != '\0' && word_.size() < 8) {
+            word_ += c;
+        }
+    }
+
+private:
+    std::string word_;
+    bool done_ = false;
+};
+
 static void inputThreadMain() {
+    FirstWord firstWord;
     while (inputLineCount != -1) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         int ready = poll(fds, 2, -1);
@@ -74,10 +96,16 @@ static void inputThreadMain() {
             break;
         }
         if (!readerGives(c, false)) break;
+        firstWord.see(c);
     }
     std::lock_guard<std::mutex> lock(inputLock);
     readerFinished = true;
     inputChanged.notify_all();
+}
+
+void allowLongInputLines() {
+    std::lock_guard<std::mutex> lock(inputLock);
+    inputRing.allowLongLines();
 }
 
 void startInputThread() {

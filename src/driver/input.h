@@ -11,6 +11,9 @@ extern int quitAtEndOfInput;
 // Lines of standard input run so far.
 extern int64_t inputLinesTaken;
 
+// Keeps input lines whole up to the ring's size instead of cutting them at 511 characters (UCI
+// positions carry the whole game).
+void allowLongInputLines();
 // Starts the reader; the polls start it when it is not running yet.
 void startInputThread();
 // Checks the move's time budget, then runs every complete input line. Returns whether a

@@ -24,7 +24,7 @@ bool InputRing::put(char c) {
     if (c == '\n') return endLine();
     // A zero byte would end the line early and leave its tail as text of no line.
     if (c == '\0') return true;
-    if (lineLength_ >= MAX_LINE) {
+    if (lineLength_ >= maxLine_) {
         lastWasReturn_ = false;
         return true;
     }

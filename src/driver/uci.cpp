@@ -72,6 +72,7 @@ static void reportThinking(const ThinkingReport& r) {
 static void identify() {
     uciMode = 1;
     consoleMuted = 1;
+    allowLongInputLines();
     noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
     ponderEnabled = 0;

@@ -37,7 +37,7 @@ TEST(InputRing, ZeroBytesNeverSplitShiftOrHideALine) {
     } cases[] = {
         {"tellics hi" + nul + "quit\nnext\n", {"tellics hiquit", "next"}},
         {nul + nul + "\n" + nul + "e2e4" + nul + "\r\n", {"", "e2e4"}},
-        // A zero byte and then a line longer than the ring.
+        // A zero byte and then a line longer than the longest kept.
         {"x" + nul + longWord + "\nquit\n", {"x" + longWord.substr(0, 510), "quit"}},
         {nul + longWord + nul + "\n" + nul, {longWord.substr(0, 511)}},
         // The end of input after a zero byte.

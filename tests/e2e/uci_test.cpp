@@ -121,6 +121,23 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
     EXPECT_EQ(engine.wait(), 0);
 }
 
+TEST(Uci, APositionWithALongGameIsTakenWhole) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    // 153 plies, far beyond the 511 characters of an xboard line: Black to move after 1. e4.
+    std::string position = "position startpos moves";
+    for (int i = 0; i < 38; i++) position += " g1f3 g8f6 f3g1 f6g8";
+    position += " e2e4";
+    EXPECT_EQ(uciReply(engine, position), "");
+    engine.send("go depth 3\n");
+    std::string move = bestMove(engine);
+    EXPECT_TRUE(legalAfter(engine, position, move)) << move;
+    EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4", move)) << move;
+    engine.send("quit\n");
+    EXPECT_EQ(engine.wait(), 0);
+}
+
 TEST(Uci, BadInputIsNamedAndChangesNothing) {
     TempDir dir;
     Engine engine(dir);
