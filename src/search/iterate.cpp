@@ -19,6 +19,7 @@
 #include "search/history.h"
 #include "search/parameters.h"
 #include "search/search.h"
+#include "search/teamclocks.h"
 #include "search/transtable.h"
 
 namespace {
@@ -80,7 +81,7 @@ void Search::computeMoveBudget() {
         moveBudget = budget;
         if (own < opponentTimeLeft()) moveBudget /= 2;
     } else {
-        moveBudget = nextRandom() % 1800 + 1000;
+        moveBudget = bughouseMoveBudget(nextRandom() % 1800, engineTimeLeft(), opponentTimeLeft(), teamClocks);
     }
     limitMoveBudget();
 }

@@ -98,13 +98,14 @@ TEST(Iterate, MoveBudgets) {
     EXPECT_DOUBLE_EQ(moveBudget, 400);
     s->scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 500);
-    // Bughouse draws 1 to 2.8 seconds, within the same limit.
+    // Bughouse draws from the clocks' range, a thirtieth of the clock spread 1000/1900 to 2799/1900.
     variantIsCrazyhouse = 0;
     for (int own : {100000, 6000}) {
         gameBoard.setTimeLeft(gameBoard.computerColor(), own);
+        gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), own);
         s->computeMoveBudget();
-        EXPECT_GE(moveBudget, own > 20000 ? 1000 : 0);
-        EXPECT_LE(moveBudget, own > 20000 ? 2799 : own / 4);
+        EXPECT_GE(moveBudget, own / 30.0 * 1000 / 1900) << own;
+        EXPECT_LE(moveBudget, own / 30.0 * 2799 / 1900) << own;
     }
     variantIsCrazyhouse = 1;
 }
