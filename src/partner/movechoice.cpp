@@ -124,6 +124,9 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     if (!isLegalMove(gameBoard, out)) {
         if (!sittingAnnounced) {
             announceSitting(out, score);
+            // Only a piece from the partner's board can help now: a partner that sits waiting
+            // for one from this board would wait until a flag falls.
+            searchWrite("tellics ptell go (I have no legal move)\n");
             sittingAnnounced = 1;
         }
         searchHost().waitForInput();

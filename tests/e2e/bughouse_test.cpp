@@ -124,9 +124,11 @@ TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
         for (const char* line : {"variant bughouse", "force", "sd 4", "f2f3", "e7e5", "g2g4", "d8h4"})
             engine.reply(line);
         engine.send("go\n");
-        std::string before = engine.expect("tellics ptell sitting (none" + WAIT_FOR_PIECE);
+        std::string before = engine.expect("tellics ptell sitting (none" + WAIT_FOR_PIECE +
+                                           "tellics ptell go (I have no legal move)\n");
         EXPECT_NE(before.find("  0 -32000       0        0  #-0   \n"), std::string::npos) << before;
-        // Still without a legal move after the wait, it is mated: it says so, once.
+        // The partner is told not to sit for it. Still without a legal move after the wait, it
+        // is mated: it says so, once.
         for (const char* line : nothing) engine.send(std::string(line) + "\n");
         if (!nothing.empty()) {
             std::string sat = engine.expect(mated);
