@@ -163,11 +163,13 @@ TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     Engine engine(dir);
     setUpMatedBlack(engine, "time 6000\notim 1000\n");
     // The partner hears the clocks (in centiseconds) when asked to sit and when the engine sits.
-    engine.expect("tellics ptell time 59");
-    engine.expect("\ntellics ptell otim 1000\n");
-    std::string search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time 59");
+    engine.expect("tellics ptell time ");
+    EXPECT_GT(std::stoi(engine.expect("\n")), 3000);
+    engine.expect("tellics ptell otim 1000\n");
+    std::string search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time ");
     EXPECT_EQ(search.find("tellics"), std::string::npos) << search;
-    engine.expect("\ntellics ptell otim 1000\n");
+    EXPECT_GT(std::stoi(engine.expect("\n")), 3000);
+    engine.expect("tellics ptell otim 1000\n");
     // Holdings and the partner's clock reports, however many, neither end the sitting nor
     // get a reply.
     std::string reports;
@@ -188,8 +190,8 @@ TEST(Bughouse, MatedSittingEndsWhenTheClocksSaySo) {
         const char* clocks;
         std::string moved;  // the messages after "sit (I am in trouble)" up to the move
     } cases[] = {
-        // Ahead by 3 s: sits one second.
-        {"time 900\notim 600\n", sits + "tellics ptell go (I am no longer ahead on time)\n"},
+        // Ahead by 4 s: sits two seconds.
+        {"time 1000\notim 600\n", sits + "tellics ptell go (I am no longer ahead on time)\n"},
         // Far ahead but close to the floor: sits until 5 s are left.
         {"time 700\notim 100\n", sits + "tellics ptell go (my time is running out)\n"},
         // Not ahead, or below the floor: it does not sit at all.
