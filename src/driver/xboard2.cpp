@@ -9,14 +9,14 @@
 #include "board/clock.h"
 #include "board/fen.h"
 #include "board/notation.h"
-#include "movegen/legal.h"
-#include "movegen/readmove.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
 #include "driver/settings.h"
 #include "driver/state.h"
+#include "movegen/legal.h"
+#include "movegen/readmove.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
@@ -25,9 +25,8 @@
 
 // Whether thinking lines are sent ("post", the default, and "nopost").
 static bool posting = true;
-// The first two moves of the last reported line: the engine's move and the reply it expects.
-static Move reportedMove = NO_MOVE, expectedReply = NO_MOVE;
-// The last line reported, so that the search's closing report of it is not sent twice.
+// The last line reported, so that the search's closing report of it is not sent twice; its
+// first two moves are the engine's move and the reply it expects.
 static ThinkingReport lastReport{};
 static Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
 // The depth limit of the command line and settings file, in force before any "sd" of the interface.
@@ -50,10 +49,6 @@ static void reportThinking(const ThinkingReport& r) {
     lastReport = r;
     lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
     lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
-    if (r.pvLength >= 1) {
-        reportedMove = r.pv[0];
-        expectedReply = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
-    }
     if (!posting) return;
     std::string line = std::to_string(r.iteration) + " " + std::to_string(thinkingScore(r.score)) + " " +
                        std::to_string(int64_t(r.elapsedMs / 10)) + " " + std::to_string(r.nodes);
@@ -116,8 +111,8 @@ static void option(const std::string& text) {
 // The protocol's hint: the reply the last search expected, or the table's move.
 static void hint() {
     Move m = NO_MOVE;
-    if (gameBoard.ply() > 1 && gameBoard.moveHistory[gameBoard.ply() - 1] == reportedMove)
-        m = expectedReply;
+    if (gameBoard.ply() > 1 && gameBoard.moveHistory[gameBoard.ply() - 1] == lastReportMoves[0])
+        m = lastReportMoves[1];
     if (!isLegalMove(gameBoard, m)) {
         std::optional<TransEntry> e = transProbe(gameBoard);
         m = e ? e->move : NO_MOVE;
