@@ -14,10 +14,10 @@ namespace {
 const char* const FAIRY_STOCKFISH = "/usr/games/fairy-stockfish";
 
 // The text of a game's JSON object within the summary (games are written one per line).
+// A plain search: std::regex recurses once a character and runs out of stack on lines this long.
 std::string gameObject(const std::string& json, int game) {
-    std::smatch m;
-    std::regex line("\\{\"game\":" + std::to_string(game) + ",[^\n]*");
-    return std::regex_search(json, m, line) ? m.str() : "";
+    size_t at = json.find("{\"game\":" + std::to_string(game) + ",");
+    return at == std::string::npos ? "" : json.substr(at, json.find('\n', at) - at);
 }
 
 std::string field(const std::string& json, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <regex>
@@ -28,13 +29,14 @@ int freePort() {
     return ntohs(address.sin_port);
 }
 
-// Polls GET /state until it matches, for at most timeoutMs.
-std::string stateMatching(httplib::Client& client, const std::regex& pattern, int timeoutMs) {
+// Polls GET /state until it passes the check, for at most timeoutMs.
+std::string stateMatching(httplib::Client& client, const std::function<bool(const std::string&)>& check,
+                          int timeoutMs) {
     std::string last;
     for (int waited = 0; waited < timeoutMs; waited += 100) {
         if (auto r = client.Get("/state")) {
             last = r->body;
-            if (std::regex_search(last, pattern)) return last;
+            if (check(last)) return last;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -68,7 +70,12 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(5, 0);
     // B-white moves first; then the person at B-black may.
-    std::string state = stateMatching(client, std::regex("\"B-black\":\\[\"[^\\]]+\\]"), 20000);
+    auto contains = [](const std::string& text) {
+        return [text](const std::string& now) { return now.find(text) != std::string::npos; };
+    };
+    std::string state = stateMatching(client, [](const std::string& now) {
+        return std::regex_search(now, std::regex("\"B-black\":\\[\"[^\\]]+\\]"));
+    }, 20000);
     EXPECT_NE(state.find("\"B-black\":{\"name\":\"you\",\"human\":true}"), std::string::npos) << state;
     const struct {
         const char* path;
@@ -91,8 +98,11 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
         EXPECT_NE(r->body.find(p.reply), std::string::npos) << p.body << ": " << r->body;
     }
     // The move is on the board; the message reached the partner, who answers it.
-    state = stateMatching(client, std::regex("\"B\":\\{\"fen\":\"rnbqkbnr/pppp1ppp/8/4p3/"), 5000);
-    stateMatching(client, std::regex("\"text\":\"help\".*\"from\":\"A-white\",\"to\":\"B-black\""), 10000);
+    state = stateMatching(client, contains("\"B\":{\"fen\":\"rnbqkbnr/pppp1ppp/8/4p3/"), 5000);
+    stateMatching(client, [](const std::string& now) {
+        size_t asked = now.find("\"text\":\"help\"");
+        return asked != std::string::npos && now.find("\"from\":\"A-white\",\"to\":\"B-black\"", asked) != std::string::npos;
+    }, 10000);
     auto history = client.Get("/history");
     ASSERT_TRUE(history);
     EXPECT_NE(history->body.find("\"move\":\"e7e5\""), std::string::npos) << history->body;
