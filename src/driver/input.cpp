@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -115,31 +116,76 @@ void startInputThread() {
     inputThreadStarted = true;
 }
 
-// Takes the oldest complete line out of the ring, logs it and runs it.
-static bool takeInputLine() {
-    char line[InputRing::SIZE];
-    {
-        std::lock_guard<std::mutex> lock(inputLock);
-        if (inputLineCount <= 0 || !inputRing.take(line)) return false;
-        inputLineCount = inputRing.lines();
-        inputChanged.notify_all();
-    }
-    logInput(line);
-    inputLinesTaken++;
-    interpretCommand(line);
+// Lines taken during a search, to run once it is over; at most this many, the rest stay in
+// the ring until then.
+constexpr size_t MAX_KEPT_LINES = 64;
+static std::deque<std::string> keptLines;
+
+// Takes the oldest complete line out of the ring; false when there is none.
+static bool takeLine(char (&line)[InputRing::SIZE]) {
+    std::lock_guard<std::mutex> lock(inputLock);
+    if (inputLineCount <= 0 || !inputRing.take(line)) return false;
+    inputLineCount = inputRing.lines();
+    inputChanged.notify_all();
     return true;
 }
 
-// One poll without its result: the time check, then every waiting line.
-static bool pollOnce() {
+static void runLine(const char* line) {
+    logInput(line);
+    inputLinesTaken++;
+    interpretCommand(line);
+}
+
+// The time and node limits of the running search.
+static void checkLimits() {
     if (gameBoard.budgetExpired() || (nodeLimit > 0 && engineSearch().nodes >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
     if (analyzeMode && gameInProgress && protocolVersion < 2) engineSearch().printStatusLine();
     if (!inputThreadStarted) startInputThread();
+}
+
+static bool shutdownDue() { return (quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled(); }
+
+bool runKeptLines() {
     bool ran = false;
-    while (inputLineCount > 0) ran = takeInputLine() || ran;
-    if ((quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled()) shutDown();
+    while (!keptLines.empty()) {
+        const std::string line = keptLines.front();
+        keptLines.pop_front();
+        runLine(line.c_str());
+        ran = true;
+    }
     return ran;
+}
+
+// One poll without its result: the time check, the lines kept during a search, then every
+// waiting line.
+static bool pollOnce() {
+    checkLimits();
+    bool ran = runKeptLines();
+    char line[InputRing::SIZE];
+    while (takeLine(line)) {
+        runLine(line);
+        ran = true;
+    }
+    if (shutdownDue()) shutDown();
+    return ran;
+}
+
+// The look at the input from inside a search: each new line steers the search at once and
+// is kept to run after it.
+static void checkDuringSearch() {
+    checkLimits();
+    char line[InputRing::SIZE];
+    while (keptLines.size() < MAX_KEPT_LINES && takeLine(line)) {
+        if (runsDuringSearch(line)) {
+            runLine(line);
+        } else {
+            steerSearch(line);
+            keptLines.push_back(line);
+        }
+    }
+    // The poll after the search shuts down.
+    if (shutdownDue()) stopSearch = 1;
 }
 
 bool pollInput() { return pollOnce(); }
@@ -149,6 +195,8 @@ namespace {
 class DriverHost : public SearchHost {
 public:
     void write(const char* text) override { output(text); }
+    void check() override { checkDuringSearch(); }
+    void runKept() override { runKeptLines(); }
     bool poll() override { return pollOnce(); }
     void waitForInput() override { ::waitForInput(); }
 };

@@ -19,6 +19,9 @@ void startInputThread();
 // Checks the move's time budget, then runs every complete input line. Returns whether a
 // line was run.
 bool pollInput();
+// Runs the lines kept during the search that has just ended, and no others; returns whether
+// there were any.
+bool runKeptLines();
 // Polls until at least one line has been run.
 void waitForInput();
 // The search host that writes through output() and polls this input.

@@ -20,6 +20,7 @@
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
+#include "partner/partnerchat.h"
 #include "search/transtable.h"
 
 constexpr int WORD_SIZE = 512;
@@ -137,6 +138,63 @@ void playOpponentMove(const char* word, const char* line) {
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
     if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+}
+
+namespace {
+// What a command of the first protocol does to a running search.
+Steer steering(const char* command, const char* arg1, const char* arg2) {
+    if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set", "iset", "post",
+                          "computer", "protover", "xboard", "hard", "partner", "personality", "tellics",
+                          "rating", "time", "otim", "white", "black", "accept"}))
+        return Steer::NONE;
+    // "new" of the first protocol does nothing; the second one's starts a game.
+    if (is(command, "new")) return protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
+    if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
+        std::strncmp(command, "result", 6) == 0)
+        return Steer::STOP;
+    if (is(command, "exit")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
+    if (is(command, "force")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
+    if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
+    if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
+    if (isAnyOf(command, {"hash", "memory", "learn", "option"}) || isParameterCommand(command))
+        return Steer::RESTART;
+    if (is(command, "holding")) return variantIsCrazyhouse ? Steer::NONE : Steer::RESTART;
+    if (is(command, "ptell")) return partnerSteering(arg1, arg2);
+    // Protocol 2's other commands answer or set what the next search reads.
+    if (protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
+                                                   "ics", "egtpath", "variant"}))
+        return Steer::NONE;
+    // Anything else is taken as a move, which ends the search.
+    return Steer::INTERRUPT;
+}
+}  // namespace
+
+bool runsDuringSearch(const char* line) {
+    char words[WORD_COUNT][WORD_SIZE];
+    splitWords(line, words);
+    if (uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
+    return protocolVersion >= 2 && is(words[0], ".");
+}
+
+void steerSearch(const char* line) {
+    char words[WORD_COUNT][WORD_SIZE];
+    splitWords(line, words);
+    if (!words[0][0]) return;
+    if (uciMode) {
+        // The other UCI lines wait for the best move; quit ends the search first.
+        if (is(words[0], "quit")) stopSearch = 1;
+        return;
+    }
+    if (is(words[0], "?")) stopSitting();
+    switch (steering(words[0], words[1], words[2])) {
+        case Steer::NONE: break;
+        case Steer::INTERRUPT: interruptSearch(); break;
+        case Steer::STOP: stopSearch = 1; break;
+        case Steer::RESTART:
+            stopSearch = 1;
+            searchAgain = 1;
+            break;
+    }
 }
 
 void interpretCommand(const char* line) {

@@ -3,6 +3,13 @@
 
 // Runs one input line (with or without its newline): a command, or else a move.
 void interpretCommand(const char* line);
+// The lines that run at once even during a search: the faces' own steering and status
+// requests (UCI's stop, ponderhit and isready; protocol 2's "." status).
+bool runsDuringSearch(const char* line);
+// What any other line that arrives during a search does to it at once, before the line runs
+// after the search: nothing, an end of the search, or an end so that the search starts again
+// with what the line changes.
+void steerSearch(const char* line);
 // A new game of the variant named ("bughouse", else crazyhouse) from the start position.
 void startNewGame(const char* variant);
 // The rules of the variant named ("bughouse", else crazyhouse) for the game board as it stands.

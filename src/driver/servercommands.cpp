@@ -115,7 +115,8 @@ void ratingCommand(const char* own, const char* opponent) {
     ratingDifference = int(difference);
 }
 
-int parameterCommand(const char* word, const char* value) {
+// The engine parameter a command word names, or nullptr.
+static int* namedParameter(const char* word) {
     static const struct {
         const char* word;
         int* parameter;
@@ -127,16 +128,22 @@ int parameterCommand(const char* word, const char* value) {
         {"nvalue", &pieceValue[KNIGHT]}, {"bcfactor", &bcFactor},
         {"nkfactor", &nkFactor},     {"defactor", &deFactor},
     };
-    for (const auto& p : parameters) {
-        if (std::strcmp(word, p.word) != 0) continue;
-        // Far beyond any useful setting, and small enough that no evaluation or depth
-        // arithmetic on the parameter can overflow.
-        constexpr int PARAMETER_LIMIT = 100000;
-        *p.parameter = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(value)));
-        if (p.parameter == &deFactor) applyDeFactor();
-        return 1;
-    }
-    return 0;
+    for (const auto& p : parameters)
+        if (std::strcmp(word, p.word) == 0) return p.parameter;
+    return nullptr;
+}
+
+bool isParameterCommand(const char* word) { return namedParameter(word) != nullptr; }
+
+int parameterCommand(const char* word, const char* value) {
+    int* parameter = namedParameter(word);
+    if (!parameter) return 0;
+    // Far beyond any useful setting, and small enough that no evaluation or depth
+    // arithmetic on the parameter can overflow.
+    constexpr int PARAMETER_LIMIT = 100000;
+    *parameter = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(value)));
+    if (parameter == &deFactor) applyDeFactor();
+    return 1;
 }
 
 void holdingCommand(const char* white, const char* black) {
@@ -144,10 +151,6 @@ void holdingCommand(const char* white, const char* black) {
     std::string text = std::string(white) + black;
     if (text.size() > 511) text.resize(511);
     gameBoard.parseHolding(text.c_str());
-    // The opponent may get a pawn and a knight from its partner at any moment.
-    int opponent = otherColor(gameBoard.sideToMove());
-    engineSearch().board.addToHand(opponent, PAWN, true);
-    engineSearch().board.addToHand(opponent, KNIGHT, true);
 }
 
 void ptellCommand(const char* word1, const char* word2) {

@@ -23,7 +23,9 @@ void ratingCommand(const char* own, const char* opponent);
 // An engine-parameter command ("sd", "qvalue", "defactor", ...): stores value and returns 1,
 // or returns 0 when word names no parameter.
 int parameterCommand(const char* word, const char* value);
-// "holding" with the two bracket groups, White's first.
+bool isParameterCommand(const char* word);
+// "holding" with the two bracket groups, White's first: the game board's hands in bughouse.
+// A search running then starts again with them (the line steers it so).
 void holdingCommand(const char* white, const char* black);
 // "ptell": the partner's message, first two words.
 void ptellCommand(const char* word1, const char* word2);

@@ -234,10 +234,15 @@ static void opponentsTurn() {
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
     } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode && !clockTooShortToPonder()) {
-        // After the deepest pass there is nothing more to ponder: wait for the reply.
         Search& search = engineSearch();
         search.board.copyFrom(gameBoard);
-        if (search.ponder())
+        const PonderEnd end = search.ponder();
+        // The input that came while pondering runs now.
+        runKeptLines();
+        if (end == PonderEnd::NO_REPLIES) return;
+        output("\n");
+        // After the deepest pass there is nothing more to ponder: wait for the reply.
+        if (end == PonderEnd::EVERY_DEPTH)
             while (gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
                    !analyzeMode && ponderEnabled)
                 waitForInput();

@@ -165,7 +165,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
 }
 
 Search& engineSearch() {
-    static Search& search = *new Search(searchHost());
+    static Search& search = *new Search(installedSearchHost());
     return search;
 }
 
@@ -204,7 +204,12 @@ void chooseMove(Move& out) {
         limits.moveTime = fixedMoveTime;
         limits.clockGiven = clockGiven;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+        // The input that came during the search runs now, before the move is judged.
+        searchHost().runKept();
+        search.conclude(out, score);
         if (bughouse && !applySittingRules(game, out, score)) break;
+        // A changed game is the main loop's to decide on, not another search's.
+        if (!searchedPositionIsCurrent(game)) break;
         if (!searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.

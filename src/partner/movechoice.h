@@ -24,8 +24,8 @@ constexpr int SIT_MARGIN_MS = 2000;
 constexpr int SIT_FLOOR_MS = 5000;
 
 class Search;
-// The search that chooses the engine's moves and ponders; it lives as long as the process,
-// and its host is the one installed when it is first used.
+// The search that chooses the engine's moves and ponders; it lives as long as the process and
+// writes and polls through the host installed at the time.
 Search& engineSearch();
 
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and

@@ -67,6 +67,20 @@ static int reportedClock(const char* centiseconds) {
     return value > INT_MAX / 10 ? INT_MAX : int(value) * 10;
 }
 
+Steer partnerSteering(const char* word1, const char* word2) {
+    if (sameWord(word1, "help") || (variantIsCrazyhouse && gameInProgress)) return Steer::NONE;
+    if (isMove(parseMove(gameBoard, word1))) return Steer::STOP;
+    if (isAnyOf(word1, {"sitting", "frozen", "sit", "cancel"})) return Steer::RESTART;
+    if (sameWord(word1, "i")) return isAnyOf(word2, {"sit", "sit,"}) ? Steer::RESTART : Steer::NONE;
+    if (sameWord(word1, "move") && isMove(parseMove(gameBoard, word2))) return Steer::STOP;
+    if (isAnyOf(word1, {"go", "move"})) {
+        // A sitting engine lets nothing else end its search.
+        stopSitting();
+        return Steer::INTERRUPT;
+    }
+    return Steer::NONE;
+}
+
 int handlePartnerCommand(const char* word1, const char* word2) {
     if (sameWord(word1, "help")) {
         partnerHelp(word2);

@@ -27,5 +27,10 @@ extern int learnEnabled;
 // Engine rating minus opponent rating.
 extern int ratingDifference;
 
+// What a command that arrives during a search does to it before it runs after the search:
+// nothing; an end (INTERRUPT as a sitting engine allows, STOP in any case); or an end so
+// that the search starts again with what the command changes.
+enum class Steer { NONE, INTERRUPT, STOP, RESTART };
+
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
 inline bool handTermOn() { return !variantIsCrazyhouse && !partnerSitting && !partnerSaidGo; }

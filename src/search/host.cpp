@@ -7,12 +7,26 @@ namespace {
 class QuietHost : public SearchHost {
 public:
     void write(const char*) override {}
+    void check() override {}
+    void runKept() override {}
     bool poll() override { return false; }
     void waitForInput() override {}
 };
 QuietHost quietHost;
 SearchHost* currentHost = &quietHost;
+
+class InstalledHost : public SearchHost {
+public:
+    void write(const char* text) override { currentHost->write(text); }
+    void check() override { currentHost->check(); }
+    void runKept() override { currentHost->runKept(); }
+    bool poll() override { return currentHost->poll(); }
+    void waitForInput() override { currentHost->waitForInput(); }
+};
+InstalledHost installedHost;
 }  // namespace
+
+SearchHost& installedSearchHost() { return installedHost; }
 
 SearchHost& quietSearchHost() { return quietHost; }
 

@@ -1,6 +1,7 @@
 // What the search and the move chooser need from the program that runs them: a writer for
-// their lines and the input polls. The driver installs its own; without one nothing is
-// written and nothing is polled.
+// their lines and the input polls. Inside a search the input is only looked at; commands run
+// between searches. The driver installs its own host; without one nothing is written and
+// nothing is polled.
 #pragma once
 
 class SearchHost {
@@ -9,7 +10,13 @@ public:
     virtual void write(const char* text) = 0;
     // Formats with printf rules into a 512-byte line (longer texts are cut) and writes it.
     void writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Looks at the input once; returns whether a line was taken.
+    // A look at the input from inside a search: it may raise the stop and steering flags and
+    // keep lines to run once the search is over, but it runs no command.
+    virtual void check() = 0;
+    // Right after a search: runs the lines kept during it, and no others.
+    virtual void runKept() = 0;
+    // Outside a search: runs every waiting line, those kept during the search first; returns
+    // whether a line was run.
     virtual bool poll() = 0;
     // Polls until at least one line has been taken.
     virtual void waitForInput() = 0;
@@ -17,6 +24,8 @@ public:
 
 // Writes nothing and polls nothing: the host of searches that no one watches.
 SearchHost& quietSearchHost();
+// Passes every call on to the host installed at the time.
+SearchHost& installedSearchHost();
 // nullptr puts the quiet host back.
 void setSearchHost(SearchHost* host);
 SearchHost& searchHost();

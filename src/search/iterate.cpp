@@ -200,6 +200,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     Move bestMoveSeen = NO_MOVE;
     rootScores[1] = -INFINITE_SCORE;
     bool alreadySearched = false;
+    ending_ = Ending::NO_MOVES;
     inCheckAt[0] = false;
     pvLength[0] = 0;
     selDepth = 0;
@@ -210,11 +211,10 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
         host_.write("  0 -32000       0        0  #-0   \n");
-        // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
-        if (variantIsCrazyhouse || limits.analysis) host_.waitForInput();
         return;
     }
     out = moves[0];
+    ending_ = Ending::SINGLE_MOVE;
     if (n == 1 && variantIsCrazyhouse && !limits.analysis) return;
 
     int first = 1;
@@ -295,6 +295,16 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     }
 
     if (score <= -10000 && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
+    ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
+}
+
+void Search::conclude(Move out, int score) {
+    if (ending_ == Ending::NO_MOVES) {
+        // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
+        if (variantIsCrazyhouse || limits.analysis) host_.waitForInput();
+        return;
+    }
+    if (ending_ == Ending::SINGLE_MOVE) return;
     // The move is reported when it is still to be played: no new search, analysis or force
     // mode was asked for meanwhile.
     if (!searchAgain && !analyzeMode && !forceMode) {
@@ -312,5 +322,5 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         totalThinkTime += int64_t(endTime - startTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
-    if ((analyzeMode || forceMode) && (iteration >= MAX_ITERATIONS || limitReached)) host_.waitForInput();
+    if ((analyzeMode || forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
 }

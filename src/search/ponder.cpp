@@ -8,13 +8,13 @@
 #include "search/iterate.h"
 #include "search/search.h"
 
-bool Search::ponder() {
+PonderEnd Search::ponder() {
     Board& b = board;
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE] = {};
     const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
     // Nothing to ponder on when the opponent cannot move.
-    if (n == 0) return false;
+    if (n == 0) return PonderEnd::NO_REPLIES;
     pondering = 1;
     limits = SearchLimits();
     limits.pondering = true;
@@ -42,6 +42,5 @@ bool Search::ponder() {
         iteration += 1;
     }
     pondering = 0;
-    searchWrite("\n");
-    return iteration >= MAX_ITERATIONS;
+    return iteration >= MAX_ITERATIONS ? PonderEnd::EVERY_DEPTH : PonderEnd::STOPPED;
 }

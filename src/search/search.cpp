@@ -18,7 +18,7 @@ Search::Search(SearchHost& host) : host_(host) { history.reset(); }
 // A look at the input on every 20,002nd call only, cheap enough for every node.
 inline void Search::pollCounted() {
     if (pollCounter_++ <= 20000) return;
-    host_.poll();
+    host_.check();
     pollCounter_ = 0;
 }
 

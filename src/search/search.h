@@ -11,6 +11,8 @@
 
 class SearchHost;
 
+enum class PonderEnd { NO_REPLIES, STOPPED, EVERY_DEPTH };
+
 // Search plies from the root that have a row of moves, of the line and of its length.
 constexpr int MAX_SEARCH_PLY = 48;
 constexpr int SEARCH_PLIES = MAX_SEARCH_PLY;
@@ -42,10 +44,14 @@ public:
     // Finds the move for the board's position: out gets the move (bit 23 set if none), score
     // its score for the side to move.
     void iterativeDeepening(const SearchLimits& limits, int maxIterations, Move& out, int& score);
+    // Once the input that came during iterativeDeepening has run: reports the move found
+    // when it is still to be played, then waits for input where only input can change
+    // anything (no legal move; an analysis searched to its limit).
+    void conclude(Move out, int score);
     // Searches every legal reply of the opponent to growing depth, so that the transposition
-    // table holds results for the position after the actual reply. Returns when stopSearch is
-    // set, true once every depth has been searched.
-    bool ponder();
+    // table holds results for the position after the actual reply, until stopSearch is set or
+    // every depth has been searched.
+    PonderEnd ponder();
 
     // Score of the board for its side to move; INFINITE_SCORE when the side that has just
     // moved left its king attacked. Meaningless once stopSearch is set.
@@ -105,6 +111,10 @@ private:
     int searchMove(Move m, int alpha, int beta, int depth, int p);
     bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p);
     void pollCounted();
+
+    // How the last iterativeDeepening ended.
+    enum class Ending { NO_MOVES, SINGLE_MOVE, SEARCHED, AT_LIMIT };
+    Ending ending_ = Ending::SEARCHED;
 
     SearchHost& host_;
     int rootScores[MOVE_LIST_SIZE] = {};

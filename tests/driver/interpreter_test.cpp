@@ -161,20 +161,14 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
     run("holding [PNB] []");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
     run("variant bughouse");
-    engineSearch().board.copyFrom(gameBoard);
     run("holding [PNB] [qq]");
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
     EXPECT_EQ(gameBoard.handCount(WHITE, KNIGHT), 1);
     EXPECT_EQ(gameBoard.handCount(WHITE, BISHOP), 1);
     EXPECT_EQ(gameBoard.handCount(BLACK, QUEEN), 2);
     EXPECT_TRUE(summariesExact(gameBoard));
-    // The search board's opponent may receive a pawn and a knight from its partner.
-    EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), 1);
-    EXPECT_EQ(engineSearch().board.handCount(BLACK, KNIGHT), 1);
-    EXPECT_EQ(engineSearch().board.handCount(BLACK, QUEEN), 0);
-    run("holding [PK] []");
+    run("holding [PK] []");  // a king is no piece to hold: the hands stay
     EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
-    EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), 2);
 }
 
 TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {

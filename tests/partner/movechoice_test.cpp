@@ -2,6 +2,9 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
+#include "driver/input.h"
+#include "driver/interpreter.h"
+#include "search/host.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
 #include "search/search.h"
@@ -171,4 +174,57 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     EXPECT_EQ(messages, "");
     gameInProgress = 0;
     maxDepth = 0;
+}
+
+namespace {
+
+// Writes through the engine's output and, at the first look at the input from inside the
+// search, brings one line, as the driver's host does when it arrives then.
+class LineDuringSearch : public SearchHost {
+public:
+    explicit LineDuringSearch(const char* line) : line_(line) {}
+    void write(const char* text) override { driverHost().write(text); }
+    void check() override {
+        if (checks_++ > 0) return;
+        steerSearch(line_);
+        kept_ = true;
+    }
+    void runKept() override {
+        if (!kept_) return;
+        kept_ = false;
+        interpretCommand(line_);
+    }
+    bool poll() override { return false; }
+    void waitForInput() override {}
+    int checks() const { return checks_; }
+
+private:
+    const char* line_;
+    bool kept_ = false;
+    int checks_ = 0;
+};
+
+}  // namespace
+
+TEST(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
+    setUpBughouse(QUIET);
+    maxDepth = 12;  // long enough for the input to be looked at during the search
+    LineDuringSearch host("holding [QR] [b]");
+    setSearchHost(&host);
+    std::string messages;
+    Move out = chooseWithMessages(messages);
+    setSearchHost(&driverHost());
+    EXPECT_GT(host.checks(), 1);
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_EQ(gameBoard.handCount(WHITE, QUEEN), 1);
+    // The last search started from the new hands, with a pawn and a knight assumed for the
+    // opponent, and its board's key is the key of those hands.
+    const Board& searched = engineSearch().board;
+    EXPECT_EQ(searched.handCount(WHITE, QUEEN), 1);
+    EXPECT_EQ(searched.handCount(WHITE, ROOK), 1);
+    EXPECT_EQ(searched.handCount(BLACK, BISHOP), 1);
+    EXPECT_EQ(searched.handCount(BLACK, PAWN), 1);
+    EXPECT_EQ(searched.handCount(BLACK, KNIGHT), 1);
+    EXPECT_EQ(searched.hashKey, searched.positionKey());
+    endBughouseGame();
 }

@@ -44,6 +44,7 @@ void setUpRoot(const char* fen, bool bughouse = false) {
 std::string deepen(Move& out, int& score) {
     CaptureStdout();
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+    s->conclude(out, score);
     return GetCapturedStdout();
 }
 

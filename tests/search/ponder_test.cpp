@@ -51,7 +51,7 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
         passes++;
     }
     EXPECT_EQ(passes, 26) << text;
-    EXPECT_EQ(text.substr(text.size() - 3), "]\n\n");
+    EXPECT_EQ(text.substr(text.size() - 2), "]\n");
     EXPECT_EQ(pondering, 0);
     // The search board is left as it was.
     EXPECT_TRUE(samePosition(s->board, gameBoard));
