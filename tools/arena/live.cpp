@@ -5,10 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "process.h"
 #include "rules.h"
 
-LiveMonitor::LiveMonitor() : startMs(nowMs()) {
+LiveMonitor::LiveMonitor() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
 }
 
@@ -16,8 +15,6 @@ LiveMonitor::~LiveMonitor() {
     for (int fd : wakePipe)
         if (fd >= 0) close(fd);
 }
-
-long long LiveMonitor::stamp() const { return nowMs() - startMs; }
 
 void LiveMonitor::gameStarted(int game) {
     std::lock_guard<std::mutex> guard(lock);
@@ -28,17 +25,12 @@ void LiveMonitor::gameStarted(int game) {
 void LiveMonitor::gameEnded(int game, const std::string& historyEntry) {
     std::lock_guard<std::mutex> guard(lock);
     running.erase(game);
-    finished.push_back(historyEntry);
+    finished[game] = historyEntry;
     if (game == focus) currentHistory.clear();
     if (!running.empty()) focus = *running.begin();
     for (auto& l : legal) l.clear();
     version++;
     changed.notify_all();
-}
-
-bool LiveMonitor::inFocus(int game) {
-    std::lock_guard<std::mutex> guard(lock);
-    return game == focus;
 }
 
 void LiveMonitor::publish(int game, const std::string& stateJson, const std::string& historyEntry,
@@ -82,8 +74,8 @@ long LiveMonitor::waitForChange(long seen, long timeoutMs) {
 std::string LiveMonitor::history() {
     std::lock_guard<std::mutex> guard(lock);
     std::string out = "[";
-    for (size_t i = 0; i < finished.size(); i++) out += (i ? "," : "") + finished[i];
-    if (!currentHistory.empty()) out += (finished.empty() ? "" : ",") + currentHistory;
+    for (const auto& entry : finished) out += (out.size() > 1 ? "," : "") + entry.second;
+    if (!currentHistory.empty()) out += (out.size() > 1 ? "," : "") + currentHistory;
     return out + "]";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,12 +20,10 @@ class LiveMonitor {
 public:
     LiveMonitor();
     ~LiveMonitor();
-    long long stamp() const;  // ms since the arena started
 
     // The game side. Only the game in focus (the lowest-numbered one running) publishes.
     void gameStarted(int game);
     void gameEnded(int game, const std::string& historyEntry);
-    bool inFocus(int game);
     // The state JSON, the game's history entry so far, and for each seat whether it is a
     // person's and the moves it may play now.
     void publish(int game, const std::string& stateJson, const std::string& historyEntry, const bool human[4],
@@ -51,7 +50,6 @@ private:
     bool human[4] = {false, false, false, false};
     std::vector<std::string> legal[4];
     std::vector<HumanInput> inputs;
-    std::vector<std::string> finished;
+    std::map<int, std::string> finished;  // by game number, whatever order they end in
     int wakePipe[2] = {-1, -1};
-    long long startMs;
 };
