@@ -242,6 +242,8 @@ void interpretCommand(const char* line) {
         personalityCommand(arg1);
     } else if (is(command, "hash")) {
         hashCommand(arg1);
+    } else if (is(command, "cores")) {
+        coresCommand(arg1);
     } else if (is(command, "tellics")) {
         tellicsCommand(arg1);
     } else if (is(command, "rating")) {

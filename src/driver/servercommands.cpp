@@ -104,6 +104,8 @@ void choosePersonality() {
 
 void hashCommand(const char* megabytes) { allocateTables(int64_t(readNumber(megabytes)) * 1048576); }
 
+void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
+
 void tellicsCommand(const char* word) {
     output(("\ntellics " + std::string(word) + "\n").c_str());
 }

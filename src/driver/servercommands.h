@@ -16,6 +16,9 @@ void personalityCommand(const char* name);
 void choosePersonality();
 // "hash" with the transposition-table size in MiB; a size that cannot be had keeps the table in use.
 void hashCommand(const char* megabytes);
+// "cores" with the number of search threads, taken within 1 and the most there may be; a
+// running search keeps its threads, the next one has the new number.
+void coresCommand(const char* count);
 // "tellics": passes its first word to the chess server.
 void tellicsCommand(const char* word);
 // "rating" with the engine's and the opponent's rating.

@@ -81,6 +81,7 @@ static void identify() {
     send("id author the Quillbrae team");
     send("option name Hash type spin default 16 min 16 max 65536");
     send("option name Clear Hash type button");
+    send("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
     send("option name Ponder type check default false");
     send("option name UCI_Variant type combo default crazyhouse var crazyhouse var bughouse");
     for (const UserSetting* s = userSettings(); s->name; s++) {
@@ -122,6 +123,8 @@ static void setOption(const std::vector<std::string>& w) {
     auto named = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
     if (named("Hash")) {
         hashCommand(value.c_str());
+    } else if (named("Threads")) {
+        coresCommand(value.c_str());
     } else if (named("Clear Hash")) {
         clearTransTable();
     } else if (named("Ponder")) {

@@ -62,7 +62,7 @@ static void sendFeatures() {
     std::string features = std::string("feature myname=\"Quillbrae ") + VERSION_LABEL +
                            "\" variants=\"crazyhouse,bughouse\" setboard=1 ping=1 usermove=1 time=1 "
                            "sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 san=0 ics=1 name=1 memory=1 "
-                           "debug=1 playother=1 draw=0\n";
+                           "debug=1 playother=1 draw=0 smp=1\n";
     output(features.c_str());
     for (const UserSetting* s = userSettings(); s->name; s++) {
         std::string option = std::string("feature option=\"") + s->name;

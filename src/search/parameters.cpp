@@ -9,3 +9,4 @@ int checkExt = 3;
 int forceExt = 2;
 int fixedMoveTime = 0;
 int64_t nodeLimit = 0;
+int searchThreads = 1;

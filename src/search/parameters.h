@@ -16,3 +16,6 @@ extern int forceExt;
 extern int fixedMoveTime;
 // Search nodes at which a move decision stops, 0 for no limit.
 extern int64_t nodeLimit;
+// Threads that search each move, the main one included.
+extern int searchThreads;
+constexpr int MAX_SEARCH_THREADS = 128;

@@ -108,19 +108,23 @@ uint64_t benchNodes(int depth, bool verbose) {
     return total;
 }
 
-int runBench(int argc, char** argv) {
-    int depth = 0;
-    if (argc > 2) {
-        errno = 0;
-        char* end;
-        long n = std::strtol(argv[2], &end, 10);
-        if (end == argv[2] || *end || errno || n < 0 || n >= MAX_ITERATIONS) {
-            std::fprintf(stderr, "bench: malformed depth: %s (a whole number from 0 to %d)\n", argv[2],
-                         MAX_ITERATIONS - 1);
-            return 1;
-        }
-        depth = int(n);
+// The whole number of text within low and high, or -1 after saying what it should be.
+static int benchArgument(const char* text, const char* what, int low, int high) {
+    errno = 0;
+    char* end;
+    long n = std::strtol(text, &end, 10);
+    if (end == text || *end || errno || n < low || n > high) {
+        std::fprintf(stderr, "bench: malformed %s: %s (a whole number from %d to %d)\n", what, text, low, high);
+        return -1;
     }
+    return int(n);
+}
+
+int runBench(int argc, char** argv) {
+    int depth = argc > 2 ? benchArgument(argv[2], "depth", 0, MAX_ITERATIONS - 1) : 0;
+    int threads = argc > 3 ? benchArgument(argv[3], "thread count", 1, MAX_SEARCH_THREADS) : 1;
+    if (depth < 0 || threads < 0) return 1;
+    searchThreads = threads;
     const double start = clockMs();
     const uint64_t nodes = benchNodes(depth, true);
     const double elapsed = clockMs() - start;

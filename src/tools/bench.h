@@ -12,6 +12,6 @@ constexpr int BENCH_DEFAULT_DEPTH = 10;
 // verbose is set. Returns the nodes searched.
 uint64_t benchNodes(int depth, bool verbose);
 
-// The mode "bench [depth]": one line per position, then "Nodes searched: N" and
+// The mode "bench [depth] [threads]": one line per position, then "Nodes searched: N" and
 // "Nodes/second: N". Returns the process exit status.
 int runBench(int argc, char** argv);

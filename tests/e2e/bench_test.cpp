@@ -40,11 +40,21 @@ TEST(Bench, NodeCountMatchesTheStoredSignature) {
     EXPECT_EQ(engine.wait(), 0);
 }
 
-TEST(Bench, RefusesAMalformedDepth) {
+TEST(Bench, RefusesAMalformedDepthOrThreadCount) {
     TempDir dir;
-    for (const char* depth : {"x", "-1", "99"}) {
-        Engine engine(dir, {"bench", depth});
-        EXPECT_EQ(engine.wait(), 1) << depth;
-        EXPECT_NE(engine.errors().find("bench: malformed depth"), std::string::npos) << depth;
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"bench", "x"}, "bench: malformed depth: x"},
+        {{"bench", "-1"}, "bench: malformed depth: -1"},
+        {{"bench", "99"}, "bench: malformed depth: 99"},
+        {{"bench", "0", "0"}, "bench: malformed thread count: 0 (a whole number from 1 to 128)"},
+        {{"bench", "0", "4x"}, "bench: malformed thread count: 4x"},
+    };
+    for (const auto& c : cases) {
+        Engine engine(dir, c.arguments);
+        EXPECT_EQ(engine.wait(), 1) << c.error;
+        EXPECT_NE(engine.errors().find(c.error), std::string::npos) << engine.errors();
     }
 }
