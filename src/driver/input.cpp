@@ -138,7 +138,7 @@ static void runLine(const char* line) {
 
 // The time and node limits of the running search.
 static void checkLimits() {
-    if (gameBoard.budgetExpired() || (nodeLimit > 0 && engineSearch().nodes >= nodeLimit)) interruptSearch();
+    if (gameBoard.budgetExpired() || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
     if (analyzeMode && gameInProgress && protocolVersion < 2) engineSearch().printStatusLine();
     if (!inputThreadStarted) startInputThread();

@@ -270,6 +270,8 @@ void mainLoop() {
 }
 
 void shutDown() {
+    // No helper thread may search on while the process takes its objects down.
+    engineSearch().endHelpers();
     if (learnEnabled) saveLearnFile();
     stopInputThread();
     std::exit(0);

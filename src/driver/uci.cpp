@@ -63,7 +63,7 @@ static void reportThinking(const ThinkingReport& r) {
                        std::to_string(r.selDepth > r.iteration ? r.selDepth : r.iteration) + " score " + score +
                        " nodes " + std::to_string(r.nodes) + " nps " +
                        std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
-                       " hashfull " + std::to_string(ttFillPercent() * 10);
+                       " hashfull " + std::to_string(ttFillPercent(engineSearch().total(&Search::tableFills)) * 10);
     if (r.pvLength > 0) line += " pv";
     for (int i = 0; i < r.pvLength; i++) line += " " + uciMove(r.pv[i]);
     send(line);
@@ -289,6 +289,8 @@ void uciCommand(const char* line) {
         if (!busy) return;
         holdBestMove = false;
         ponderSearch = false;
+        // Told before its search began: the search still gives its best move, at once.
+        if (searchToRun) fixedMoveTime = 1;
         stopSitting();
         interruptSearch();
         setMoveNow();

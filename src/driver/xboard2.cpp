@@ -129,7 +129,7 @@ static void analysisStatus() {
     const int rootMoveIndex = search.rootMoveIndex;
     Move m = search.plyMoves[0][rootMoveIndex];
     outputFormat("stat01: %d %lld %d %d %d %s\n", int((clockMs() - search.startTime) / 10),
-                 (long long)search.nodes, search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
+                 (long long)search.total(&Search::nodes), search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
                  total, isMove(m) ? moveText(m).c_str() : "");
 }
 

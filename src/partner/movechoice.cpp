@@ -171,13 +171,12 @@ Search& engineSearch() {
 
 void chooseMove(Move& out) {
     Search& search = engineSearch();
-    totalSearchNodes += search.nodes;
-    totalQuiesceNodes += search.quiesceNodes;
+    totalSearchNodes += search.total(&Search::nodes);
+    totalQuiesceNodes += search.total(&Search::quiesceNodes);
     pondering = 0;
     search.nodes = 0;
     search.quiesceNodes = 0;
-    ttHits = 0;
-    ttFilled = 0;
+    search.tableHits = search.tableFills = 0;
     const unsigned game = gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
     const bool bughouse = !variantIsCrazyhouse && !noPartner;

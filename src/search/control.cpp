@@ -1,6 +1,6 @@
 #include "search/control.h"
 
-int stopSearch = 0;
+std::atomic<int> stopSearch{0};
 int searchAgain = 0;
 int sitting = 0;
 int pondering = 0;

@@ -3,10 +3,12 @@
 // except stopSearch, which it raises itself when it is done.
 #pragma once
 
+#include <atomic>
+
 #include "board/board.h"
 
 // Ends the running search at its next node.
-extern int stopSearch;
+extern std::atomic<int> stopSearch;
 // The move chooser is to search once more when the running search ends.
 extern int searchAgain;
 // The engine sits: the search goes on past its budget and its decided scores.

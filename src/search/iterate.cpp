@@ -15,6 +15,7 @@
 #include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
+#include "search/helpers.h"
 #include "search/host.h"
 #include "search/history.h"
 #include "search/parameters.h"
@@ -89,7 +90,7 @@ void Search::computeMoveBudget() {
 // Probes the learn table after a root move: the learned score, with the budget adjusted by it.
 int Search::learnedScore() {
     int learned = learnProbe(board);
-    if (learned != 0 && limits.moveTime == 0) {
+    if (learned != 0 && limits.moveTime == 0 && !helper_) {
         moveBudget -= 4.0 * learned;
         limitMoveBudget();
     }
@@ -135,7 +136,7 @@ void Search::printThinking(int score) {
     const bool closing = variantIsCrazyhouse && stopSearch;
     if (thinkingSink) {
         // Every new best line, however soon after the last; the closing lines are written as ever.
-        thinkingSink({iteration, score, now - startTime, nodes, selDepth, pv[0], pvLength[0]});
+        thinkingSink({iteration, score, now - startTime, total(&Search::nodes), selDepth, pv[0], pvLength[0]});
         if (!closing) return;
     }
     if (cs < 2 && !limits.analysis) return;
@@ -152,7 +153,7 @@ void Search::printThinking(int score) {
         }
     }
     if (!closing) {
-        host_.writef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)nodes);
+        host_.writef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)total(&Search::nodes));
         for (int i = made; i < 9; i++) line += "     ";
         host_.write(line.c_str());
         host_.write(limits.analysis && elapsed < 200 ? "\r" : "\n");
@@ -185,8 +186,8 @@ void Search::printStatusLine() {
     Move m = plyMoves[0][rootMoveIndex];
     if (isMove(m)) {
         host_.writef("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
-                     int((clockMs() - lastThinkingTime) / 10), (long long)nodes, moveText(m).c_str(),
-                     ttFillPercent());
+                     int((clockMs() - lastThinkingTime) / 10), (long long)total(&Search::nodes), moveText(m).c_str(),
+                     ttFillPercent(total(&Search::tableFills)));
     }
     lastStatusTime = clockMs();
 }
@@ -220,7 +221,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     int first = 1;
     bool limitReached = false;
     if (std::optional<TransEntry> e = transProbe(b)) {
-        ttHits += 1;
+        tableHits += 1;
         const bool exactWithMove = e->bound() == BOUND_EXACT && isMove(e->move);
         int at = -1;
         for (int i = 0; exactWithMove && i < n && at < 0; i++)
@@ -240,8 +241,9 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             score = e->score;
         }
     }
-    if (!limits.analysis) transStore(b, 32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!limits.analysis) store(32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
     computeMoveBudget();
+    startHelpers();
 
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
@@ -293,6 +295,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         if (stopSearch) break;
         iteration += 1;
     }
+    stopHelpers();
 
     if (score <= -10000 && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
     ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
@@ -314,8 +317,8 @@ void Search::conclude(Move out, int score) {
         host_.write("Found move: ");
         host_.write(moveText(out).c_str());
         host_.writef(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
-                     score, iteration - 1, (long long)nodes, (long long)quiesceNodes, (long long)ttHits,
-                     ttFillPercent());
+                     score, iteration - 1, (long long)total(&Search::nodes), (long long)total(&Search::quiesceNodes),
+                     (long long)total(&Search::tableHits), ttFillPercent(total(&Search::tableFills)));
         host_.writef("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
                      int(endTime - startTime));
         host_.write("\n\n");
@@ -323,4 +326,45 @@ void Search::conclude(Move out, int score) {
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
     if ((analyzeMode || forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
+}
+
+void Search::startHelpers() {
+    if (helper_) return;
+    const int count = searchThreads - 1;
+    if (count <= 0 && !helpers_) return;
+    if (!helpers_) helpers_ = std::make_unique<SearchHelpers>();
+    helpers_->start(*this, count);
+}
+
+void Search::stopHelpers() {
+    if (helpers_) helpers_->stop();
+}
+
+void Search::endHelpers() { helpers_.reset(); }
+
+int64_t Search::total(Counter Search::*count) const {
+    return (this->*count).get() + (helpers_ ? helpers_->sum(count) : 0);
+}
+
+void Search::helperDeepening(int index) {
+    Board& b = board;
+    inCheckAt[0] = false;
+    pvLength[0] = 0;
+    selDepth = 0;
+    Move* moves = plyMoves[0];
+    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
+    int score = -INFINITE_SCORE;
+    for (iteration = 1 + index % 2; n > 0 && iteration < MAX_ITERATIONS; iteration++) {
+        const int depth = iterationDepth(iteration);
+        int v = searchFirstRootMove(moves[0], depth, score);
+        if (stopSearch) return;
+        score = rootScores[0] = v;
+        for (int i = 1; i < n; i++) {
+            v = searchOtherRootMove(moves[i], depth, score);
+            if (stopSearch) return;
+            rootScores[i] = v;
+            if (v > score) score = v;
+        }
+        sortByScore(moves, rootScores, n);
+    }
 }

@@ -22,6 +22,7 @@ PonderEnd Search::ponder() {
     stopSearch = 0;
     iteration = 1;
     moveBudget = 100000000.0;
+    startHelpers();
     int shift = 0;
     while (!stopSearch && iteration < MAX_ITERATIONS) {
         if (iteration > 5) {
@@ -41,6 +42,7 @@ PonderEnd Search::ponder() {
         sortByScore(moves, scores, n);
         iteration += 1;
     }
+    stopHelpers();
     pondering = 0;
     return iteration >= MAX_ITERATIONS ? PonderEnd::EVERY_DEPTH : PonderEnd::STOPPED;
 }

@@ -7,19 +7,26 @@
 #include "movegen/generators.h"
 #include "movegen/legal.h"
 #include "search/control.h"
+#include "search/helpers.h"
 #include "search/host.h"
 #include "search/iterate.h"
 #include "search/history.h"
 #include "search/parameters.h"
 #include "search/transtable.h"
 
-Search::Search(SearchHost& host) : host_(host) { history.reset(); }
+Search::Search(SearchHost& host, bool helper) : host_(host), helper_(helper) { history.reset(); }
+
+Search::~Search() = default;
 
 // A look at the input on every 20,002nd call only, cheap enough for every node.
 inline void Search::pollCounted() {
     if (pollCounter_++ <= 20000) return;
     host_.check();
     pollCounter_ = 0;
+}
+
+void Search::store(int depth, Move move, int score, int alpha, int beta) {
+    if (transStore(board, depth, move, score, alpha, beta)) tableFills += 1;
 }
 
 void makeNullMove(Board& board) {
@@ -142,7 +149,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
 
     Move hashMove = NO_MOVE;
     if (std::optional<TransEntry> e = transProbe(b)) {
-        ttHits += 1;
+        tableHits += 1;
         if (e->depth >= depth) {
             int score = e->score;
             switch (e->bound()) {
@@ -185,7 +192,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
         inCheckAt[p] = false;
         if (depth < 4 || p > 32) {
             int v = quiesce(alpha, beta, p);
-            if (!stopSearch) transStore(b, 3, NO_MOVE, v, origAlpha, origBeta);
+            if (!stopSearch) store(3, NO_MOVE, v, origAlpha, origBeta);
             return v;
         }
         const int storeDepth = depth > 0 ? depth : 0;
@@ -196,7 +203,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
                 unmakeNullMove(b);
                 if (stopSearch) return best;
                 if (v >= beta) {
-                    transStore(b, storeDepth, NO_MOVE, v, origAlpha, origBeta);
+                    store(storeDepth, NO_MOVE, v, origAlpha, origBeta);
                     return v;
                 }
             }
@@ -226,7 +233,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
                 best = eval(b, handTermOn());
                 if (best > alpha) alpha = best;
                 if (best >= beta) {
-                    transStore(b, storeDepth, NO_MOVE, best, origAlpha, origBeta);
+                    store(storeDepth, NO_MOVE, best, origAlpha, origBeta);
                     return best;
                 }
             } else {
@@ -248,7 +255,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
     }
     if (stopSearch) return best;
     const int storeDepth = depth > 0 ? depth : 0;
-    transStore(b, storeDepth, bestMove, best, origAlpha, origBeta);
+    store(storeDepth, bestMove, best, origAlpha, origBeta);
     if (isMove(bestMove) && b.square[moveTo(bestMove)] == EMPTY) historyUpdate(history, s, bestMove, storeDepth);
     return best;
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "board/board.h"
 #include "movegen/history.h"
+#include "search/counter.h"
 #include "search/scores.h"
 
 class SearchHost;
+class SearchHelpers;
 
 enum class PonderEnd { NO_REPLIES, STOPPED, EVERY_DEPTH };
 
@@ -37,7 +40,9 @@ struct SearchLimits {
 
 class Search {
 public:
-    explicit Search(SearchHost& host);
+    // A helper searches beside a main search (see helperDeepening) and leaves its budget alone.
+    explicit Search(SearchHost& host, bool helper = false);
+    ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
@@ -52,6 +57,13 @@ public:
     // table holds results for the position after the actual reply, until stopSearch is set or
     // every depth has been searched.
     PonderEnd ponder();
+    // The loop of a helper thread: the root moves of its board to growing depth until
+    // stopSearch is raised. Helpers differ in their depths: odd ones are an iteration ahead.
+    void helperDeepening(int index);
+    // Ends the helper threads; the next search with searchThreads above 1 starts them again.
+    void endHelpers();
+    // This search's count with its helpers' added: nodes, table hits...
+    int64_t total(Counter Search::*count) const;
 
     // Score of the board for its side to move; INFINITE_SCORE when the side that has just
     // moved left its king attacked. Meaningless once stopSearch is set.
@@ -88,8 +100,11 @@ public:
 
     // Calls of search, and quiescence nodes that had a capture to look at, since the counts
     // were last cleared (64 bits: a long analysis passes two billion).
-    int64_t nodes = 0;
-    int64_t quiesceNodes = 0;
+    Counter nodes = 0;
+    Counter quiesceNodes = 0;
+    // Probes that found an entry, and stores that claimed a slot for this move decision.
+    Counter tableHits = 0;
+    Counter tableFills = 0;
     // The current iteration of iterative deepening, 1-based.
     int iteration = 1;
     // Deepest ply reached by search or quiescence since the search began.
@@ -111,12 +126,19 @@ private:
     int searchMove(Move m, int alpha, int beta, int depth, int p);
     bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p);
     void pollCounted();
+    // Stores the node's result in the table, counting a claimed slot.
+    void store(int depth, Move move, int score, int alpha, int beta);
+    // Starts the helpers on this search's board when searchThreads asks for them.
+    void startHelpers();
+    void stopHelpers();
 
     // How the last iterativeDeepening ended.
     enum class Ending { NO_MOVES, SINGLE_MOVE, SEARCHED, AT_LIMIT };
     Ending ending_ = Ending::SEARCHED;
 
     SearchHost& host_;
+    const bool helper_;
+    std::unique_ptr<SearchHelpers> helpers_;
     int rootScores[MOVE_LIST_SIZE] = {};
     // Best capture gain of the node at each search ply, for the threat test of its moves.
     int captureGainAt[MAX_SEARCH_PLY] = {};

@@ -15,8 +15,6 @@
 
 TransTable transTable;
 LearnTable learnTable;
-int64_t ttHits = 0;
-int64_t ttFilled = 0;
 int decisivePly = 0;
 
 static uint32_t keyLowOf(uint64_t key) { return uint32_t(key >> 16); }
@@ -139,17 +137,16 @@ std::optional<TransEntry> transProbe(const Board& board) {
     return transTable.probe(board.hashKey, board.sideToMove(), transGeneration);
 }
 
-void transStore(const Board& board, int depth, Move move, int score, int alpha, int beta) {
-    if (transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta))
-        ttFilled += 1;
+bool transStore(const Board& board, int depth, Move move, int score, int alpha, int beta) {
+    return transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta);
 }
 
 void clearTransTable() { transTable.clear(transGeneration); }
 
-int ttFillPercent() {
+int ttFillPercent(int64_t claimed) {
     uint64_t entries = transTable.entriesPerSide();
-    if (entries == 0 || ttFilled <= 0) return 0;
-    return int(uint64_t(ttFilled) / entries * 100 + uint64_t(ttFilled) % entries * 100 / entries);
+    if (entries == 0 || claimed <= 0) return 0;
+    return int(uint64_t(claimed) / entries * 100 + uint64_t(claimed) % entries * 100 / entries);
 }
 
 static bool sameKey(uint32_t low, uint16_t high, uint64_t key) {

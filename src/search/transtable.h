@@ -101,9 +101,6 @@ private:
 
 extern TransTable transTable;
 extern LearnTable learnTable;
-// Statistics of the current move decision.
-extern int64_t ttHits;
-extern int64_t ttFilled;
 // Game ply at which the whispered score first passed +500 (positive) or -500 (negative).
 extern int decisivePly;
 
@@ -114,11 +111,12 @@ extern int decisivePly;
 int allocateTables(int64_t bytes);
 // The entry of the board's position, or none.
 std::optional<TransEntry> transProbe(const Board& board);
-// alpha and beta: the window the node was searched with.
-void transStore(const Board& board, int depth, Move move, int score, int alpha, int beta);
+// alpha and beta: the window the node was searched with. Returns whether the store claimed a
+// slot for the current generation.
+bool transStore(const Board& board, int depth, Move move, int score, int alpha, int beta);
 void clearTransTable();
-// Percentage of the table claimed by the current move decision.
-int ttFillPercent();
+// Percentage of the table that the given number of claimed slots fill.
+int ttFillPercent(int64_t claimed);
 
 // The learned score of the board's position / 10, or 0 while learning is off or in bughouse.
 int learnProbe(const Board& board);

@@ -74,11 +74,11 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     search.board.copyFrom(gameBoard);
     stopSearch = searchAgain = sitting = pondering = 0;
     search.nodes = search.quiesceNodes = 0;
-    ttHits = ttFilled = 0;
+    search.tableHits = search.tableFills = 0;
     SearchLimits limits;
     limits.depth = depth;
     search.iterativeDeepening(limits, MAX_ITERATIONS, move, score);
-    return uint64_t(search.nodes + search.quiesceNodes);
+    return uint64_t(search.total(&Search::nodes) + search.total(&Search::quiesceNodes));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 static void printStatistics() {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
     Search& search = engineSearch();
-    totalSearchNodes += search.nodes;
-    totalQuiesceNodes += search.quiesceNodes;
+    totalSearchNodes += search.total(&Search::nodes);
+    totalQuiesceNodes += search.total(&Search::quiesceNodes);
     search.nodes = 0;
     search.quiesceNodes = 0;
     output("\n\n");

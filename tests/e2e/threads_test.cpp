@@ -21,9 +21,11 @@ TEST(Threads, UciSearchesEndWithALegalMoveAndStopWhenTold) {
     const char* const position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
     for (const char* go : {"go depth 7", "go movetime 300", "go wtime 3000 btime 3000 winc 100 binc 100",
                            "go nodes 300000", "go infinite", "go ponder wtime 3000 btime 3000"}) {
+        SCOPED_TRACE(go);
         uciReply(engine, position);
         engine.send(std::string(go) + "\n");
         const std::string what(go);
+        // Told at once, perhaps before the search has begun.
         if (what == "go infinite") engine.send("stop\n");
         if (what.find("ponder") != std::string::npos) engine.send("ponderhit\n");
         engine.expect("bestmove ");

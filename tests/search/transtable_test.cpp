@@ -162,10 +162,8 @@ TEST(TransTable, StoreProbeAndReplacement) {
     EXPECT_FALSE(transProbe(*board));
     board->makeMove(e2e4);
     EXPECT_FALSE(transProbe(*board));
-    ttFilled = 0;
-    transStore(*board, 4, NO_MOVE, 0, -1, 1);
-    transStore(*board, 4, NO_MOVE, 0, -1, 1);
-    EXPECT_EQ(ttFilled, 1);
+    EXPECT_TRUE(transStore(*board, 4, NO_MOVE, 0, -1, 1));
+    EXPECT_FALSE(transStore(*board, 4, NO_MOVE, 0, -1, 1));
     EXPECT_TRUE(transProbe(*board));
 }
 

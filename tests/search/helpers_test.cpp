@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <dirent.h>
+#include <memory>
+#include <thread>
+
+#include "board/clock.h"
+#include "movegen/legal.h"
+#include "search/control.h"
+#include "search/host.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/search.h"
+#include "search/transtable.h"
+#include "support.h"
+
+namespace {
+
+int threadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') n++;
+        closedir(d);
+    }
+    return n;
+}
+
+// A host whose third look at the input raises the stop, as a "?" or a move would.
+class StoppingHost : public SearchHost {
+public:
+    void write(const char*) override {}
+    void check() override {
+        if (++checks == 3) stopSearch = 1;
+    }
+    void runKept() override {}
+    bool poll() override { return false; }
+    void waitForInput() override {}
+
+    int checks = 0;
+};
+
+struct ThreadsTest : testing::Test {
+    void SetUp() override {
+        initTestTables();
+        ensureTestTables();
+        clearTransTable();
+        gameBoard.reset();
+        useCrazyhouseRules(gameBoard);
+        variantIsCrazyhouse = 1;
+        setupFromFen(gameBoard, "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
+        gameBoard.setComputerColor(gameBoard.sideToMove());
+        gameBoard.startMoveClock();
+        stopSearch = searchAgain = sitting = pondering = 0;
+        analyzeMode = forceMode = 0;
+        searchThreads = 4;
+    }
+    void TearDown() override { searchThreads = 1; }
+
+    // A search of the game board's position on the host.
+    std::unique_ptr<Search> makeSearch(SearchHost& host) {
+        auto s = std::make_unique<Search>(host);
+        s->board.copyFrom(gameBoard);
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
+    const int before = threadCount();
+    auto s = makeSearch(quietSearchHost());
+    SearchLimits limits;
+    limits.depth = 7;
+    Move out = NO_MOVE;
+    int score = 0;
+    s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    // The helpers' nodes count, and they stop when the main search does.
+    const int64_t all = s->total(&Search::nodes);
+    EXPECT_GT(all, s->nodes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(s->total(&Search::nodes), all);
+    EXPECT_EQ(threadCount(), before + 3);
+    s->endHelpers();
+    EXPECT_EQ(threadCount(), before);
+    // Fewer threads at the next search: the surplus ends.
+    searchThreads = 2;
+    s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_EQ(threadCount(), before + 1);
+    s.reset();
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(ThreadsTest, AStopFromTheInputEndsTheMainSearchAndEveryHelper) {
+    StoppingHost host;
+    auto s = makeSearch(host);
+    SearchLimits limits;
+    limits.analysis = true;
+    Move out = NO_MOVE;
+    int score = 0;
+    // An analysis has no end of its own: only the stop ends it.
+    s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+    EXPECT_EQ(host.checks, 3);
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    const int64_t all = s->total(&Search::nodes);
+    EXPECT_GT(all, s->nodes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(s->total(&Search::nodes), all);
+}
