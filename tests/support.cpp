@@ -1,6 +1,9 @@
 #include "support.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <thread>
 
 #include "board/notation.h"
 #include "eval/parameters.h"
@@ -20,6 +23,19 @@ void initTestTables() {
     initAttackTables();
     deFactor = 2;
     buildSquareTables();
+}
+
+int threadCount() {
+    static bool warmed = false;
+    if (!warmed) std::thread([] {}).join();
+    warmed = true;
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') n++;
+        closedir(d);
+    }
+    return n;
 }
 
 void ensureTestTables() {

@@ -19,6 +19,10 @@
 // Builds the attack and square tables once per process (deFactor 2).
 void initTestTables();
 
+// Threads of this process. The first call starts and joins a thread first, so that a
+// sanitizer's own thread, which comes with the first thread, is counted from the start.
+int threadCount();
+
 // A board on the heap (a Board is too large to keep many on the stack), reset to the start
 // position under crazyhouse rules, or set from FEN text.
 struct TestBoard {

@@ -14,7 +14,7 @@ SearchHelpers::~SearchHelpers() {
 int SearchHelpers::start(const Search& main, int count) {
     stop();
     while (int(searches_.size()) < count) searches_.push_back(std::make_unique<Search>(quietSearchHost(), true));
-    active_ = count > 0 ? pool_.resize(count) : 0;
+    active_ = pool_.resize(count);
     for (int i = 0; i < active_; i++) {
         Search& s = *searches_[i];
         s.board.copyFrom(main.board);

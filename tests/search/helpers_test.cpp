@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <memory>
 #include <thread>
 
@@ -16,16 +15,6 @@
 #include "support.h"
 
 namespace {
-
-int threadCount() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') n++;
-        closedir(d);
-    }
-    return n;
-}
 
 // A host whose third look at the input raises the stop, as a "?" or a move would.
 class StoppingHost : public SearchHost {

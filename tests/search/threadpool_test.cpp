@@ -1,23 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
-#include <set>
+#include <chrono>
+#include <thread>
 
 #include "search/threadpool.h"
-
-namespace {
-// Threads of this process, from /proc.
-int threadCount() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') n++;
-        closedir(d);
-    }
-    return n;
-}
-}  // namespace
+#include "support.h"
 
 TEST(ThreadPool, EveryHelperRunsEachJobOnceAndLeavesWhenTheCountFalls) {
     const int before = threadCount();
@@ -45,6 +33,7 @@ TEST(ThreadPool, WaitLastsUntilTheJobsSeeTheStopAndEndsThePool) {
     const int before = threadCount();
     std::atomic<bool> stop{false};
     std::atomic<int> running{0};
+    std::thread stopper;
     {
         ThreadPool pool;
         pool.resize(4);
@@ -62,8 +51,12 @@ TEST(ThreadPool, WaitLastsUntilTheJobsSeeTheStopAndEndsThePool) {
         pool.start([&](int) {
             while (!stop.load()) std::this_thread::yield();
         });
-        std::thread stopper([&] { stop = true; });
-        stopper.join();
+        stopper = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            stop = true;
+        });
     }
+    stopper.join();
+    EXPECT_TRUE(stop);
     EXPECT_EQ(threadCount(), before);
 }
