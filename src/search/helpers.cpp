@@ -30,7 +30,7 @@ int SearchHelpers::start(const Search& main, int count) {
 void SearchHelpers::launch() {
     running_ = true;
     pool_.start([this](int index) {
-        if (index <= active_) searches_[index - 1]->helperDeepening(index);
+        if (index <= active_) searches_[index - 1]->helperDeepening(index, active_);
     });
 }
 

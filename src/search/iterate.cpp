@@ -346,7 +346,7 @@ int64_t Search::total(Counter Search::*count) const {
     return (this->*count).get() + (helpers_ ? helpers_->sum(count) : 0);
 }
 
-void Search::helperDeepening(int index) {
+void Search::helperDeepening(int index, int helpers) {
     Board& b = board;
     inCheckAt[0] = false;
     pvLength[0] = 0;
@@ -359,7 +359,10 @@ void Search::helperDeepening(int index) {
         int v = searchFirstRootMove(moves[0], depth, score);
         if (stopSearch) return;
         score = rootScores[0] = v;
-        for (int i = 1; i < n; i++) {
+        // After the best move, each helper begins at its own share of the other moves.
+        const int start = (index * (n - 1)) / (helpers + 1);
+        for (int k = 0; k < n - 1; k++) {
+            const int i = 1 + (start + k) % (n - 1);
             v = searchOtherRootMove(moves[i], depth, score);
             if (stopSearch) return;
             rootScores[i] = v;

@@ -57,9 +57,11 @@ public:
     // table holds results for the position after the actual reply, until stopSearch is set or
     // every depth has been searched.
     PonderEnd ponder();
-    // The loop of a helper thread: the root moves of its board to growing depth until
-    // stopSearch is raised. Helpers differ in their depths: odd ones are an iteration ahead.
-    void helperDeepening(int index);
+    // The loop of helper index (1 to helpers): the root moves of its board to growing depth
+    // until stopSearch is raised. Helpers differ from the main search and from each other in
+    // depth (odd ones are an iteration ahead) and in the order of the root moves after the
+    // first, so that they fill the table with what the main search comes to next.
+    void helperDeepening(int index, int helpers);
     // Ends the helper threads; the next search with searchThreads above 1 starts them again.
     void endHelpers();
     // This search's count with its helpers' added: nodes, table hits...
