@@ -29,11 +29,15 @@ sanitize:
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The whole suite again under ThreadSanitizer: any data race between threads fails the test.
+# The suite again under ThreadSanitizer: any data race between threads fails the test. The
+# engine runs several times slower under it, so the tests that play against a real clock or
+# time a speed are left out (TSAN_SKIP=none runs them all).
+TSAN_SKIP ?= SpeedTest|Bughouse|Arena
 tsan:
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TSAN=ON >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --output-on-failure -j $(JOBS)
+	@cd build-tsan && TSAN_OPTIONS="halt_on_error=1 $(TSAN_OPTIONS)" ctest --output-on-failure -j $(JOBS) \
+		-E "$(TSAN_SKIP)"
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus, with ASan and UBSan.
 FUZZ_SECONDS ?= 10
