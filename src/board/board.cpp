@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/clock.h"
+#include "board/notation.h"
 
 Board gameBoard;
 int transGeneration = 0;
@@ -94,16 +95,8 @@ void Board::parseHolding(const char* text) {
         while (*p && *p != '[') p++;
         if (!*p) return;
         for (p++; *p != ']'; p++) {
-            int t;
-            switch (*p) {
-                case 'P': case 'p': t = PAWN; break;
-                case 'R': case 'r': t = ROOK; break;
-                case 'N': case 'n': t = KNIGHT; break;
-                case 'B': case 'b': t = BISHOP; break;
-                case 'Q': case 'q': t = QUEEN; break;
-                default: return;
-            }
-            if (++counts[c][t] > 16) return;
+            const int t = charToPiece(*p);
+            if (t == EMPTY || t == KING || ++counts[c][t] > 16) return;
         }
     }
     for (int c = 0; c < 2; c++)

@@ -5,20 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
-
-static int pieceFromLetter(char ch) {
-    switch (std::toupper(static_cast<unsigned char>(ch))) {
-        case 'P': return PAWN;
-        case 'R': return ROOK;
-        case 'N': return KNIGHT;
-        case 'B': return BISHOP;
-        case 'Q': return QUEEN;
-        case 'K': return KING;
-        default: return EMPTY;
-    }
-}
-
-static const char pieceLetters[] = " PRNBQK";
+#include "board/notation.h"
 
 static const char* skipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t') p++;
@@ -44,7 +31,7 @@ int setupFromFen(Board& board, const char* text) {
                 p++;
                 continue;
             }
-            int t = pieceFromLetter(ch);
+            int t = charToPiece(ch);
             if (t == EMPTY) return -1;
             int sq = makeSquare(file, rank);
             squares[sq] = t;
@@ -65,7 +52,7 @@ int setupFromFen(Board& board, const char* text) {
         char close = *p == '[' ? ']' : ' ';
         for (p++; *p && *p != close; p++) {
             if (*p == '-') continue;
-            int t = pieceFromLetter(*p);
+            int t = charToPiece(*p);
             if (t == EMPTY || t == KING) return -1;
             int c = std::isupper(static_cast<unsigned char>(*p)) ? WHITE : BLACK;
             if (++hands[c][t] > 16) return -1;
@@ -183,7 +170,7 @@ std::string boardToFen(const Board& b) {
             }
             if (empty) fen += char('0' + empty);
             empty = 0;
-            char ch = pieceLetters[t];
+            char ch = pieceToChar(t);
             fen += (b.colorBB[WHITE] >> sq) & 1 ? ch : char(std::tolower(ch));
             if ((b.promotedBB >> sq) & 1) fen += '~';
         }
@@ -194,7 +181,7 @@ std::string boardToFen(const Board& b) {
     for (int c = 0; c < 2; c++)
         for (int t = QUEEN; t >= PAWN; t--)
             for (int n = 0; n < b.hand[c][t]; n++)
-                fen += c == WHITE ? pieceLetters[t] : char(std::tolower(pieceLetters[t]));
+                fen += c == WHITE ? pieceToChar(t) : char(std::tolower(pieceToChar(t)));
     fen += "] ";
     fen += b.sideToMove() == WHITE ? 'w' : 'b';
     fen += ' ';

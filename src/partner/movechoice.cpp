@@ -151,7 +151,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     }
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
     if (moveNow) return true;
-    if (score <= -29910) {
+    if (score <= MATED_SOON) {
         if (!sitting && !clocksEndSitting()) sitMated(game);
     } else if (score <= -MATE_BOUND && !partnerSitting) {
         searchAgain = 1;

@@ -158,7 +158,8 @@ void Search::printThinking(int score) {
         host_.write(line.c_str());
         host_.write(limits.analysis && elapsed < 200 ? "\r" : "\n");
     } else if (score > MATE_BOUND) {
-        if (score < 29950 && xboardMode) host_.writef("\ntellics kibitz Mate in %d moves or less ! \n", (30000 - score) / 10);
+        if (score < CLOSE_MATE && xboardMode)
+            host_.writef("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - score) / MATE_PLY);
     } else {
         const char* mood = score > 500 ? ":-))" : score > 140 ? ":-)" : score > -140 ? ":-|" : score > -500 ? ":-(" : ":-((";
         if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
@@ -176,7 +177,7 @@ void Search::printThinking(int score) {
 }
 
 int mateInMoves(int score) {
-    int plies = (30000 - std::abs(score) + 9) / 10;
+    int plies = (MATE_SCORE - std::abs(score) + MATE_PLY - 1) / MATE_PLY;
     return (plies + 1) / 2;
 }
 
@@ -247,7 +248,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
 
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
-        if (variantIsCrazyhouse && score <= -10000 && iteration > 5) scaleMoveBudget(2);
+        if (variantIsCrazyhouse && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
         if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
@@ -290,14 +291,14 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             }
         }
         sortByScore(moves, rootScores, n);
-        bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < -29970);
+        bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < MATED_AT_ONCE);
         if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
         if (stopSearch) break;
         iteration += 1;
     }
     stopHelpers();
 
-    if (score <= -10000 && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
+    if (score <= LOST_SCORE && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
     ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
 }
 

@@ -237,7 +237,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
                     return best;
                 }
             } else {
-                best = -10000;
+                best = LOST_SCORE;
             }
             bool cut = haveHashMove && hashMoveCuts(hashMove, alpha, beta, best, bestMove, depth + ext, p);
             if (stopSearch) return best;
@@ -248,10 +248,10 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
     }
 
     if (best == -INFINITE_SCORE) {
-        if (variantIsCrazyhouse || checkIsUnblockable(b)) best = handShortfall(b, handTermOn()) - 30000 + 10;
-        else best = -18000;
+        if (variantIsCrazyhouse || checkIsUnblockable(b)) best = handShortfall(b, handTermOn()) - MATE_SCORE + MATE_PLY;
+        else best = BLOCKABLE_MATE_SCORE;
     } else if (best <= -MATE_BOUND) {
-        best += 10;
+        best += MATE_PLY;
     }
     if (stopSearch) return best;
     const int storeDepth = depth > 0 ? depth : 0;

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/version.h"
 #include "search/control.h"
+#include "search/scores.h"
 #include "search/host.h"
 #include "search/memorylimit.h"
 
@@ -70,14 +71,14 @@ bool TransTable::store(uint64_t key, int side, int generation, int depth, Move m
     bool current = e.generation() == generation && (data ^ get(slot.check)) != 0;
     bool isBound = score >= beta || score <= alpha;
     if (current && e.depth >= depth &&
-        (e.bound() == BOUND_EXACT || (isBound && score > -20000 && score < 20000)))
+        (e.bound() == BOUND_EXACT || (isBound && score > -MATE_BOUND && score < MATE_BOUND)))
         return false;
     int bound = BOUND_EXACT;
     if (score >= beta) {
-        if (score >= 20000) depth = 128;
+        if (score >= MATE_BOUND) depth = 128;
         else bound = BOUND_LOWER;
     } else if (score <= alpha) {
-        if (score <= -20000) depth = 128;
+        if (score <= -MATE_BOUND) depth = 128;
         else bound = BOUND_UPPER;
     }
     e.depth = uint8_t(depth & 0xFF);

@@ -22,8 +22,7 @@ TEST(Bughouse, PartnerIsGreetedOnceAndToldTheFormula) {
     EXPECT_EQ(engine.reply("partner alice"), "");
     EXPECT_EQ(engine.reply("partner bob"), first);
     EXPECT_EQ(engine.reply("partner"), "tellics set formula f4 && f2\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Bughouse, PartnerCommandsAndHelp) {
@@ -62,8 +61,7 @@ TEST(Bughouse, PartnerCommandsAndHelp) {
     for (const char* line : {"ptell sit", "ptell flag", "ptell abort", "ptell hi", "ptell e2e4", "ptell what"})
         EXPECT_EQ(engine.reply(line), "") << line;
     EXPECT_EQ(engine.reply("ptell help abort"), "tellics ptell Use abort to make me offer or accept an abort request\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Bughouse, HoldingSetsTheHandsUnlessMalformed) {
@@ -97,8 +95,7 @@ TEST(Bughouse, HoldingSetsTheHandsUnlessMalformed) {
         {"P@b6", ""},
     };
     for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 // The lines for the server in text, without the clock reports.
@@ -139,8 +136,7 @@ TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
         std::string found = engine.expect("\nmove P@");
         EXPECT_NE(found.find("Found move: P@"), std::string::npos) << found;
         EXPECT_EQ(messagesWithoutClocks(found), "") << found;
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -179,8 +175,7 @@ TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     engine.send("ptell go\n");
     std::string moved = engine.expect("move ");
     EXPECT_EQ(messagesWithoutClocks(moved), "") << moved;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 // Sitting lasts while the engine's clock is 2 s ahead of its opponent's and above 5 s.
@@ -203,8 +198,7 @@ TEST(Bughouse, MatedSittingEndsWhenTheClocksSaySo) {
         Engine engine(dir);
         setUpMatedBlack(engine, c.clocks);
         EXPECT_EQ(messagesWithoutClocks(engine.expect("\nmove ")), c.moved) << c.clocks;
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -244,8 +238,7 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
             EXPECT_EQ(move, c.played);
         else
             EXPECT_NE(move, "a2a5");
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -264,8 +257,7 @@ TEST(Bughouse, TellsThePartnerItsClocksAfterEachMove) {
     EXPECT_GT(own, 5000);
     EXPECT_LE(own, 6000);
     engine.expect("tellics ptell otim 5000\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Bughouse, AsksThePartnerToSitWhenTheOpponentTakesLong) {
@@ -278,6 +270,5 @@ TEST(Bughouse, AsksThePartnerToSitWhenTheOpponentTakesLong) {
     EXPECT_EQ(waited, "");
     // Once only.
     EXPECT_EQ(engine.pending(300), "");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

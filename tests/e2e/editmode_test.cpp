@@ -45,6 +45,5 @@ TEST(EditMode, SetsUpThePositionAndPlaysNoneOfItsLines) {
         {"Kd2", ""},
     };
     for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

@@ -5,28 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tempdir.h"
+
 // The engine's files, named from its version label.
 const char* const LOG_NAME = "qb-2b.Tarn20091107d.LatestXY.txt";
 const char* const SETTINGS_NAME = "qb-2b.Tarn20091107d.LatestXY.ini";
 
 // A file of tests/data.
 inline std::string dataFile(const char* name) { return std::string(QUILLBRAE_DATA) + "/" + name; }
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes a file below the directory, creating its parent directories.
-    void write(const std::string& relative, const std::string& content) const;
-    std::string read(const std::string& relative) const;
-
-private:
-    std::string path_;
-};
 
 class Engine {
 public:
@@ -54,6 +40,11 @@ public:
     void signal(int number);
     // Waits for the engine to end: its exit code, or -1 (the engine is killed) on timeout.
     int wait(int timeoutMs = 10000);
+    // Sends "quit" and waits for the engine to end: its exit code.
+    int quit() {
+        send("quit\n");
+        return wait();
+    }
     std::string errors() const { return errors_; }
     std::string log() const { return dir_.read(LOG_NAME); }
 

@@ -30,8 +30,7 @@ TEST(Games, AMoveSearchedForAnEarlierPositionIsNotPlayed) {
         EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << c.change << ":\n" << meanwhile;
         engine.send(std::string(c.reply) + "\n");
         std::string answer = engine.expect("\nmove ", 10000);
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 

@@ -11,8 +11,7 @@ TEST(Input, LinesInOneBurstRunInOrderEachLoggedBeforeItsReply) {
     Engine engine(dir);
     engine.send("tellics a\ntellics b\r\n");
     EXPECT_NE(engine.expect("\ntellics a\n\ntellics b\n").find(" Quillbrae "), std::string::npos);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     EXPECT_NE(engine.log().find("< tellics a\n> \ntellics a\n< tellics b\n> \ntellics b\n< quit\n"),
               std::string::npos);
 }
@@ -26,8 +25,7 @@ TEST(Input, LineInTwoPiecesRunsOnlyWhenComplete) {
     EXPECT_EQ(engine.pending(0), "");
     engine.send("ce\ntellics next\n");
     EXPECT_EQ(engine.expect("\ntellics next\n"), "\ntellics piece\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Input, LongLinesAndFloodsArriveWholeInOrderOnce) {
@@ -48,8 +46,7 @@ TEST(Input, LongLinesAndFloodsArriveWholeInOrderOnce) {
     engine.send(burst + "tellics " + std::string(700, 'b') + "\ntellics end\n");
     EXPECT_EQ(engine.expect("\ntellics end\n"),
               expected + "\ntellics " + std::string(503, 'b') + "\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Input, EndOfInputRunsWhatWasReadThenExits) {

@@ -77,8 +77,7 @@ TEST(Pondering, LinesFromTheSixthPassUntilTheOpponentMoves) {
     engine.send("hard\nreset\ntime 300\ne2e4\n");
     engine.expect("\nmove ");
     EXPECT_EQ(count(engine.pending(1500), "pondering"), 0);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Analysis, ThinksForTheSideToMoveWithoutPlaying) {
@@ -109,6 +108,5 @@ TEST(Analysis, ThinksForTheSideToMoveWithoutPlaying) {
     untilThinking(engine, [](int iteration, const std::string&) { return iteration == 2; });
     std::string rest = engine.pending(500);
     EXPECT_EQ(count(rest, "\n  1  ") + count(rest, "\r  1  "), 0) << rest;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

@@ -22,8 +22,7 @@ TEST(Protocol, BannerComesFirstAndStartsTheLog) {
     Engine engine(dir);
     std::string banner = engine.expect("\n\n", 10000) + "\n\n";
     engine.expect(" Quillbrae 2b.Tarn20091107d.LatestXY \n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     EXPECT_EQ(engine.log().rfind("> \n\n", 0), 0u);
     EXPECT_NE(engine.log().find("< quit\n"), std::string::npos);
 }
@@ -89,8 +88,7 @@ TEST(Protocol, MovesUndoAndRemove) {
     engine.reply("reset");
     engine.send("e2e4\nNc6\n");
     engine.expect("It is not your move\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     std::string log = engine.log();
     EXPECT_NE(log.find("< e2e5\n> Illegal move: e2e5\n"), std::string::npos);
     EXPECT_NE(log.find("< Nc6\n> It is not your move\n"), std::string::npos) << log;
@@ -118,8 +116,7 @@ TEST(Protocol, MatesAndResignations) {
     }
     // The resigned game takes no more moves.
     EXPECT_EQ(engine.reply("a2a3"), "Illegal move: a2a3\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol, XboardGreetingAndGameEndLines) {
@@ -139,8 +136,7 @@ TEST(Protocol, XboardGreetingAndGameEndLines) {
     engine.reply("analyze");
     // No greeting while analysing.
     EXPECT_EQ(engine.reply("reset").substr(0, 2), " \n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     // Once after "xboard" and once after each of the two games.
     EXPECT_EQ(count(engine.log(), "tellics gameend1"), 3);
     EXPECT_NE(engine.log().find("> tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n"),
@@ -177,8 +173,7 @@ TEST(Protocol, SettingsFileIsReadFromTheFirstPlaceThatHasIt) {
         Engine engine(dir, {}, env);
         std::string expected = c.expected ? std::string("\ntellics ") + c.expected + "\n\ntellics two\n" : "";
         EXPECT_EQ(startupOutput(engine), expected) << (c.expected ? c.expected : "none");
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -192,8 +187,7 @@ TEST(Protocol, SettingsFileLinesAreCutAndOnlyRegularFilesRead) {
         Engine engine(dir);
         EXPECT_EQ(startupOutput(engine), "\ntellics " + a503 + "\n\ntellics " +
                                              std::string(503, 'B') + "\n\ntellics after\n");
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
     // A device, a FIFO or an endless sparse file in the first place neither holds start-up
     // up nor hides the regular file in the next place.
@@ -214,8 +208,7 @@ TEST(Protocol, SettingsFileLinesAreCutAndOnlyRegularFilesRead) {
         Engine engine(dir, {}, {{"DB_DIRECTORY", dir.path() + "/db"}});
         EXPECT_EQ(startupOutput(engine), kind == SPARSE ? "\ntellics sparse\n" : "\ntellics cwd\n")
             << kind;
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
@@ -226,8 +219,7 @@ TEST(Protocol, CommandLineGroupsRunAfterTheSettingsFile) {
     EXPECT_EQ(startupOutput(engine),
               "\ntellics settings\n\ntellics one\n\ntellics three\n"
               "Illegal move: hint\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol, QuitBeforeTheReaderStartsEndsCleanly) {
@@ -266,13 +258,11 @@ TEST(Protocol, TableSizeAndLearnFile) {
         EXPECT_NE(engine.reply("hash 32").find("Created 33554432 byte transposition table"),
                   std::string::npos);
         EXPECT_EQ(engine.reply("learn"), "Created empty learn file.\n\nLearning is on.\n");
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
     }
     EXPECT_EQ(dir.read("qb-2b.Tarn20091107d.LatestXY.bin").size(), 4194304u);
     Engine again(dir);
     again.reply("");
     EXPECT_EQ(again.reply("learn"), "Learning is on.\n");
-    again.send("quit\n");
-    EXPECT_EQ(again.wait(), 0);
+    EXPECT_EQ(again.quit(), 0);
 }

@@ -29,8 +29,7 @@ TEST(Server, HashSizes) {
         {"hash 1000000000", "Not enough memory to make the transposition tables\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine.reply(c.line), c.reply) << c.line;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 static bool allZero(const std::string& bytes) { return bytes.find_first_not_of('\0') == std::string::npos; }
@@ -84,8 +83,7 @@ TEST(Server, ALearnFileThatCannotBeReadIsNeverWrittenOver) {
         for (const char* move : {"force", "e2e4", "e7e5"}) engine.reply(move);
         engine.reply("result 0-1");
         EXPECT_EQ(engine.reply("learn"), "Learning is off.\n");
-        engine.send("quit\n");
-        EXPECT_EQ(engine.wait(), 0);
+        EXPECT_EQ(engine.quit(), 0);
         struct stat st;
         ASSERT_EQ(lstat(learnPath.c_str(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), kind == DIRECTORY_LINK);
@@ -132,6 +130,5 @@ TEST(Server, PersonalityIsChosenAtEachNewGame) {
         usleep(300000);
     }
     EXPECT_TRUE(another);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

@@ -48,8 +48,7 @@ TEST(Uci, HandshakeWithOptionsAndNoOtherOutput) {
     engine.send("go depth 3\n");
     std::string search = engine.expect("bestmove ");
     EXPECT_TRUE(std::regex_match(search, std::regex(R"((info [^\n]*\n)*)"))) << search;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     EXPECT_NE(engine.log().find("Found move:"), std::string::npos);
 }
 
@@ -69,8 +68,7 @@ TEST(Uci, SearchLimitsEachEndWithALegalBestMove) {
                                                          R"(time \d+ hashfull \d+ pv \S+)")))
             << go << search;
     }
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Uci, MateInOneAsAMateScore) {
@@ -95,8 +93,7 @@ TEST(Uci, MateInOneAsAMateScore) {
     uciReply(engine, cases[0].position);
     engine.send("go wtime 5000 btime 5000\n");
     engine.expect("bestmove R@a8\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
@@ -117,8 +114,7 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
     // A mated side has no move to give.
     uciReply(engine, "position startpos moves f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(uciReply(engine, "go depth 3"), "bestmove (none)\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Uci, APositionWithALongGameIsTakenWhole) {
@@ -134,8 +130,7 @@ TEST(Uci, APositionWithALongGameIsTakenWhole) {
     std::string move = bestMove(engine);
     EXPECT_TRUE(legalAfter(engine, position, move)) << move;
     EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4", move)) << move;
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Uci, BadInputIsNamedAndChangesNothing) {
@@ -163,8 +158,7 @@ TEST(Uci, BadInputIsNamedAndChangesNothing) {
     engine.send("go depth 3\n");
     bestMove(engine);
     EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4 e7e5", "g1f3"));
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
     EXPECT_NE(engine.log().find("Created 33554432 byte transposition table"), std::string::npos);
 }
 
@@ -191,6 +185,5 @@ TEST(Uci, VariantsAndHandsComeWithThePosition) {
         std::string played = c.legal ? c.position : "position startpos";
         EXPECT_TRUE(legalAfter(engine, played, move)) << c.variant << " " << move;
     }
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

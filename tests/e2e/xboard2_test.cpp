@@ -46,8 +46,7 @@ TEST(Protocol2, FeaturesAtOnceWithAnOptionPerSetting) {
     EXPECT_EQ(engine.reply("option CheckExtension=5"), "");
     engine.send("protover 2\n");
     EXPECT_NE(engine.expect("feature done=1\n").find("option=\"CheckExtension -spin 5 0 8\""), std::string::npos);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, CommandsRepliesAndErrors) {
@@ -95,8 +94,7 @@ TEST(Protocol2, CommandsRepliesAndErrors) {
     // Pong comes after the replies of the commands before it.
     engine.send("usermove a1a1\nping 9\n");
     EXPECT_EQ(engine.expect("pong 9\n"), "Illegal move: a1a1\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, SetboardWithHandsAndPromotedPiecesThenGo) {
@@ -116,8 +114,7 @@ TEST(Protocol2, SetboardWithHandsAndPromotedPiecesThenGo) {
     engine.reply("setboard 4k3/8/8/8/8/8/q7/K7[Nn] w - - 0 1");
     engine.send("go\n");
     engine.expect("move a1a2\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, ThinkingInTheProtocolsFormWithMateScores) {
@@ -144,8 +141,7 @@ TEST(Protocol2, ThinkingInTheProtocolsFormWithMateScores) {
     lines = thinkingLines(engine.expect("move "));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(" -100001 "), std::string::npos) << lines.back();
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, FixedTimeNewGameOfTheVariantPlayotherHintAndResult) {
@@ -177,8 +173,7 @@ TEST(Protocol2, FixedTimeNewGameOfTheVariantPlayotherHintAndResult) {
     engine.send("result 1-0 {White resigns}\n");
     engine.expect("tellics gameend4\n");
     EXPECT_EQ(engine.reply("usermove a2a3"), "Illegal move: a2a3\n");
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, NewEndsTheInterfacesDepthLimitButNotTheCommandLines) {
@@ -188,8 +183,7 @@ TEST(Protocol2, NewEndsTheInterfacesDepthLimitButNotTheCommandLines) {
     for (const char* line : {"easy", "new", "sd 6", "new"}) engine.reply(line);
     engine.send("go\n");
     EXPECT_NE(engine.expect("move ").find("fply: 2 "), std::string::npos);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, AnalysisStatusAndExit) {
@@ -205,8 +199,7 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     EXPECT_TRUE(std::regex_search(analysis, std::regex(R"(stat01: \d+ \d+ \d+ \d+ 20 \S+\n)"))) << analysis;
     // Out of analysis, nothing more is searched.
     EXPECT_TRUE(thinkingLines(engine.pending(500)).empty());
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }
 
 TEST(Protocol2, MemorySetsTheTableSize) {
@@ -214,6 +207,5 @@ TEST(Protocol2, MemorySetsTheTableSize) {
     Engine engine(dir);
     startProtocol2(engine);
     EXPECT_NE(engine.reply("memory 32").find("Created 33554432 byte transposition table"), std::string::npos);
-    engine.send("quit\n");
-    EXPECT_EQ(engine.wait(), 0);
+    EXPECT_EQ(engine.quit(), 0);
 }

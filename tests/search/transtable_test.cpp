@@ -12,6 +12,7 @@
 #include "search/memorylimit.h"
 #include "search/transtable.h"
 #include "support.h"
+#include "tempdir.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -31,20 +32,15 @@ void ensureTables() {
 }
 
 // Runs a test body inside a fresh temporary directory, where the learn file lives.
-struct TempDir {
-    std::string path, previous;
-    TempDir() {
-        char name[] = "/tmp/qbtestXXXXXX";
-        path = mkdtemp(name);
+struct InTempDir {
+    TempDir dir;
+    std::string previous;
+    InTempDir() {
         char cwd[4096];
         previous = getcwd(cwd, sizeof cwd);
-        EXPECT_EQ(chdir(path.c_str()), 0);
+        EXPECT_EQ(chdir(dir.path().c_str()), 0);
     }
-    ~TempDir() {
-        EXPECT_EQ(chdir(previous.c_str()), 0);
-        std::string command = "rm -rf " + path;
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
+    ~InTempDir() { EXPECT_EQ(chdir(previous.c_str()), 0); }
 };
 
 std::vector<unsigned char> readFile(const char* name) {
@@ -280,17 +276,17 @@ TEST(MemoryLimits, ControlGroupLimitOnTheProcessPath) {
         {"garbage\n::\n", {{"memory.max", "1000\n"}}, none},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        InTempDir dir;
         for (auto [name, text] : c.files) {
-            std::string path = dir.path + "/" + name;
-            for (size_t at = path.find('/', dir.path.size() + 1); at != std::string::npos; at = path.find('/', at + 1))
+            std::string path = dir.dir.path() + "/" + name;
+            for (size_t at = path.find('/', dir.dir.path().size() + 1); at != std::string::npos; at = path.find('/', at + 1))
                 mkdir(path.substr(0, at).c_str(), 0700);
             FILE* f = std::fopen(path.c_str(), "w");
             ASSERT_NE(f, nullptr) << path;
             std::fputs(text, f);
             std::fclose(f);
         }
-        EXPECT_EQ(controlGroupLimit(c.cgroup, dir.path), c.limit) << c.cgroup;
+        EXPECT_EQ(controlGroupLimit(c.cgroup, dir.dir.path()), c.limit) << c.cgroup;
     }
 }
 
@@ -426,7 +422,7 @@ TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
 
 TEST(LearnFile, SaveLoadAndFailures) {
     ensureTables();
-    TempDir dir;
+    InTempDir dir;
     learnTable.clear();
     learnTable.at(WHITE, 0).score = -2;
     learnTable.at(WHITE, 0).keyLow = 0x04030201;
@@ -489,7 +485,7 @@ TEST(LearnFile, SaveLoadAndFailures) {
 
 TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
     ensureTables();
-    TempDir dir;
+    InTempDir dir;
     // Every entry of a table holds its engine's mark; a whole save holds one mark only.
     auto saveRepeatedly = [](int16_t mark) {
         for (uint64_t i = 0; i < LEARN_ENTRIES; i++) learnTable.at(WHITE, i).score = learnTable.at(BLACK, i).score = mark;
