@@ -43,6 +43,9 @@ void LiveMonitor::publish(int game, const std::string& stateJson, const std::str
         human[s] = humanSeats[s];
         legal[s] = legalMoves[s];
     }
+    // A move taken from the page but not yet played keeps its seat's turn closed.
+    for (const HumanInput& in : inputs)
+        if (in.isMove) legal[in.seat].clear();
     version++;
     changed.notify_all();
 }
