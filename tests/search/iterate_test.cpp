@@ -208,8 +208,9 @@ TEST(Iterate, ThinkingLines) {
         for (int i = 0; i < n; i++) b.unmakeMove();
         s->pvLength[0] = n;
     };
-    auto think = [](int score) {
-        s->lastThinkingTime = clockMs() - 1000;
+    double lastLineAt = 0;
+    auto think = [&lastLineAt](int score) {
+        s->lastThinkingTime = lastLineAt = clockMs() - 1000;
         CaptureStdout();
         s->printThinking(score);
         return GetCapturedStdout();
@@ -230,14 +231,29 @@ TEST(Iterate, ThinkingLines) {
     for (const Case& c : cases) {
         setLine(c.moves);
         std::string text = think(-12);
-        EXPECT_EQ(text.substr(0, 28), "  7     -12    100    12345 ");
+        // The time column counts centiseconds since the last line: a second, and whatever a
+        // loaded machine added before the call.
+        const int waited = int((clockMs() - lastLineAt) / 10);
+        ASSERT_GE(text.size(), 28u) << text;
+        const std::string cs = text.substr(13, 5);
+        EXPECT_EQ(text.substr(0, 13), "  7     -12  ");
+        EXPECT_EQ(cs.find_first_not_of(" 0123456789"), std::string::npos) << text;
+        EXPECT_GE(std::atoi(cs.c_str()), 100) << text;
+        EXPECT_LE(std::atoi(cs.c_str()), waited) << text;
+        EXPECT_EQ(text.substr(18, 10), "    12345 ");
         EXPECT_EQ(text.substr(28), c.text + "\n") << c.moves;
     }
-    // Lines closer than 20 ms together are not written.
-    s->lastThinkingTime = clockMs();
-    CaptureStdout();
-    s->printThinking(0);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    // Lines closer than 20 ms together are not written. A call that a loaded machine delayed
+    // past that is tried again.
+    for (int tries = 0; tries < 100; tries++) {
+        s->lastThinkingTime = lastLineAt = clockMs();
+        CaptureStdout();
+        s->printThinking(0);
+        std::string text = GetCapturedStdout();
+        if (clockMs() - lastLineAt >= 20) continue;
+        EXPECT_EQ(text, "");
+        break;
+    }
 
     // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
     stopSearch = 1;
