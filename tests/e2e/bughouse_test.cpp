@@ -212,9 +212,11 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
         const char* played;  // the move expected, or nullptr for any but the one told
         const char* go;  // the engine's "go" to the partner, if any
     } cases[] = {
-        {"time 6000\notim 6000\n", "ptell a2a3", "a2a3", ""},
-        {"time 6000\notim 6000\n", "ptell g1h3", "g1h3", ""},
-        {"time 6000\notim 6000\n", "ptell a2a5", nullptr, ""},
+        // Far ahead on time, so that only the partner's message ends the sitting, however
+        // late a loaded machine delivers it.
+        {"time 6000\notim 1000\n", "ptell a2a3", "a2a3", ""},
+        {"time 6000\notim 1000\n", "ptell g1h3", "g1h3", ""},
+        {"time 6000\notim 1000\n", "ptell a2a5", nullptr, ""},
         {"time 700\notim 100\n", nullptr, nullptr, "tellics ptell go (my time is running out)\n"},
     };
     for (const auto& c : cases) {
