@@ -38,7 +38,8 @@ static inline int valueOn(const Board& b, int sq) { return pieceValue[b.square[s
 
 bool recaptureTest(const Board& b, bool moverWasInCheck) {
     const int p = b.ply(), mover = b.opponent();
-    if (b.history[p - 1].captured == EMPTY) return false;
+    // Before the first move there is nothing to recapture.
+    if (p < 2 || b.history[p - 1].captured == EMPTY) return false;
     const int to = moveTo(b.moveHistory[p - 1]);
     if (to != moveTo(b.moveHistory[p - 2])) return false;
     return b.attackCount[mover][to] == 0 || (moverWasInCheck && b.history[p - 2].captured != EMPTY);
@@ -46,7 +47,8 @@ bool recaptureTest(const Board& b, bool moverWasInCheck) {
 
 bool standPatAllowed(const Board& b) {
     const int p = b.ply();
-    if (moveTo(b.moveHistory[p - 1]) != moveTo(b.moveHistory[p - 2])) return true;
+    // Before the first move there is no exchange to see through.
+    if (p < 2 || moveTo(b.moveHistory[p - 1]) != moveTo(b.moveHistory[p - 2])) return true;
     return pieceValue[b.history[p - 2].captured] > pieceValue[b.history[p - 1].captured] - 50;
 }
 
