@@ -161,11 +161,11 @@ TEST(Search, TwoSearchesKeepTheirOwnState) {
     auto first = setUpSearch(italian);
     auto second = setUpSearch(drops);
     TestBoard italianBoard(italian);
-    const int score = first->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0);
+    const int score = first->search(-INFINITE_SCORE, INFINITE_SCORE, 16, 1, 0);
     const Move best = first->pv[1][0];
     const int64_t nodes = first->nodes;
     clearTransTable();
-    second->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0);
+    second->search(-INFINITE_SCORE, INFINITE_SCORE, 16, 1, 0);
     EXPECT_GT(second->nodes, 0);
     // The second search left the first one's board, line and counts alone ...
     EXPECT_TRUE(samePosition(first->board, *italianBoard));
@@ -173,7 +173,7 @@ TEST(Search, TwoSearchesKeepTheirOwnState) {
     EXPECT_EQ(first->nodes, nodes);
     // ... and a fresh search of the first position repeats it exactly.
     auto again = setUpSearch(italian);
-    EXPECT_EQ(again->search(-INFINITE_SCORE, INFINITE_SCORE, 12, 1, 0), score);
+    EXPECT_EQ(again->search(-INFINITE_SCORE, INFINITE_SCORE, 16, 1, 0), score);
     EXPECT_EQ(again->nodes, nodes);
     EXPECT_EQ(again->pv[1][0], best);
 }
