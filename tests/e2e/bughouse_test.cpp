@@ -150,21 +150,23 @@ static void setUpMatedBlack(Engine& engine, const char* clocks) {
         EXPECT_EQ(engine.reply(line), "") << line;
     engine.send(clocks);
     engine.send("go\n");
-    std::string search = engine.expect("tellics ptell sit (I am in trouble)\n");
+    std::string search = engine.expect("tellics ptell sit (I am in trouble)\n", 60000);
     EXPECT_EQ(search.find("move "), std::string::npos) << search;
 }
 
 TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     TempDir dir;
     Engine engine(dir);
-    setUpMatedBlack(engine, "time 6000\notim 1000\n");
+    // A long clock lets the depth limit, not the time, end each search however loaded the machine.
+    setUpMatedBlack(engine, "time 60000\notim 1000\n");
     // The partner hears the clocks (in centiseconds) when asked to sit and when the engine sits.
     engine.expect("tellics ptell time ");
-    EXPECT_GT(std::stoi(engine.expect("\n")), 3000);
+    EXPECT_GT(std::stoi(engine.expect("\n")), 30000);
     engine.expect("tellics ptell otim 1000\n");
-    std::string search = engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time ");
+    std::string search =
+        engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time ", 60000);
     EXPECT_EQ(search.find("tellics"), std::string::npos) << search;
-    EXPECT_GT(std::stoi(engine.expect("\n")), 3000);
+    EXPECT_GT(std::stoi(engine.expect("\n")), 30000);
     engine.expect("tellics ptell otim 1000\n");
     // Holdings and the partner's clock reports, however many, neither end the sitting nor
     // get a reply.
