@@ -126,12 +126,15 @@ test('a person plays a move and a drop from the page, talks to the partner, and 
     }, { tries: 100 });
     await page.locator('#talk-1 li', { hasText: 'hi!' }).first().waitFor();
 
-    // A drop by click: pocket piece, then square. The pieces come from our partner's board.
+    // A drop by click: pocket piece, then square. The pieces come from our partner's board, so
+    // ask it to play fast: board B's moves take a thirtieth of the clock, and our clock runs
+    // meanwhile.
+    await page.getByRole('button', { name: 'fast', exact: true }).click();
     const drop = await until('a piece in our hand to drop', async () => {
       const s = await arena.state();
       if (!s.running) throw new Error(`the game ended first: ${s.result}`);
       return s.legal['A-white']?.find(m => m[1] === '@');
-    }, { tries: 600 });
+    }, { tries: 800 });
     const role = `${drop[0].toLowerCase()}-piece`;
     await page.locator(`#board-A .pocket.bottom piece[data-role="${role}"]`).click();
     const target = await squareCentre(page, 'A', drop.slice(2, 4));
