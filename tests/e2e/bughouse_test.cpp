@@ -29,10 +29,7 @@ TEST(Bughouse, PartnerCommandsAndHelp) {
     TempDir dir;
     Engine engine(dir);
     engine.reply("");
-    const struct {
-        const char* line;
-        const char* reply;
-    } steps[] = {
+    const ReplyStep steps[] = {
         {"ptell help", "tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag "
                        "and abort. Also If you tell me a move then I'll play it. Tell me help <the command> "
                        "for help on that command.\n"},
@@ -53,7 +50,7 @@ TEST(Bughouse, PartnerCommandsAndHelp) {
         {"ptell OK, fine", ""},
         {"tellics seek 5 0", "\ntellics seek\n"},
     };
-    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    expectReplies(engine, steps);
     // In a running crazyhouse game there is no partner to obey; help is still given.
     engine.reply("easy");
     engine.reply("reset");
@@ -75,10 +72,7 @@ TEST(Bughouse, HoldingSetsTheHandsUnlessMalformed) {
     EXPECT_EQ(engine.reply("N@f3"), "Illegal move: N@f3\n");
     engine.reply("variant bughouse");
     engine.reply("force");
-    const struct {
-        const char* line;
-        const char* reply;
-    } steps[] = {
+    const ReplyStep steps[] = {
         {"N@f3", "Illegal move: N@f3\n"},
         {"holding [NK] []", ""},  // a king cannot be in hand
         {"N@f3", "Illegal move: N@f3\n"},
@@ -94,7 +88,7 @@ TEST(Bughouse, HoldingSetsTheHandsUnlessMalformed) {
         {"holding [] [p]", ""},
         {"P@b6", ""},
     };
-    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    expectReplies(engine, steps);
     EXPECT_EQ(engine.quit(), 0);
 }
 

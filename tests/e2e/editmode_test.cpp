@@ -8,10 +8,7 @@ TEST(EditMode, SetsUpThePositionAndPlaysNoneOfItsLines) {
     TempDir dir;
     Engine engine(dir);
     engine.reply("");
-    const struct {
-        const char* line;
-        const char* reply;
-    } steps[] = {
+    const ReplyStep steps[] = {
         {"reset", " \n"},
         {"easy", ""},
         {"force", ""},
@@ -44,6 +41,6 @@ TEST(EditMode, SetsUpThePositionAndPlaysNoneOfItsLines) {
         // Outside edit mode the piece lines are moves again.
         {"Kd2", ""},
     };
-    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    expectReplies(engine, steps);
     EXPECT_EQ(engine.quit(), 0);
 }

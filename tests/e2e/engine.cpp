@@ -193,3 +193,7 @@ int Engine::wait(int timeoutMs) {
         if (!pump(10)) usleep(10000);
     }
 }
+
+void expectReplies(Engine& engine, const ReplyStep* steps, size_t count) {
+    for (size_t i = 0; i < count; i++) EXPECT_EQ(engine.reply(steps[i].line), steps[i].reply) << steps[i].line;
+}

@@ -1,6 +1,7 @@
 // Runs build/quillbrae as a child process over pipes, in a temporary directory of its own.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,3 +60,16 @@ private:
     std::string errors_;
     int status_ = -2;
 };
+
+// A line sent to the engine and the whole reply it must get.
+struct ReplyStep {
+    const char* line;
+    const char* reply;
+};
+
+// Sends each step's line in turn and checks its reply.
+void expectReplies(Engine& engine, const ReplyStep* steps, size_t count);
+template <size_t N>
+void expectReplies(Engine& engine, const ReplyStep (&steps)[N]) {
+    expectReplies(engine, steps, N);
+}

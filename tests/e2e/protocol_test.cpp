@@ -46,10 +46,7 @@ TEST(Protocol, MovesUndoAndRemove) {
     TempDir dir;
     Engine engine(dir);
     engine.reply("");
-    const struct {
-        const char* line;
-        const char* reply;
-    } steps[] = {
+    const ReplyStep steps[] = {
         {"e2e4", "Illegal move: e2e4\n"},
         {"hint", "Illegal move: hint\n"},
         {"new", ""},
@@ -81,7 +78,7 @@ TEST(Protocol, MovesUndoAndRemove) {
         {"O-O-O", ""},
         {"d4d5", "Illegal move: d4d5\n"},
     };
-    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    expectReplies(engine, steps);
     // An opponent's move on the engine's turn is played all the same. No pondering after it,
     // so that the next input line follows the reply in the log.
     engine.reply("easy");

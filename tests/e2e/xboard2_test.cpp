@@ -53,10 +53,7 @@ TEST(Protocol2, CommandsRepliesAndErrors) {
     TempDir dir;
     Engine engine(dir);
     startProtocol2(engine);
-    const struct {
-        const char* line;
-        const char* reply;
-    } steps[] = {
+    const ReplyStep steps[] = {
         {"ping 3", "pong 3\n"},
         {"foo bar", "Error (unknown command): foo\n"},
         {"hint", ""},
@@ -90,7 +87,7 @@ TEST(Protocol2, CommandsRepliesAndErrors) {
         {"partner", "tellics set formula f4 && f2\n"},
         {"holding [P] []", ""},
     };
-    for (const auto& s : steps) EXPECT_EQ(engine.reply(s.line), s.reply) << s.line;
+    expectReplies(engine, steps);
     // Pong comes after the replies of the commands before it.
     engine.send("usermove a1a1\nping 9\n");
     EXPECT_EQ(engine.expect("pong 9\n"), "Illegal move: a1a1\n");
