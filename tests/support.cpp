@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "board/notation.h"
@@ -34,6 +35,15 @@ int threadCount() {
         while (dirent* e = readdir(d))
             if (e->d_name[0] != '.') n++;
         closedir(d);
+    }
+    return n;
+}
+
+int threadCountSettledAt(int expected) {
+    int n = threadCount();
+    for (int waited = 0; n != expected && waited < 2000; waited++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = threadCount();
     }
     return n;
 }

@@ -22,6 +22,9 @@ void initTestTables();
 // Threads of this process. The first call starts and joins a thread first, so that a
 // sanitizer's own thread, which comes with the first thread, is counted from the start.
 int threadCount();
+// The thread count once it is `expected`, or after two seconds: a joined thread can still be
+// listed for a moment while the kernel finishes its exit.
+int threadCountSettledAt(int expected);
 
 // A board on the heap (a Board is too large to keep many on the stack), reset to the start
 // position under crazyhouse rules, or set from FEN text.

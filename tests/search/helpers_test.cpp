@@ -71,16 +71,16 @@ TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
     EXPECT_GT(all, s->nodes);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(s->total(&Search::nodes), all);
-    EXPECT_EQ(threadCount(), before + 3);
+    EXPECT_EQ(threadCountSettledAt(before + 3), before + 3);
     s->endHelpers();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountSettledAt(before), before);
     // Fewer threads at the next search: the surplus ends.
     searchThreads = 2;
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
-    EXPECT_EQ(threadCount(), before + 1);
+    EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
     s.reset();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountSettledAt(before), before);
 }
 
 TEST_F(ThreadsTest, AStopFromTheInputEndsTheMainSearchAndEveryHelper) {

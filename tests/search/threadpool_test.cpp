@@ -13,7 +13,7 @@ TEST(ThreadPool, EveryHelperRunsEachJobOnceAndLeavesWhenTheCountFalls) {
         ThreadPool pool;
         for (int helpers : {3, 7, 1, 0, 2}) {
             ASSERT_EQ(pool.resize(helpers), helpers);
-            EXPECT_EQ(threadCount(), before + helpers);
+            EXPECT_EQ(threadCountSettledAt(before + helpers), before + helpers);
             for (int round = 0; round < 3; round++) {
                 std::atomic<int> runs{0}, indexSum{0};
                 pool.start([&](int index) {
@@ -26,7 +26,7 @@ TEST(ThreadPool, EveryHelperRunsEachJobOnceAndLeavesWhenTheCountFalls) {
             }
         }
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountSettledAt(before), before);
 }
 
 TEST(ThreadPool, WaitLastsUntilTheJobsSeeTheStopAndEndsThePool) {
@@ -58,5 +58,5 @@ TEST(ThreadPool, WaitLastsUntilTheJobsSeeTheStopAndEndsThePool) {
     }
     stopper.join();
     EXPECT_TRUE(stop);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCountSettledAt(before), before);
 }
