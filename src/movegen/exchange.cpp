@@ -45,15 +45,17 @@ int staticExchange(const Board& b, int side, Move move) {
 }
 
 void sortByScore(Move* moves, int* scores, int n) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int i = 0; i + 1 < n; i++) {
-            if (scores[i + 1] > scores[i]) {
-                std::swap(scores[i], scores[i + 1]);
-                std::swap(moves[i], moves[i + 1]);
-                swapped = true;
-            }
+    // Insertion sort, stable; the entry is held in locals because the two arrays may alias.
+    for (int i = 1; i < n; i++) {
+        const int score = scores[i];
+        const Move move = moves[i];
+        int j = i;
+        for (; j > 0 && scores[j - 1] < score; j--) {
+            scores[j] = scores[j - 1];
+            moves[j] = moves[j - 1];
         }
+        scores[j] = score;
+        moves[j] = move;
     }
 }
 

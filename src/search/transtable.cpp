@@ -108,7 +108,8 @@ void TransTable::writeSlot(uint64_t key, int side, Words words) {
 
 bool LearnTable::allocate() {
     if (entries_) return true;
-    entries_.reset(new (std::nothrow) LearnEntry[2 * LEARN_ENTRIES]());
+    // Zeroed memory is an empty table, and the pages are only touched once the table is used.
+    entries_.reset(static_cast<LearnEntry*>(std::calloc(2 * LEARN_ENTRIES, sizeof(LearnEntry))));
     return entries_ != nullptr;
 }
 

@@ -96,7 +96,10 @@ public:
     void clear();
 
 private:
-    std::unique_ptr<LearnEntry[]> entries_;
+    struct FreeEntries {
+        void operator()(LearnEntry* p) const { std::free(p); }
+    };
+    std::unique_ptr<LearnEntry[], FreeEntries> entries_;
 };
 
 extern TransTable transTable;
