@@ -9,7 +9,6 @@
 
 #include "board/board.h"
 #include "board/fen.h"
-#include "board/makemove.h"
 #include "movegen/evasions.h"
 #include "movegen/exchange.h"
 #include "movegen/generators.h"

@@ -7,7 +7,6 @@
 
 Board gameBoard;
 int transGeneration = 0;
-int variantIsCrazyhouse = 1;
 
 static const int backRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 

@@ -19,13 +19,6 @@ struct HistoryRecord {
     uint8_t mover;  // colour that made the move, so unmake never depends on sideToMove
 };
 
-class Board;
-typedef int (*MakeHandler)(Board&, Move);
-typedef void (*UnmakeHandler)(Board&);
-// Crazyhouse rules, with which every board starts.
-int crazyhouseMake(Board& board, Move m);
-void crazyhouseUnmake(Board& board);
-
 class Board {
 public:
     int32_t square[64];
@@ -50,8 +43,8 @@ public:
     HistoryRecord history[MAX_PLY];
     int32_t ply_;
     uint64_t hashKey;
-    MakeHandler makeHandler = crazyhouseMake;
-    UnmakeHandler unmakeHandler = crazyhouseUnmake;
+    // Every board starts under crazyhouse rules.
+    Variant variant_ = Variant::CRAZYHOUSE;
     int32_t material;
     int32_t positional;
 
@@ -67,6 +60,9 @@ public:
         sideToMove_ = c;
         enPassant = NO_EN_PASSANT;
     }
+    Variant variant() const { return variant_; }
+    bool crazyhouse() const { return variant_ == Variant::CRAZYHOUSE; }
+    void setVariant(Variant v) { variant_ = v; }
     int computerColor() const { return computerColor_; }
     void setComputerColor(int c) { computerColor_ = c; }
     int timeLeft(int c) const { return timeLeft_[c]; }
@@ -135,8 +131,9 @@ public:
     void movePiece(int c, int t, int from, int to, bool withHash, bool withAttacks);
 
     // Making and unmaking moves (makemove.cpp).
-    int makeMove(Move m) { return makeHandler(*this, m); }
-    void unmakeMove() { unmakeHandler(*this); }
+    // Under the board's variant's rules.
+    int makeMove(Move m);
+    void unmakeMove();
     int takeBack();
 
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
@@ -146,5 +143,3 @@ extern Board gameBoard;
 
 // Transposition-table generation, advanced by every reset and stepped back by takeBack.
 extern int transGeneration;
-// 1 = crazyhouse, 0 = bughouse; set by the variant command.
-extern int variantIsCrazyhouse;

@@ -1,8 +1,6 @@
-#include "board/makemove.h"
+#include "board/board.h"
 
 #include <cstring>
-
-#include "board/board.h"
 
 // Clears a castling right, toggling its key only if it was still set.
 static inline void loseCastling(Board& b, int c, int side) {
@@ -143,17 +141,11 @@ static void unmakeImpl(Board& b) {
         b.movePiece(o, PAWN, to, s == BLACK ? to + 1 : to - 1, false, false);
 }
 
-int crazyhouseMake(Board& board, Move m) { return makeImpl<true>(board, m); }
-void crazyhouseUnmake(Board& board) { unmakeImpl<true>(board); }
+int Board::makeMove(Move m) { return crazyhouse() ? makeImpl<true>(*this, m) : makeImpl<false>(*this, m); }
 
-void useCrazyhouseRules(Board& board) {
-    board.makeHandler = crazyhouseMake;
-    board.unmakeHandler = crazyhouseUnmake;
-}
-
-void useBughouseRules(Board& board) {
-    board.makeHandler = makeImpl<false>;
-    board.unmakeHandler = unmakeImpl<false>;
+void Board::unmakeMove() {
+    if (crazyhouse()) unmakeImpl<true>(*this);
+    else unmakeImpl<false>(*this);
 }
 
 int Board::takeBack() {

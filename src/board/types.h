@@ -11,6 +11,10 @@ enum { WHITE = 0, BLACK = 1 };
 enum { EMPTY = 0, PAWN = 1, ROOK = 2, KNIGHT = 3, BISHOP = 4, QUEEN = 5, KING = 6 };
 enum { QUEEN_SIDE = 0, KING_SIDE = 1 };
 
+// The game whose rules a board follows: in crazyhouse a captured piece goes to the capturer's
+// hand, in bughouse to the partner's, on the other board.
+enum class Variant : uint8_t { CRAZYHOUSE, BUGHOUSE };
+
 constexpr int DROP_FROM = 64;
 constexpr int NO_EN_PASSANT = 65;
 constexpr Move NO_MOVE = 0x800000;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
 #include "driver/editmode.h"
@@ -76,13 +75,7 @@ void startNewGame(const char* variant) {
 }
 
 void useVariant(const char* variant) {
-    if (is(variant, "bughouse")) {
-        variantIsCrazyhouse = 0;
-        useBughouseRules(gameBoard);
-    } else {
-        variantIsCrazyhouse = 1;
-        useCrazyhouseRules(gameBoard);
-    }
+    gameBoard.setVariant(is(variant, "bughouse") ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
 }
 
 static void opponentResigned() {
@@ -158,7 +151,7 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
     if (isAnyOf(command, {"hash", "memory", "learn", "option"}) || isParameterCommand(command))
         return Steer::RESTART;
-    if (is(command, "holding")) return variantIsCrazyhouse ? Steer::NONE : Steer::RESTART;
+    if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
     if (is(command, "ptell")) return partnerSteering(arg1, arg2);
     // Protocol 2's other commands answer or set what the next search reads.
     if (protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",

@@ -44,7 +44,7 @@ static void trackPromotedPieces(Move move) {
 int playMove(Move move, int send) {
     if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move)) return -1;
     gameBoard.makeMove(move);
-    if (!variantIsCrazyhouse) trackPromotedPieces(move);
+    if (!gameBoard.crazyhouse()) trackPromotedPieces(move);
     if (send) giveMove(move);
     const bool mated = !analyzeMode && isMated(gameBoard);
     if (mated || (!analyzeMode && !gameBoardHasRoom())) {

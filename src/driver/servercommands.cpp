@@ -43,7 +43,7 @@ void learnCommand() {
 }
 
 void learnFromResultCommand(const char* result) {
-    if (!variantIsCrazyhouse || !learnEnabled) return;
+    if (!gameBoard.crazyhouse() || !learnEnabled) return;
     if (ratingDifference > 500) ratingDifference = 500;
     if (ratingDifference < -500) ratingDifference = -500;
     // A win counts more, and a loss costs less, against a stronger opponent.
@@ -149,7 +149,7 @@ int parameterCommand(const char* word, const char* value) {
 }
 
 void holdingCommand(const char* white, const char* black) {
-    if (variantIsCrazyhouse) return;
+    if (gameBoard.crazyhouse()) return;
     std::string text = std::string(white) + black;
     if (text.size() > 511) text.resize(511);
     gameBoard.parseHolding(text.c_str());

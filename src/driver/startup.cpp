@@ -15,7 +15,6 @@
 
 #include "board/board.h"
 #include "board/clock.h"
-#include "board/makemove.h"
 #include "board/random.h"
 #include "driver/clocks.h"
 #include "driver/input.h"
@@ -118,8 +117,7 @@ void startUp() {
     setSearchHost(&driverHost());
     resetPerGameState();
     gameBoard.reset();
-    useCrazyhouseRules(gameBoard);
-    variantIsCrazyhouse = 1;
+    gameBoard.setVariant(Variant::CRAZYHOUSE);
     if (allocateTables(MIN_TABLE_BYTES) != 0) {
         std::fputs("Not enough memory!\n", stderr);
         std::exit(1);
@@ -216,7 +214,7 @@ static void enginesTurn() {
     if (!isMove(move) || !gameInProgress || forceMode || analyzeMode) return;
     playMove(move, 1);
     // A bughouse partner times its moves by both boards' clocks.
-    if (!variantIsCrazyhouse && partnerPresent && gameInProgress) reportClocks();
+    if (!gameBoard.crazyhouse() && partnerPresent && gameInProgress) reportClocks();
 }
 
 // On a short clock the engine does not ponder: a ponder search sees the opponent's move
@@ -224,7 +222,7 @@ static void enginesTurn() {
 static bool clockTooShortToPonder() { return engineTimeReported && reportedEngineTime <= SHORT_CLOCK_MS; }
 
 static void opponentsTurn() {
-    if (!variantIsCrazyhouse) {
+    if (!gameBoard.crazyhouse()) {
         // The budget doubles as the opponent's thinking clock for this test.
         moveBudget = 10000;
         bool waitedLong = gameBoard.budgetExpired();

@@ -278,7 +278,7 @@ void uciCommand(const char* line) {
     } else if (c == "isready") {
         send("readyok");
     } else if (c == "ucinewgame") {
-        startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
+        startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (c == "setoption") {
         setOption(w);
     } else if (c == "position") {

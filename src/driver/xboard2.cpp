@@ -172,7 +172,7 @@ bool xboard2Command(const char* line) {
     } else if (is("new")) {
         // The interface's depth limit ends with the game; the command line's stays.
         maxDepth = startupMaxDepth;
-        startNewGame(variantIsCrazyhouse ? "crazyhouse" : "bughouse");
+        startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
         useVariant(rest.c_str());

@@ -43,5 +43,5 @@ bool isMated(Board& board) {
     Move list[MOVE_LIST_SIZE];
     if (generateLegalMoves(board, list) > 0) return false;
     if (checkIsUnblockable(board)) return true;
-    return variantIsCrazyhouse == 1;
+    return board.crazyhouse();
 }

@@ -179,7 +179,7 @@ void chooseMove(Move& out) {
     search.tableHits = search.tableFills = 0;
     const unsigned game = gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
-    const bool bughouse = !variantIsCrazyhouse && !noPartner;
+    const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
     int score = 0;
     choosing = true;
     ownClockRead = gameBoard.timeLeft(gameBoard.computerColor());

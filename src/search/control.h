@@ -35,4 +35,4 @@ extern int ratingDifference;
 enum class Steer { NONE, INTERRUPT, STOP, RESTART };
 
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
-inline bool handTermOn() { return !variantIsCrazyhouse && !partnerSitting && !partnerSaidGo; }
+inline bool handTermOn(const Board& b) { return !b.crazyhouse() && !partnerSitting && !partnerSaidGo; }

@@ -70,7 +70,7 @@ void Search::computeMoveBudget() {
         moveBudget = 100000000.0;
         return;
     }
-    if (variantIsCrazyhouse) {
+    if (board.crazyhouse()) {
         int own = engineTimeLeft();
         int budget = own / 80;
         if (own <= 20000) budget = own / 50;
@@ -133,7 +133,7 @@ void Search::printThinking(int score) {
     double now = clockMs();
     double elapsed = now - lastThinkingTime;
     int cs = int(elapsed / 10);
-    const bool closing = variantIsCrazyhouse && stopSearch;
+    const bool closing = board.crazyhouse() && stopSearch;
     if (thinkingSink) {
         // Every new best line, however soon after the last; the closing lines are written as ever.
         thinkingSink({iteration, score, now - startTime, total(&Search::nodes), selDepth, pv[0], pvLength[0]});
@@ -217,7 +217,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     }
     out = moves[0];
     ending_ = Ending::SINGLE_MOVE;
-    if (n == 1 && variantIsCrazyhouse && !limits.analysis) return;
+    if (n == 1 && board.crazyhouse() && !limits.analysis) return;
 
     int first = 1;
     bool limitReached = false;
@@ -248,7 +248,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
 
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
-        if (variantIsCrazyhouse && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
+        if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
         if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
@@ -274,7 +274,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         }
         setRootLine(out);
         printThinking(score);
-        if (variantIsCrazyhouse && v + 80 < rootScores[1] && iteration > 3 &&
+        if (board.crazyhouse() && v + 80 < rootScores[1] && iteration > 3 &&
             gameBoard.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
             scaleMoveBudget(2);
 
@@ -305,7 +305,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
 void Search::conclude(Move out, int score) {
     if (ending_ == Ending::NO_MOVES) {
         // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
-        if (variantIsCrazyhouse || limits.analysis) host_.waitForInput();
+        if (board.crazyhouse() || limits.analysis) host_.waitForInput();
         return;
     }
     if (ending_ == Ending::SINGLE_MOVE) return;

@@ -7,15 +7,15 @@
 
 int Search::quiesce(int alpha, int beta, int p) {
     Board& b = board;
-    if (stopSearch) return eval(b, handTermOn());
+    if (stopSearch) return eval(b, handTermOn(b));
     if (b.inCheck(b.opponent())) return INFINITE_SCORE;
     // The last row is the deepest one, and the board's history must take one more move.
-    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn());
+    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn(b));
     Move* list = plyMoves[p];
-    if (generateCaptures(b, list) == 0) return eval(b, handTermOn());
+    if (generateCaptures(b, list) == 0) return eval(b, handTermOn(b));
     quiesceNodes++;
     if (p > selDepth) selDepth = p;
-    int best = eval(b, handTermOn());
+    int best = eval(b, handTermOn(b));
     int gain;
     const Move* end = orderCaptures(b, list, gain);
     for (const Move* m = list; m < end && best < beta; m++) {

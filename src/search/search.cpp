@@ -230,7 +230,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
             }
         } else {
             if (afterNull || standPatAllowed(b)) {
-                best = eval(b, handTermOn());
+                best = eval(b, handTermOn(b));
                 if (best > alpha) alpha = best;
                 if (best >= beta) {
                     store(storeDepth, NO_MOVE, best, origAlpha, origBeta);
@@ -248,7 +248,7 @@ int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
     }
 
     if (best == -INFINITE_SCORE) {
-        if (variantIsCrazyhouse || checkIsUnblockable(b)) best = handShortfall(b, handTermOn()) - MATE_SCORE + MATE_PLY;
+        if (b.crazyhouse() || checkIsUnblockable(b)) best = handShortfall(b, handTermOn(b)) - MATE_SCORE + MATE_PLY;
         else best = BLOCKABLE_MATE_SCORE;
     } else if (best <= -MATE_BOUND) {
         best += MATE_PLY;

@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/startup.h"
@@ -65,9 +64,7 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     gameBoard.reset();
     search.history.reset();
     clearTransTable();
-    variantIsCrazyhouse = position.bughouse ? 0 : 1;
-    if (position.bughouse) useBughouseRules(gameBoard);
-    else useCrazyhouseRules(gameBoard);
+    gameBoard.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (setupFromFen(gameBoard, position.fen) != 0) return 0;
     gameBoard.setComputerColor(gameBoard.sideToMove());
     gameBoard.startMoveClock();

@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/startup.h"
@@ -111,10 +110,7 @@ int runPerft(int argc, char** argv) {
         fen += argv[i];
     }
     Board& b = gameBoard;
-    if (bughouse) {
-        useBughouseRules(b);
-        variantIsCrazyhouse = 0;
-    }
+    if (bughouse) b.setVariant(Variant::BUGHOUSE);
     if (!fen.empty() && setupFromFen(b, fen.c_str()) != 0) {
         std::fprintf(stderr, "perft: malformed FEN: %s\n", fen.c_str());
         return 1;

@@ -90,11 +90,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            evalSink = eval(b, handTermOn());
+            evalSink = eval(b, handTermOn(b));
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            evalSink = eval(b, handTermOn());
+            evalSink = eval(b, handTermOn(b));
         }
     }
     int tB = nowMs() - t1 - tA;

@@ -123,8 +123,7 @@ TEST(Board, SideToMoveAndCopy) {
     TestBoard bug(nullptr, true);
     TestBoard copy;
     copy->copyFrom(*bug);
-    EXPECT_EQ(copy->makeHandler, bug->makeHandler);
-    EXPECT_EQ(copy->unmakeHandler, bug->unmakeHandler);
+    EXPECT_EQ(copy->variant(), Variant::BUGHOUSE);
 }
 
 TEST(Fen, SetUpAndRefusals) {

@@ -5,7 +5,6 @@
 
 #include "board/board.h"
 #include "board/fen.h"
-#include "board/makemove.h"
 #include "board/notation.h"
 #include "capture.h"
 #include "driver/interpreter.h"
@@ -25,8 +24,7 @@ protected:
         capture.logText();
     }
     void TearDown() override {
-        variantIsCrazyhouse = 1;
-        useCrazyhouseRules(gameBoard);
+        gameBoard.setVariant(Variant::CRAZYHOUSE);
         gameInProgress = 0;
     }
     void run(const char* line) { interpretCommand(line); }

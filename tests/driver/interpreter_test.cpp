@@ -28,11 +28,11 @@ TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
     };
     for (const auto& c : cases) {
         gameInProgress = 0;
-        variantIsCrazyhouse = 0;
+        gameBoard.setVariant(Variant::BUGHOUSE);
         run(c.line);
         EXPECT_EQ(gameInProgress, c.inProgress) << c.line;
         if (c.inProgress) {
-            EXPECT_EQ(variantIsCrazyhouse, c.crazyhouse) << c.line;
+            EXPECT_EQ(gameBoard.crazyhouse(), bool(c.crazyhouse)) << c.line;
         }
     }
     // The bughouse rules leave a capture out of the capturer's hand.

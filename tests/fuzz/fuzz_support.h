@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/makemove.h"
 #include "eval/squaretables.h"
 
 inline void initFuzzTables() {

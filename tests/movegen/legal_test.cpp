@@ -63,13 +63,11 @@ TEST(LegalMoves, MateInEitherVariant) {
     for (const Case& c : cases) {
         for (bool bughouse : {false, true}) {
             TestBoard b(c.fen, bughouse);
-            variantIsCrazyhouse = !bughouse;
             Move list[MOVE_LIST_SIZE];
             EXPECT_EQ(generateLegalMoves(*b, list), c.legalMoves) << c.fen;
             EXPECT_EQ(isMated(*b), bughouse ? c.matedBughouse : c.matedCrazyhouse) << c.fen << bughouse;
         }
     }
-    variantIsCrazyhouse = 1;
 }
 
 TEST(LegalMoves, CheckCountsAndBlockability) {

@@ -20,10 +20,9 @@ void setUpGame(const char* fen) {
     initTestTables();
     ensureTestTables();
     gameBoard.reset();
-    useCrazyhouseRules(gameBoard);
+    gameBoard.setVariant(Variant::CRAZYHOUSE);
     if (fen) setupFromFen(gameBoard, fen);
     gameBoard.setComputerColor(gameBoard.sideToMove());
-    variantIsCrazyhouse = 1;
     maxDepth = 3;
     analyzeMode = forceMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
@@ -75,8 +74,7 @@ namespace {
 // A bughouse game on the position, the engine to move.
 void setUpBughouse(const char* fen) {
     setUpGame(nullptr);
-    useBughouseRules(gameBoard);
-    variantIsCrazyhouse = 0;
+    gameBoard.setVariant(Variant::BUGHOUSE);
     gameInProgress = 1;
     setupFromFen(gameBoard, fen);
     gameBoard.setComputerColor(gameBoard.sideToMove());
@@ -101,8 +99,7 @@ Move chooseWithMessages(std::string& messages) {
 
 void endBughouseGame() {
     gameInProgress = 0;
-    variantIsCrazyhouse = 1;
-    useCrazyhouseRules(gameBoard);
+    gameBoard.setVariant(Variant::CRAZYHOUSE);
     partnerSitting = askedPartnerToSit = partnerSaidGo = 0;
     maxDepth = 0;
 }

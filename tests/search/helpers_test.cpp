@@ -36,8 +36,7 @@ struct ThreadsTest : testing::Test {
         ensureTestTables();
         clearTransTable();
         gameBoard.reset();
-        useCrazyhouseRules(gameBoard);
-        variantIsCrazyhouse = 1;
+        gameBoard.setVariant(Variant::CRAZYHOUSE);
         setupFromFen(gameBoard, "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
         gameBoard.setComputerColor(gameBoard.sideToMove());
         gameBoard.startMoveClock();

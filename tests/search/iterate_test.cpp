@@ -25,15 +25,13 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     ensureTestTables();
     clearTransTable();
     gameBoard.reset();
-    if (bughouse) useBughouseRules(gameBoard);
-    else useCrazyhouseRules(gameBoard);
+    gameBoard.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (fen) setupFromFen(gameBoard, fen);
     gameBoard.setComputerColor(gameBoard.sideToMove());
     gameBoard.startMoveClock();
     s = std::make_unique<Search>(searchHost());
     s->board.copyFrom(gameBoard);
     limits = SearchLimits();
-    variantIsCrazyhouse = !bughouse;
     nullReduct = 2;
     analyzeMode = forceMode = xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
@@ -100,7 +98,7 @@ TEST(Iterate, MoveBudgets) {
     s->scaleMoveBudget(2);
     EXPECT_DOUBLE_EQ(moveBudget, 500);
     // Bughouse draws from the clocks' range, a thirtieth of the clock spread 1000/1900 to 2799/1900.
-    variantIsCrazyhouse = 0;
+    s->board.setVariant(Variant::BUGHOUSE);
     for (int own : {100000, 6000}) {
         gameBoard.setTimeLeft(gameBoard.computerColor(), own);
         gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), own);
@@ -108,7 +106,6 @@ TEST(Iterate, MoveBudgets) {
         EXPECT_GE(moveBudget, own / 30.0 * 1000 / 1900) << own;
         EXPECT_LE(moveBudget, own / 30.0 * 2799 / 1900) << own;
     }
-    variantIsCrazyhouse = 1;
 }
 
 TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {

@@ -22,10 +22,9 @@ std::string ponderOn(const char* fen) {
     ensureTestTables();
     clearTransTable();
     gameBoard.reset();
-    useCrazyhouseRules(gameBoard);
+    gameBoard.setVariant(Variant::CRAZYHOUSE);
     setupFromFen(gameBoard, fen);
     gameBoard.setComputerColor(otherColor(gameBoard.sideToMove()));
-    variantIsCrazyhouse = 1;
     gameInProgress = 0;
     stopSearch = 0;
     s = std::make_unique<Search>(searchHost());

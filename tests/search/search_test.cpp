@@ -18,7 +18,6 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     TestBoard board(fen, bughouse);
     auto search = std::make_unique<Search>(searchHost());
     search->board.copyFrom(*board);
-    variantIsCrazyhouse = !bughouse;
     nullReduct = 2;
     selectiveDepth = 3;
     capExt = 2;
@@ -105,7 +104,6 @@ TEST(Search, MateAndStalemateScores) {
         auto search = setUpSearch(c.fen, c.bughouse);
         EXPECT_EQ(search->search(-INFINITE_SCORE, INFINITE_SCORE, c.depth, 1, 0), c.score) << c.fen << c.bughouse;
     }
-    variantIsCrazyhouse = 1;
 }
 
 TEST(Search, FindsTheMateAndItsLine) {

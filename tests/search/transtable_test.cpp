@@ -325,9 +325,9 @@ TEST(LearnTable, ProbeOnlyWhileLearningInCrazyhouse) {
     EXPECT_EQ(learnProbe(*board), 0);
     learnEnabled = 1;
     EXPECT_EQ(learnProbe(*board), -5);
-    variantIsCrazyhouse = 0;
+    board->setVariant(Variant::BUGHOUSE);
     EXPECT_EQ(learnProbe(*board), 0);
-    variantIsCrazyhouse = 1;
+    board->setVariant(Variant::CRAZYHOUSE);
     board->setSideToMove(BLACK);
     EXPECT_EQ(learnProbe(*board), 0);
     learnEnabled = 0;
