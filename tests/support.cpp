@@ -81,7 +81,7 @@ TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     SAME(square) SAME(colorBB) SAME(occupiedR90) SAME(occupiedA1H8) SAME(occupiedA8H1)
     SAME(pieceBB) SAME(kingSquare) SAME(attackCount) SAME(hand) SAME(sideToMove_) SAME(castling)
     SAME(enPassant) SAME(promotedBB) SAME(ply_) SAME(hashKey) SAME(material) SAME(positional)
-    SAME(computerColor_) SAME(timeLeft_) SAME(variant_)
+    SAME(variant_)
     for (int p = 1; p < a.ply_; p++)
         if (a.moveHistory[p] != b.moveHistory[p]) return ::testing::AssertionFailure() << "moveHistory differs";
     return ::testing::AssertionSuccess();

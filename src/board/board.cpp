@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "board/clock.h"
 #include "board/notation.h"
 
 Board gameBoard;
@@ -23,11 +22,9 @@ void Board::reset() {
     sideToMove_ = WHITE;
     positional = 0;
     transGeneration = (transGeneration + 1) & 7;
-    computerColor_ = BLACK;
     castling[WHITE][QUEEN_SIDE] = castling[WHITE][KING_SIDE] = 1;
     castling[BLACK][QUEEN_SIDE] = castling[BLACK][KING_SIDE] = 1;
     enPassant = NO_EN_PASSANT;
-    timeLeft_[WHITE] = timeLeft_[BLACK] = 60000;
     promotedBB = 0;
 
     colorBB[WHITE] = 0x0303030303030303ULL;
@@ -54,19 +51,11 @@ void Board::reset() {
     material = 0;
     generateKeys();
     computeHash(*this);
-    startMoveClock();
 }
 
 void Board::copyFrom(const Board& other) {
     if (this != &other) std::memcpy(static_cast<void*>(this), &other, sizeof(Board));
 }
-
-double Board::startMoveClock() {
-    moveStartTime = clockMs();
-    return moveStartTime;
-}
-
-bool Board::budgetExpired() const { return clockMs() - moveStartTime >= moveBudget; }
 
 int Board::addToHand(int c, int t, bool withHash) {
     if (hand[c][t] >= 16) return -1;

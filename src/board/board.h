@@ -32,9 +32,6 @@ public:
     int32_t kingSquare[2];
     int16_t attackCount[2][64];
     int32_t hand[2][7];
-    int32_t timeLeft_[2];
-    double moveStartTime;
-    int32_t computerColor_;
     int32_t sideToMove_;
     uint8_t castling[2][2];
     int32_t enPassant;
@@ -63,12 +60,6 @@ public:
     Variant variant() const { return variant_; }
     bool crazyhouse() const { return variant_ == Variant::CRAZYHOUSE; }
     void setVariant(Variant v) { variant_ = v; }
-    int computerColor() const { return computerColor_; }
-    void setComputerColor(int c) { computerColor_ = c; }
-    int timeLeft(int c) const { return timeLeft_[c]; }
-    void setTimeLeft(int c, int ms) { timeLeft_[c] = ms; }
-    double startMoveClock();
-    bool budgetExpired() const;
     // Both return -1 and leave the count as it is when it would pass 16.
     int addToHand(int c, int t, bool withHash);
     int setHandCount(int c, int t, int n);
@@ -134,6 +125,7 @@ public:
     // Under the board's variant's rules.
     int makeMove(Move m);
     void unmakeMove();
+    // Unmakes the game's last move and steps the table generation back; -1 at the first ply.
     int takeBack();
 
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }

@@ -151,7 +151,6 @@ void Board::unmakeMove() {
 int Board::takeBack() {
     if (ply_ <= 1) return -1;
     unmakeMove();
-    startMoveClock();
     transGeneration = (transGeneration + 7) & 7;
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "board/board.h"
+#include "board/game.h"
 #include "search/parameters.h"
 
 int reportedEngineTime = 0;
@@ -18,23 +18,23 @@ static int toMilliseconds(int centiseconds) {
     return int(ms);
 }
 
-void reportEngineTime(Board& board, int centiseconds) {
+void reportEngineTime(GameState& game, int centiseconds) {
     reportedEngineTime = toMilliseconds(centiseconds);
     engineTimeReported = 1;
     clockGiven = 1;
-    board.setTimeLeft(board.computerColor(), reportedEngineTime);
+    game.setTimeLeft(game.computerColor(), reportedEngineTime);
 }
 
-void reportOpponentTime(Board& board, int centiseconds) {
+void reportOpponentTime(GameState& game, int centiseconds) {
     reportedOpponentTime = toMilliseconds(centiseconds);
     opponentTimeReported = 1;
-    board.setTimeLeft(otherColor(board.computerColor()), reportedOpponentTime);
+    game.setTimeLeft(otherColor(game.computerColor()), reportedOpponentTime);
 }
 
-void applyReportedClocks(Board& board) {
-    if (engineTimeReported) board.setTimeLeft(board.computerColor(), reportedEngineTime);
+void applyReportedClocks(GameState& game) {
+    if (engineTimeReported) game.setTimeLeft(game.computerColor(), reportedEngineTime);
     if (opponentTimeReported)
-        board.setTimeLeft(otherColor(board.computerColor()), reportedOpponentTime);
+        game.setTimeLeft(otherColor(game.computerColor()), reportedOpponentTime);
 }
 
 void clearReportedClocks() {

@@ -3,7 +3,7 @@
 // colours only when a move is to be timed.
 #pragma once
 
-class Board;
+class GameState;
 
 // Milliseconds, with flags telling whether each was reported since the last new game.
 extern int reportedEngineTime;
@@ -13,9 +13,9 @@ extern int opponentTimeReported;
 
 // Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
 // clock of the colour that role plays now.
-void reportEngineTime(Board& board, int centiseconds);
-void reportOpponentTime(Board& board, int centiseconds);
-// Sets the board's clocks of the engine's and the opponent's colour from the last reports.
-void applyReportedClocks(Board& board);
-// Forgets the reports; the board reset puts both clocks to one minute.
+void reportEngineTime(GameState& game, int centiseconds);
+void reportOpponentTime(GameState& game, int centiseconds);
+// Sets the game's clocks of the engine's and the opponent's colour from the last reports.
+void applyReportedClocks(GameState& game);
+// Forgets the reports; a new game puts both clocks to one minute.
 void clearReportedClocks();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "driver/inputring.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
@@ -138,7 +139,7 @@ static void runLine(const char* line) {
 
 // The time and node limits of the running search.
 static void checkLimits() {
-    if (gameBoard.budgetExpired() || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
+    if (gameState.budgetExpired() || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
     if (analyzeMode && gameInProgress && protocolVersion < 2) engineSearch().printStatusLine();
     if (!inputThreadStarted) startInputThread();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
 #include "driver/editmode.h"
@@ -66,12 +67,13 @@ void startNewGame(const char* variant) {
     interruptSearch();
     resetPerGameState();
     gameBoard.reset();
+    gameState.reset();
     clearTransTable();
     resetPartnerState();
     gameInProgress = 1;
     gameEndSent = 0;
     useVariant(variant);
-    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 void useVariant(const char* variant) {
@@ -79,7 +81,7 @@ void useVariant(const char* variant) {
 }
 
 static void opponentResigned() {
-    reportResult(gameBoard.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
+    reportResult(gameState.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
     resetPartnerState();
     gameInProgress = 0;
 }
@@ -88,15 +90,18 @@ static void go() {
     if (!gameInProgress) return;
     forceMode = 0;
     analyzeMode = 0;
-    gameBoard.setComputerColor(gameBoard.sideToMove());
-    gameBoard.startMoveClock();
+    gameState.setComputerColor(gameBoard.sideToMove());
+    gameState.startMoveClock();
     restartThinking();
 }
 
 static void undo() {
-    if (gameBoard.takeBack() < 0) output("Cannot undo move\n");
+    if (gameBoard.takeBack() < 0)
+        output("Cannot undo move\n");
+    else
+        gameState.startMoveClock();
     interruptSearch();
-    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 static void removeTwo() {
@@ -106,6 +111,7 @@ static void removeTwo() {
     }
     gameBoard.takeBack();
     gameBoard.takeBack();
+    gameState.startMoveClock();
     interruptSearch();
 }
 
@@ -126,11 +132,11 @@ void playOpponentMove(const char* word, const char* line) {
     Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
     if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
         return reportIllegal("Illegal move: ", line);
-    if (gameBoard.sideToMove() == gameBoard.computerColor() && !forceMode && !analyzeMode)
+    if (gameBoard.sideToMove() == gameState.computerColor() && !forceMode && !analyzeMode)
         output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
-    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 namespace {
@@ -209,7 +215,7 @@ void interpretCommand(const char* line) {
     } else if (is(command, "analyze")) {
         forceMode = 0;
         analyzeMode = 1;
-        gameBoard.setComputerColor(gameBoard.sideToMove());
+        gameState.setComputerColor(gameBoard.sideToMove());
         // Pondering would hold the search until the next command.
         if (pondering) interruptSearch();
     } else if (is(command, "hard")) {
@@ -243,15 +249,15 @@ void interpretCommand(const char* line) {
         ratingCommand(arg1, arg2);
     } else if (parameterCommand(command, arg1)) {
     } else if (is(command, "time")) {
-        reportEngineTime(gameBoard, readNumber(arg1));
+        reportEngineTime(gameState, readNumber(arg1));
     } else if (is(command, "otim")) {
-        reportOpponentTime(gameBoard, readNumber(arg1));
+        reportOpponentTime(gameState, readNumber(arg1));
     } else if (is(command, "white")) {
         gameBoard.setSideToMove(WHITE);
-        gameBoard.setComputerColor(BLACK);
+        gameState.setComputerColor(BLACK);
     } else if (is(command, "black")) {
         gameBoard.setSideToMove(BLACK);
-        gameBoard.setComputerColor(WHITE);
+        gameState.setComputerColor(WHITE);
     } else if (is(command, "go")) {
         go();
     } else if (is(command, "exit") && analyzeMode) {

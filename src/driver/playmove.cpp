@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/state.h"
@@ -55,7 +56,7 @@ int playMove(Move move, int send) {
             reportResult(DRAW_BY_LENGTH);
         gameInProgress = 0;
     }
-    gameBoard.startMoveClock();
+    gameState.startMoveClock();
     transGeneration = (transGeneration + 1) & 7;
     return 0;
 }
@@ -69,6 +70,6 @@ int setUpGameBoard(const char* fen) {
     }
     interruptSearch();
     setupFromFen(gameBoard, fen);
-    if (analyzeMode) gameBoard.setComputerColor(gameBoard.sideToMove());
+    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
     return 0;
 }

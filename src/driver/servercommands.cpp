@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "board/random.h"
 #include "driver/output.h"
 #include "driver/startup.h"
@@ -55,8 +56,8 @@ void learnFromResultCommand(const char* result) {
         winner = BLACK;
     else
         return;
-    int value = (gameBoard.computerColor() == winner ? 120 : -120) - shift;
-    learnFromResult(gameBoard, value);
+    int value = (gameState.computerColor() == winner ? 120 : -120) - shift;
+    learnFromResult(gameBoard, gameState.computerColor(), value);
 }
 
 void partnerCommand(const char* name) {

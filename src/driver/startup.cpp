@@ -15,6 +15,7 @@
 
 #include "board/board.h"
 #include "board/clock.h"
+#include "board/game.h"
 #include "board/random.h"
 #include "driver/clocks.h"
 #include "driver/input.h"
@@ -117,6 +118,7 @@ void startUp() {
     setSearchHost(&driverHost());
     resetPerGameState();
     gameBoard.reset();
+    gameState.reset();
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     if (allocateTables(MIN_TABLE_BYTES) != 0) {
         std::fputs("Not enough memory!\n", stderr);
@@ -208,7 +210,7 @@ static void sendGameEndLines() {
 }
 
 static void enginesTurn() {
-    applyReportedClocks(gameBoard);
+    applyReportedClocks(gameState);
     Move move = NO_MOVE;
     chooseMove(move);
     if (!isMove(move) || !gameInProgress || forceMode || analyzeMode) return;
@@ -225,7 +227,7 @@ static void opponentsTurn() {
     if (!gameBoard.crazyhouse()) {
         // The budget doubles as the opponent's thinking clock for this test.
         moveBudget = 10000;
-        bool waitedLong = gameBoard.budgetExpired();
+        bool waitedLong = gameState.budgetExpired();
         moveBudget = 1000000000;
         if (waitedLong && !askedPartnerToSit && !partnerSitting) {
             askedPartnerToSit = 1;
@@ -241,7 +243,7 @@ static void opponentsTurn() {
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (end == PonderEnd::EVERY_DEPTH)
-            while (gameBoard.sideToMove() != gameBoard.computerColor() && gameInProgress && !forceMode &&
+            while (gameBoard.sideToMove() != gameState.computerColor() && gameInProgress && !forceMode &&
                    !analyzeMode && ponderEnabled)
                 waitForInput();
     }
@@ -252,7 +254,7 @@ void mainLoopPass() {
     if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
         sendGameEndLines();
     if (!gameInProgress || forceMode) return;
-    if (gameBoard.sideToMove() == gameBoard.computerColor())
+    if (gameBoard.sideToMove() == gameState.computerColor())
         enginesTurn();
     else
         opponentsTurn();

@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
 #include "driver/input.h"
@@ -197,9 +198,9 @@ static void go(const std::vector<std::string>& w) {
     Move list[512];
     if (generateLegalMoves(gameBoard, list) == 0) return send("bestmove (none)");
     const int own = gameBoard.sideToMove();
-    gameBoard.setComputerColor(own);
-    if (times[own] >= 0) reportEngineTime(gameBoard, times[own] / 10);
-    if (times[1 - own] >= 0) reportOpponentTime(gameBoard, times[1 - own] / 10);
+    gameState.setComputerColor(own);
+    if (times[own] >= 0) reportEngineTime(gameState, times[own] / 10);
+    if (times[1 - own] >= 0) reportOpponentTime(gameState, times[1 - own] / 10);
     savedMaxDepth = maxDepth;
     if (depth > 0) maxDepth = depth < 60 ? depth + 1 : 61;
     nodeLimit = nodes > 0 ? nodes : 0;
@@ -213,7 +214,7 @@ static void go(const std::vector<std::string>& w) {
     gameInProgress = 1;
     forceMode = 0;
     analyzeMode = 0;
-    gameBoard.startMoveClock();
+    gameState.startMoveClock();
     busy = searchToRun = true;
 }
 
@@ -223,10 +224,11 @@ static void ponderHit() {
     ponderSearch = false;
     holdBestMove = false;
     fixedMoveTime = ponderMoveTime;
-    gameBoard.startMoveClock();
+    gameState.startMoveClock();
     // The running search takes the move time from now.
     Search& search = engineSearch();
     search.limits.moveTime = fixedMoveTime;
+    search.limits.game.moveStartTime = gameState.moveStartTime;
     search.computeMoveBudget();
 }
 

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
@@ -137,8 +138,8 @@ static void playOther() {
     if (!gameInProgress) return;
     forceMode = 0;
     analyzeMode = 0;
-    gameBoard.setComputerColor(otherColor(gameBoard.sideToMove()));
-    gameBoard.startMoveClock();
+    gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
+    gameState.startMoveClock();
     interruptSearch();
 }
 

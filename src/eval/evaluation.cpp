@@ -82,13 +82,13 @@ static int written(int n, std::size_t size) {
     return n < 0 ? 0 : int(std::min<std::size_t>(std::size_t(n), size - 1));
 }
 
-int evalBreakdown(Board& board, char* text, std::size_t size) {
+int evalBreakdown(Board& board, int engineColor, char* text, std::size_t size) {
     if (size == 0) return 0;
     if (isMated(board)) return written(std::snprintf(text, size, "#"), size);
     int m = board.material, d = board.positional, c = boardControl(board);
     int kw = -(kingDanger(board, WHITE) * handFactor(board, BLACK));
     int kb = kingDanger(board, BLACK) * handFactor(board, WHITE);
-    if (board.computerColor() == BLACK) {
+    if (engineColor == BLACK) {
         m = -m;
         d = -d;
         c = -c;

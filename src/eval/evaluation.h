@@ -25,9 +25,9 @@ int kingDanger(const Board& board, int colour);
 int missingHandPieces(const Board& board, bool handTerm);
 // With the hand term on: what the side not to move lacks in hand of those kinds; 0 otherwise.
 int handShortfall(const Board& board, bool handTerm);
-// Writes "#" for a mated position, otherwise the terms from the engine's point of view;
-// returns the length written. The board is left as it was.
-int evalBreakdown(Board& board, char* text, std::size_t size);
+// Writes "#" for a mated position, otherwise the terms from the engine's colour's point of
+// view; returns the length written. The board is left as it was.
+int evalBreakdown(Board& board, int engineColor, char* text, std::size_t size);
 
 // Rebuilds the square tables with the current deFactor and brings the game board's
 // positional sum in line with them.

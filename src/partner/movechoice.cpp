@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/clock.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "movegen/legal.h"
 #include "search/control.h"
@@ -40,7 +41,7 @@ static double ownClockReadAt = 0;
 
 // The engine's time now: the last report less the time spent since it came.
 static int ownTimeNow() {
-    const int reported = gameBoard.timeLeft(gameBoard.computerColor());
+    const int reported = gameState.timeLeft(gameState.computerColor());
     const double now = clockMs();
     if (reported != ownClockRead) {
         ownClockRead = reported;
@@ -49,7 +50,7 @@ static int ownTimeNow() {
     return reported - int(now - ownClockReadAt);
 }
 
-static int opponentTime() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
+static int opponentTime() { return gameState.timeLeft(otherColor(gameState.computerColor())); }
 
 // The partner's "go" with the reason the clocks give for ending a sitting now, or nullptr
 // while they still allow it: a player who sits with no time lead loses on time.
@@ -84,7 +85,7 @@ static bool searchedPositionIsCurrent(unsigned game) {
     const Board& g = gameBoard;
     const Board& s = engineSearch().board;
     return game == gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
-           g.computerColor() == s.computerColor() &&
+           gameState.computerColor() == engineSearch().limits.game.computerColor() &&
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
 }
 
@@ -131,7 +132,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         }
         searchHost().waitForInput();
         searchAgain = 1;
-        gameBoard.startMoveClock();
+        gameState.startMoveClock();
         if (!stillToPlay(game)) return false;
         // The next search decides afresh, with whatever the input brought; a piece that
         // arrived makes it an ordinary search.
@@ -155,7 +156,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         if (!sitting && !clocksEndSitting()) sitMated(game);
     } else if (score <= -MATE_BOUND && !partnerSitting) {
         searchAgain = 1;
-        gameBoard.startMoveClock();
+        gameState.startMoveClock();
         searchWrite("tellics ptell sit (I am in trouble)\n");
         reportClocks();
         partnerSitting = 1;
@@ -182,7 +183,7 @@ void chooseMove(Move& out) {
     const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
     int score = 0;
     choosing = true;
-    ownClockRead = gameBoard.timeLeft(gameBoard.computerColor());
+    ownClockRead = gameState.timeLeft(gameState.computerColor());
     ownClockReadAt = clockMs();
     for (;;) {
         search.board.copyFrom(gameBoard);
@@ -202,6 +203,7 @@ void chooseMove(Move& out) {
         limits.analysis = analyzeMode;
         limits.moveTime = fixedMoveTime;
         limits.clockGiven = clockGiven;
+        limits.game = gameState;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         // The input that came during the search runs now, before the move is judged.
         searchHost().runKept();

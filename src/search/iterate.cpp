@@ -23,11 +23,6 @@
 #include "search/teamclocks.h"
 #include "search/transtable.h"
 
-namespace {
-int engineTimeLeft() { return gameBoard.timeLeft(gameBoard.computerColor()); }
-int opponentTimeLeft() { return gameBoard.timeLeft(otherColor(gameBoard.computerColor())); }
-}  // namespace
-
 static_assert(depthTable[1] == 0 && depthTable[2] == 4 && depthTable[31] == 120, "depth table");
 
 // The root line: the root move, then the line found below it.
@@ -46,7 +41,7 @@ bool SearchLimits::clockIgnored() const { return analysis || (depth != 0 && !clo
 // While the clock limits the search, no budget may exceed a quarter of the time left.
 void Search::limitMoveBudget() {
     if (limits.clockIgnored() || limits.pondering || limits.moveTime > 0) return;
-    double cap = engineTimeLeft() > 0 ? engineTimeLeft() / 4.0 : 0.0;
+    double cap = limits.game.engineTime() > 0 ? limits.game.engineTime() / 4.0 : 0.0;
     if (moveBudget > cap) moveBudget = cap;
     if (moveBudget < 0) moveBudget = 0;
 }
@@ -71,7 +66,7 @@ void Search::computeMoveBudget() {
         return;
     }
     if (board.crazyhouse()) {
-        int own = engineTimeLeft();
+        int own = limits.game.engineTime();
         int budget = own / 80;
         if (own <= 20000) budget = own / 50;
         if (own <= SHORT_CLOCK_MS) budget = 100;
@@ -80,9 +75,9 @@ void Search::computeMoveBudget() {
         // interface) matters: leave room for it, and never take more than a 25th.
         if (own <= SHORT_CLOCK_MS) budget = std::min(budget, std::max(0, own / 25 - MOVE_OVERHEAD_MS));
         moveBudget = budget;
-        if (own < opponentTimeLeft()) moveBudget /= 2;
+        if (own < limits.game.opponentTime()) moveBudget /= 2;
     } else {
-        moveBudget = bughouseMoveBudget(nextRandom() % 1800, engineTimeLeft(), opponentTimeLeft(), teamClocks);
+        moveBudget = bughouseMoveBudget(nextRandom() % 1800, limits.game.engineTime(), limits.game.opponentTime(), teamClocks);
     }
     limitMoveBudget();
 }
@@ -168,7 +163,7 @@ void Search::printThinking(int score) {
         if (xboardMode) host_.writef("tellics whisper %s %2d: ", mood, iteration);
         host_.write(line.c_str());
         char breakdown[512] = "";
-        evalBreakdown(b, breakdown, sizeof breakdown);
+        evalBreakdown(b, limits.game.computerColor(), breakdown, sizeof breakdown);
         host_.write(breakdown);
         host_.write("\n");
     }
@@ -251,7 +246,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
-        if (((gameBoard.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
+        if (((limits.game.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
             stopSearch = 1;
             limitReached = depthReached;
             break;
@@ -275,7 +270,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         setRootLine(out);
         printThinking(score);
         if (board.crazyhouse() && v + 80 < rootScores[1] && iteration > 3 &&
-            gameBoard.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
+            limits.game.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
             scaleMoveBudget(2);
 
         for (int i = 1; i < n; i++) {

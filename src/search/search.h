@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "movegen/history.h"
 #include "search/counter.h"
 #include "search/scores.h"
@@ -33,6 +34,8 @@ struct SearchLimits {
     // The engine's own time was reported: a depth limit then ends the search early but never
     // lets it run past the clock's budget.
     bool clockGiven = false;
+    // The clocks, the move's start and the engine's colour as the search starts.
+    GameState game;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;

@@ -246,14 +246,14 @@ int loadLearnFile() {
     return 0;
 }
 
-void learnFromResult(Board& board, int value) {
+void learnFromResult(Board& board, int engineColor, int value) {
     if (!learnTable.allocated()) return;
     if ((decisivePly > 0 && value < 0) || (decisivePly < 0 && value > 0)) value /= 3;
     if (decisivePly < 0) decisivePly = -decisivePly;
     if (decisivePly == 0) decisivePly = board.ply();
     int divisor = -(decisivePly / 2);
     while (board.takeBack() == 0) {
-        if (board.ply() > decisivePly || board.sideToMove() == board.computerColor()) continue;
+        if (board.ply() > decisivePly || board.sideToMove() == engineColor) continue;
         LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
         if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) e.score = 0;
         e.keyLow = keyLowOf(board.hashKey);

@@ -132,6 +132,6 @@ std::string learnTemporaryName();
 int loadLearnFile();
 // Writes the learn file whole (through the temporary file) or not at all; -1 on failure.
 int saveLearnFile();
-// Teaches the positions the opponent faced in the game on board; value > 0 when the engine
-// won. Leaves the board at the game's start.
-void learnFromResult(Board& board, int value);
+// Teaches the positions the opponent of engineColor faced in the game on board; value > 0 when
+// the engine won. Leaves the board at the game's start.
+void learnFromResult(Board& board, int engineColor, int value);

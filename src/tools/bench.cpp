@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/clock.h"
 #include "board/fen.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/startup.h"
@@ -62,18 +63,20 @@ void pinParameters() {
 uint64_t searchPosition(Search& search, const BenchPosition& position, int depth, Move& move, int& score) {
     resetPerGameState();
     gameBoard.reset();
+    gameState.reset();
     search.history.reset();
     clearTransTable();
     gameBoard.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (setupFromFen(gameBoard, position.fen) != 0) return 0;
-    gameBoard.setComputerColor(gameBoard.sideToMove());
-    gameBoard.startMoveClock();
+    gameState.setComputerColor(gameBoard.sideToMove());
+    gameState.startMoveClock();
     search.board.copyFrom(gameBoard);
     stopSearch = searchAgain = sitting = pondering = 0;
     search.nodes = search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
     SearchLimits limits;
     limits.depth = depth;
+    limits.game = gameState;
     search.iterativeDeepening(limits, MAX_ITERATIONS, move, score);
     return uint64_t(search.total(&Search::nodes) + search.total(&Search::quiesceNodes));
 }

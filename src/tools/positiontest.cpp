@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
@@ -67,7 +68,7 @@ int runPositionTest(int argc, char** argv) {
         }
         output(text);
         output(" ");
-        gameBoard.setComputerColor(gameBoard.sideToMove());
+        gameState.setComputerColor(gameBoard.sideToMove());
         if (!chosen || (chosenNumber == (gameBoard.ply() - 1) / 2 + 1 && gameBoard.sideToMove() == chosenSide)) {
             clearTransTable();
             output("\n\n");

@@ -1,3 +1,4 @@
+#include "board/game.h"
 #include "board/random.h"
 #include "support.h"
 
@@ -15,9 +16,6 @@ TEST(Board, ResetGivesTheStartPosition) {
     TestBoard b;
     EXPECT_EQ(b->ply(), 1);
     EXPECT_EQ(b->sideToMove(), WHITE);
-    EXPECT_EQ(b->computerColor(), BLACK);
-    EXPECT_EQ(b->timeLeft(WHITE), 60000);
-    EXPECT_EQ(b->timeLeft(BLACK), 60000);
     EXPECT_EQ(b->enPassant, NO_EN_PASSANT);
     EXPECT_EQ(b->material, 0);
     EXPECT_EQ(b->positional, 0);
@@ -110,6 +108,22 @@ TEST(Board, HandCountsKeepKeyAndMaterialAndStopAtSixteen) {
     EXPECT_EQ(b->handCount(BLACK, KNIGHT), 16);
     EXPECT_EQ(b->hashKey, full);
     EXPECT_EQ(b->material, material);
+}
+
+TEST(GameState, NewGameClocksFollowTheEnginesColour) {
+    GameState game;
+    game.setTimeLeft(WHITE, 5);
+    game.setComputerColor(WHITE);
+    game.reset();
+    EXPECT_EQ(game.computerColor(), BLACK);
+    EXPECT_EQ(game.timeLeft(WHITE), 60000);
+    game.setTimeLeft(WHITE, 1000);
+    game.setTimeLeft(BLACK, 2000);
+    EXPECT_EQ(game.engineTime(), 2000);
+    EXPECT_EQ(game.opponentTime(), 1000);
+    game.setComputerColor(WHITE);
+    EXPECT_EQ(game.engineTime(), 1000);
+    EXPECT_EQ(game.opponentTime(), 2000);
 }
 
 TEST(Board, SideToMoveAndCopy) {

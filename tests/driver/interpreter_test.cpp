@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "board/clock.h"
+#include "board/game.h"
 #include "driver/clocks.h"
 #include "driver/playmove.h"
 #include "driver_support.h"
@@ -66,12 +67,12 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     EXPECT_EQ(gameBoard.ply(), 1);
     EXPECT_EQ(forceMode, 0);
     EXPECT_EQ(gameEndSent, 0);
-    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+    EXPECT_EQ(gameState.computerColor(), BLACK);
 }
 
 TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     run("go");
-    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    EXPECT_EQ(gameState.computerColor(), WHITE);
     EXPECT_EQ(searchAgain, 1);
     run("force");
     EXPECT_EQ(forceMode, 1);
@@ -81,18 +82,18 @@ TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     EXPECT_EQ(forceMode, 0);
     // Analysis follows the side to move through moves and take-backs.
     run("e7e5");
-    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    EXPECT_EQ(gameState.computerColor(), WHITE);
     run("undo");
-    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+    EXPECT_EQ(gameState.computerColor(), BLACK);
     run("force");
     EXPECT_EQ(analyzeMode, 0);
     run("white");
     EXPECT_EQ(gameBoard.sideToMove(), WHITE);
-    EXPECT_EQ(gameBoard.computerColor(), BLACK);
+    EXPECT_EQ(gameState.computerColor(), BLACK);
     EXPECT_EQ(gameBoard.enPassant, NO_EN_PASSANT);
     run("black");
     EXPECT_EQ(gameBoard.sideToMove(), BLACK);
-    EXPECT_EQ(gameBoard.computerColor(), WHITE);
+    EXPECT_EQ(gameState.computerColor(), WHITE);
     gameInProgress = 0;
     run("go");
     EXPECT_EQ(forceMode, 1);
@@ -101,22 +102,22 @@ TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
 TEST_F(InterpreterTest, ReportedClocksFollowTheRoles) {
     run("time 6000");
     run("otim");
-    EXPECT_EQ(gameBoard.timeLeft(BLACK), 60000);
-    EXPECT_EQ(gameBoard.timeLeft(WHITE), 0);
+    EXPECT_EQ(gameState.timeLeft(BLACK), 60000);
+    EXPECT_EQ(gameState.timeLeft(WHITE), 0);
     run("time 3000");
     run("otim 4500");
     // "go" makes the engine White after the clocks arrived.
     run("go");
-    applyReportedClocks(gameBoard);
-    EXPECT_EQ(gameBoard.timeLeft(WHITE), 30000);
-    EXPECT_EQ(gameBoard.timeLeft(BLACK), 45000);
+    applyReportedClocks(gameState);
+    EXPECT_EQ(gameState.timeLeft(WHITE), 30000);
+    EXPECT_EQ(gameState.timeLeft(BLACK), 45000);
     run("time 99999999999");
-    EXPECT_EQ(gameBoard.timeLeft(WHITE), INT_MAX);
+    EXPECT_EQ(gameState.timeLeft(WHITE), INT_MAX);
     // A new game forgets the reports.
     run("reset");
-    applyReportedClocks(gameBoard);
-    EXPECT_EQ(gameBoard.timeLeft(WHITE), 60000);
-    EXPECT_EQ(gameBoard.timeLeft(BLACK), 60000);
+    applyReportedClocks(gameState);
+    EXPECT_EQ(gameState.timeLeft(WHITE), 60000);
+    EXPECT_EQ(gameState.timeLeft(BLACK), 60000);
 }
 
 TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
@@ -194,7 +195,7 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
         run(c.bughouse ? "variant bughouse" : "reset");
         learnEnabled = c.learning;
         ratingDifference = c.rating;
-        gameBoard.setComputerColor(c.engine);
+        gameState.setComputerColor(c.engine);
         // The key of the last position the opponent had to move in.
         uint64_t faced = 0;
         for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6"}) {

@@ -1,4 +1,5 @@
 #include "board/clock.h"
+#include "board/game.h"
 #include "driver/startup.h"
 #include "driver_support.h"
 #include "partner/movechoice.h"
@@ -38,7 +39,7 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
     run("variant bughouse");
     mainLoopPass();
     EXPECT_EQ(capture.text(), " \n");
-    gameBoard.moveStartTime = clockMs() - 10001;
+    gameState.moveStartTime = clockMs() - 10001;
     mainLoopPass();
     mainLoopPass();
     EXPECT_EQ(capture.text(), "tellics ptell sit (my opponent is waiting for something)\n");
@@ -46,11 +47,11 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
     // Not when the partner sits already, nor in crazyhouse.
     run("variant bughouse");
     partnerSitting = 1;
-    gameBoard.moveStartTime = clockMs() - 10001;
+    gameState.moveStartTime = clockMs() - 10001;
     mainLoopPass();
     partnerSitting = 0;
     run("reset");
-    gameBoard.moveStartTime = clockMs() - 10001;
+    gameState.moveStartTime = clockMs() - 10001;
     mainLoopPass();
     EXPECT_EQ(capture.text(), " \n \n");
 }

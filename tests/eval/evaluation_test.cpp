@@ -132,7 +132,7 @@ TEST(Evaluation, BughouseHandTerm) {
 TEST(Evaluation, BreakdownFromTheEnginesSide) {
     char text[512];
     TestBoard mated("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
-    evalBreakdown(*mated, text, sizeof text);
+    evalBreakdown(*mated, WHITE, text, sizeof text);
     EXPECT_STREQ(text, "#");
 
     TestBoard b("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R[Np] w KQkq - 0 5");
@@ -141,16 +141,14 @@ TEST(Evaluation, BreakdownFromTheEnginesSide) {
     ASSERT_NE(m, 0);
     ASSERT_NE(c, 0);
     char expected[512];
-    b->setComputerColor(WHITE);
-    evalBreakdown(*b, text, sizeof text);
+    evalBreakdown(*b, WHITE, text, sizeof text);
     std::snprintf(expected, sizeof expected, "(M: %+i D: %+i C: %+i KW: %+i KB: %+i )", m, d, c, kw, kb);
     EXPECT_STREQ(text, expected);
-    b->setComputerColor(BLACK);
-    evalBreakdown(*b, text, sizeof text);
+    evalBreakdown(*b, BLACK, text, sizeof text);
     std::snprintf(expected, sizeof expected, "(M: %+i D: %+i C: %+i KW: %+i KB: %+i )", -m, -d, -c, -kw, -kb);
     EXPECT_STREQ(text, expected);
 
     char small[8];
-    EXPECT_EQ(evalBreakdown(*b, small, sizeof small), 7);
+    EXPECT_EQ(evalBreakdown(*b, BLACK, small, sizeof small), 7);
     EXPECT_EQ(std::string(small), std::string(expected).substr(0, 7));
 }

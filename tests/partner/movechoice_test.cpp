@@ -1,3 +1,4 @@
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/startup.h"
 #include "driver/state.h"
@@ -20,9 +21,10 @@ void setUpGame(const char* fen) {
     initTestTables();
     ensureTestTables();
     gameBoard.reset();
+    gameState.reset();
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     if (fen) setupFromFen(gameBoard, fen);
-    gameBoard.setComputerColor(gameBoard.sideToMove());
+    gameState.setComputerColor(gameBoard.sideToMove());
     maxDepth = 3;
     analyzeMode = forceMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
@@ -77,7 +79,7 @@ void setUpBughouse(const char* fen) {
     gameBoard.setVariant(Variant::BUGHOUSE);
     gameInProgress = 1;
     setupFromFen(gameBoard, fen);
-    gameBoard.setComputerColor(gameBoard.sideToMove());
+    gameState.setComputerColor(gameBoard.sideToMove());
     // Deep enough to see a mate in one.
     maxDepth = 5;
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "board/clock.h"
+#include "board/game.h"
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
@@ -36,10 +37,11 @@ struct ThreadsTest : testing::Test {
         ensureTestTables();
         clearTransTable();
         gameBoard.reset();
+        gameState.reset();
         gameBoard.setVariant(Variant::CRAZYHOUSE);
         setupFromFen(gameBoard, "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
-        gameBoard.setComputerColor(gameBoard.sideToMove());
-        gameBoard.startMoveClock();
+        gameState.setComputerColor(gameBoard.sideToMove());
+        gameState.startMoveClock();
         stopSearch = searchAgain = sitting = pondering = 0;
         analyzeMode = forceMode = 0;
         searchThreads = 4;

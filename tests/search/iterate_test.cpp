@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "board/clock.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
@@ -25,13 +26,15 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     ensureTestTables();
     clearTransTable();
     gameBoard.reset();
+    gameState.reset();
     gameBoard.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (fen) setupFromFen(gameBoard, fen);
-    gameBoard.setComputerColor(gameBoard.sideToMove());
-    gameBoard.startMoveClock();
+    gameState.setComputerColor(gameBoard.sideToMove());
+    gameState.startMoveClock();
     s = std::make_unique<Search>(searchHost());
     s->board.copyFrom(gameBoard);
     limits = SearchLimits();
+    limits.game = gameState;
     nullReduct = 2;
     analyzeMode = forceMode = xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
@@ -78,9 +81,11 @@ TEST(Iterate, MoveBudgets) {
         {1000, 40000, 20, 1, 0, 5},
         {30000, 40000, 0, 1, 1, 1e8},
     };
+    // The search reads the clocks its limits were given.
+    GameState& clocks = s->limits.game;
     for (const Case& c : cases) {
-        gameBoard.setTimeLeft(gameBoard.computerColor(), c.own);
-        gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), c.opp);
+        clocks.setTimeLeft(clocks.computerColor(), c.own);
+        clocks.setTimeLeft(otherColor(clocks.computerColor()), c.opp);
         s->limits.depth = c.depthLimit;
         s->limits.clockGiven = c.clock;
         s->limits.analysis = c.analysing;
@@ -89,8 +94,8 @@ TEST(Iterate, MoveBudgets) {
     }
     s->limits = SearchLimits();
     // Doublings stop at a quarter of the time left.
-    gameBoard.setTimeLeft(gameBoard.computerColor(), 2000);
-    gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), 0);
+    clocks.setTimeLeft(clocks.computerColor(), 2000);
+    clocks.setTimeLeft(otherColor(clocks.computerColor()), 0);
     s->computeMoveBudget();
     EXPECT_DOUBLE_EQ(moveBudget, 50);
     for (int i = 0; i < 3; i++) s->scaleMoveBudget(2);
@@ -100,8 +105,8 @@ TEST(Iterate, MoveBudgets) {
     // Bughouse draws from the clocks' range, a thirtieth of the clock spread 1000/1900 to 2799/1900.
     s->board.setVariant(Variant::BUGHOUSE);
     for (int own : {100000, 6000}) {
-        gameBoard.setTimeLeft(gameBoard.computerColor(), own);
-        gameBoard.setTimeLeft(otherColor(gameBoard.computerColor()), own);
+        clocks.setTimeLeft(clocks.computerColor(), own);
+        clocks.setTimeLeft(otherColor(clocks.computerColor()), own);
         s->computeMoveBudget();
         EXPECT_GE(moveBudget, own / 30.0 * 1000 / 1900) << own;
         EXPECT_LE(moveBudget, own / 30.0 * 2799 / 1900) << own;

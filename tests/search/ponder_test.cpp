@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "board/game.h"
 #include "driver/state.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
@@ -22,9 +23,10 @@ std::string ponderOn(const char* fen) {
     ensureTestTables();
     clearTransTable();
     gameBoard.reset();
+    gameState.reset();
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     setupFromFen(gameBoard, fen);
-    gameBoard.setComputerColor(otherColor(gameBoard.sideToMove()));
+    gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
     gameInProgress = 0;
     stopSearch = 0;
     s = std::make_unique<Search>(searchHost());

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "board/clock.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
@@ -130,7 +131,7 @@ TEST(Search, FindsTheMateAndItsLine) {
 TEST(Search, AnInterruptedSearchStoresNothing) {
     auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
     // The clock runs out at once: the next real input poll stops the search.
-    gameBoard.startMoveClock();
+    gameState.startMoveClock();
     moveBudget = 0;
     search->search(-50, 0, 40, 1, 0);
     EXPECT_EQ(stopSearch, 1);

@@ -339,7 +339,6 @@ namespace {
 void playDrops(Board& board, int plies) {
     setupFromFen(board, "4k3/8/8/8/8/8/8/4K3[PPPPPPPPPPPPPPPPNNNNNNNNpppppppppppppppp"
                         "nnnnnnnn] w - - 0 1");
-    board.setComputerColor(BLACK);
     for (int i = 0; i < plies; i++) {
         int mover = board.sideToMove();
         int n = i / 2;
@@ -385,7 +384,7 @@ TEST(LearnTable, LearningFromAResultWeightsTheOpponentsPositions) {
         learnTable.clear();
         playDrops(*board, 44);
         decisivePly = c.decisive;
-        learnFromResult(*board, c.value);
+        learnFromResult(*board, BLACK, c.value);
         EXPECT_EQ(board->ply(), 1);
         std::vector<int> scores = learnedScores(*board, 44);
         for (auto [ply, score] : c.expected) EXPECT_EQ(scores[ply - 1], score) << c.decisive << " ply " << ply;
@@ -412,7 +411,7 @@ TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     // Decisive ply 7: plies 5, 3, 1 get 120, 80, 54, then the 1% decay.
     playDrops(*board, 6);
     decisivePly = 0;
-    learnFromResult(*board, 120);
+    learnFromResult(*board, BLACK, 120);
     EXPECT_EQ(slot(4).score, 119);           // the slot held another position: from 0
     EXPECT_EQ(slot(2).score, 32767 - 327);   // 32700 + 80 saturates
     EXPECT_EQ(slot(0).score, 54);

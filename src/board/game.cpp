@@ -1,0 +1,18 @@
+#include "board/game.h"
+
+#include "board/clock.h"
+
+GameState gameState;
+
+void GameState::reset() {
+    timeLeft_[WHITE] = timeLeft_[BLACK] = 60000;
+    computerColor_ = BLACK;
+    startMoveClock();
+}
+
+double GameState::startMoveClock() {
+    moveStartTime = clockMs();
+    return moveStartTime;
+}
+
+bool GameState::budgetExpired() const { return clockMs() - moveStartTime >= moveBudget; }
