@@ -15,6 +15,8 @@ struct HistoryRecord {
     uint8_t savedCastling[2][2];
     int32_t savedEnPassant;
     uint64_t savedHashKey;
+    // The squares the move newly attacks (make writes it; the search reads it).
+    Bitboard attackGain;
     uint8_t capturedWasPromoted;
     uint8_t mover;  // colour that made the move, so unmake never depends on sideToMove
 };
@@ -23,8 +25,6 @@ class Board {
 public:
     int32_t square[64];
     Bitboard colorBB[2];
-    // attackGain[p]: the squares the move made at ply p - 1 newly attacks.
-    Bitboard attackGain[MAX_PLY];
     Bitboard occupiedR90;
     Bitboard occupiedA1H8;
     Bitboard occupiedA8H1;
@@ -51,6 +51,8 @@ public:
     int pieceOn(int sq) const { return square[sq]; }
     int handCount(int c, int t) const { return hand[c][t]; }
     int ply() const { return ply_; }
+    // The squares that the move leading to ply p newly attacks.
+    Bitboard attackGainAt(int p) const { return history[p - 1].attackGain; }
     int sideToMove() const { return sideToMove_; }
     int opponent() const { return 1 - sideToMove_; }
     void setSideToMove(int c) {

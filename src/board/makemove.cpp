@@ -38,7 +38,7 @@ static int makeImpl(Board& b, Move m) {
     r.captured = captured;
 
     if (drop) {
-        b.attackGain[p + 1] = b.placePiece(s, piece, to, true, true);
+        r.attackGain = b.placePiece(s, piece, to, true, true);
         b.hand[s][piece] -= 1;
         b.material += s == WHITE ? -pieceValue[piece] : pieceValue[piece];
         b.toggleHandDown(s, piece);
@@ -47,8 +47,8 @@ static int makeImpl(Board& b, Move m) {
         b.enPassant = NO_EN_PASSANT;
     } else {
         if (captured != EMPTY) {
-            b.attackGain[p + 1] = ~b.removePiece(s, piece, from, true, true);
-            b.attackGain[p + 1] &= b.replacePiece(o, captured, s, piece, to, true, true);
+            r.attackGain = ~b.removePiece(s, piece, from, true, true);
+            r.attackGain &= b.replacePiece(o, captured, s, piece, to, true, true);
             if (crazyhouse) {
                 int gained = r.capturedWasPromoted ? PAWN : captured;
                 b.hand[s][gained] += 1;
@@ -58,8 +58,8 @@ static int makeImpl(Board& b, Move m) {
             b.movePiece(s, piece, from, to, true, true);
         }
         if (promotion) {
-            b.attackGain[p + 1] = ~b.removePiece(s, PAWN, to, true, true);
-            b.attackGain[p + 1] &= b.placePiece(s, promotion, to, true, true);
+            r.attackGain = ~b.removePiece(s, PAWN, to, true, true);
+            r.attackGain &= b.placePiece(s, promotion, to, true, true);
             if (crazyhouse) b.promotedBB |= toBit;
         }
         b.toggleEnPassant(b.enPassant);

@@ -118,5 +118,5 @@ Bitboard Board::replacePiece(int c1, int t1, int c2, int t2, int sq, bool withHa
 void Board::movePiece(int c, int t, int from, int to, bool withHash, bool withAttacks) {
     Bitboard removed = removePiece(c, t, from, withHash, withAttacks);
     Bitboard added = placePiece(c, t, to, withHash, withAttacks);
-    if (withAttacks) attackGain[ply_ + 1] = added & ~removed;
+    if (withAttacks) history[ply_].attackGain = added & ~removed;
 }

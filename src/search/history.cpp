@@ -59,7 +59,7 @@ bool threatTest(const Board& b, int to, int captureGainBefore) {
     if (attackers > b.attackCount[m][to]) return false;
     if (b.square[to] == QUEEN && attackers > 0) return false;
     const int margin = captureGainBefore + 20;
-    for (Bitboard targets = b.colorBB[s] & b.attackGain[p]; targets;) {
+    for (Bitboard targets = b.colorBB[s] & b.attackGainAt(p); targets;) {
         const int t = popLowest(targets);
         const int value = valueOn(b, t);
         if (b.attackCount[s][t] == 0 && b.attackCount[m][t] == 1 && value > margin) return true;
@@ -71,8 +71,8 @@ bool threatTest(const Board& b, int to, int captureGainBefore) {
 bool defenceTest(const Board& b, int from, int to) {
     const int p = b.ply(), s = b.sideToMove(), m = otherColor(s);
     auto balance = [&](int sq) { return b.attackCount[s][sq] - b.attackCount[m][sq]; };
-    if (from != DROP_FROM && ((b.attackGain[p - 1] >> from) & 1) && balance(from) >= balance(to)) return true;
-    const Bitboard defended = b.attackGain[p] & b.attackGain[p - 1] & b.colorBB[m];
+    if (from != DROP_FROM && ((b.attackGainAt(p - 1) >> from) & 1) && balance(from) >= balance(to)) return true;
+    const Bitboard defended = b.attackGainAt(p) & b.attackGainAt(p - 1) & b.colorBB[m];
     if (!defended || b.attackCount[s][to] != 0) return false;
     const int moverValue = pieceValue[movePiece(b.moveHistory[p - 1])];
     for (Bitboard targets = defended; targets;) {

@@ -31,10 +31,10 @@ void Search::store(int depth, Move move, int score, int alpha, int beta) {
 
 void makeNullMove(Board& board) {
     board.history[board.ply_].savedEnPassant = board.enPassant;
+    board.history[board.ply_].attackGain = 0;
     board.sideToMove_ = otherColor(board.sideToMove_);
     board.enPassant = NO_EN_PASSANT;
     board.ply_ += 1;
-    board.attackGain[board.ply_] = 0;
 }
 
 void unmakeNullMove(Board& board) {

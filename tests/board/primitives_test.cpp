@@ -46,6 +46,6 @@ TEST(Primitives, ReplaceAndMoveKeepEveryCountExact) {
     TestBoard r("7k/8/8/8/8/8/8/R6K w - - 0 1");
     Bitboard fromA1 = r->attacksFrom(ROOK, SQ_A1);
     r->movePiece(WHITE, ROOK, SQ_A1, sq("a4"), true, true);
-    EXPECT_EQ(r->attackGain[r->ply() + 1], r->attacksFrom(ROOK, sq("a4")) & ~fromA1);
+    EXPECT_EQ(r->history[r->ply()].attackGain, r->attacksFrom(ROOK, sq("a4")) & ~fromA1);
     EXPECT_TRUE(summariesExact(*r));
 }

@@ -148,7 +148,7 @@ TEST(Search, NullMovePassesTheTurnAndRestores) {
     EXPECT_EQ(board->sideToMove(), WHITE);
     EXPECT_EQ(board->enPassant, NO_EN_PASSANT);
     EXPECT_EQ(board->ply(), before->ply() + 1);
-    EXPECT_EQ(board->attackGain[board->ply()], 0u);
+    EXPECT_EQ(board->attackGainAt(board->ply()), 0u);
     EXPECT_EQ(board->hashKey, before->hashKey);
     unmakeNullMove(*board);
     EXPECT_TRUE(samePosition(*board, *before));
