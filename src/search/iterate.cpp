@@ -92,7 +92,7 @@ int Search::learnedScore() {
     return learned;
 }
 
-int Search::searchFirstRootMove(Move move, int depth, int prev) {
+Score Search::searchFirstRootMove(Move move, Depth depth, Score prev) {
     Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
@@ -106,7 +106,7 @@ int Search::searchFirstRootMove(Move move, int depth, int prev) {
     return stopSearch ? 0 : r2;
 }
 
-int Search::searchOtherRootMove(Move move, int depth, int best) {
+Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
     Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();

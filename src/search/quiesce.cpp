@@ -5,7 +5,7 @@
 #include "search/control.h"
 #include "search/search.h"
 
-int Search::quiesce(int alpha, int beta, int p) {
+Score Search::quiesce(Score alpha, Score beta, int p) {
     Board& b = board;
     if (stopSearch) return eval(b, handTermOn(b));
     if (b.inCheck(b.opponent())) return INFINITE_SCORE;

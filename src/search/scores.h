@@ -3,6 +3,11 @@
 // root adds 10, so a mate in fewer plies scores further from zero.
 #pragma once
 
+// A score in centipawns for the side to move.
+using Score = int;
+// A search depth in quarter plies: four make one ply.
+using Depth = int;
+
 // Beyond every score: the edge of a full window, and the score of a king left attacked.
 constexpr int INFINITE_SCORE = 32000;
 constexpr int MATE_SCORE = 30000;

@@ -25,7 +25,7 @@ inline void Search::pollCounted() {
     pollCounter_ = 0;
 }
 
-void Search::store(int depth, Move move, int score, int alpha, int beta) {
+void Search::store(Depth depth, Move move, Score score, Score alpha, Score beta) {
     if (transStore(board, depth, move, score, alpha, beta)) tableFills += 1;
 }
 
@@ -82,7 +82,7 @@ bool hashMoveIsPlayable(const Board& b, Move m) {
 }
 
 // Takes v for move m as the node's new best if it is better, with the line below it.
-inline void Search::takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha) {
+inline void Search::takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha) {
     if (v > best) {
         best = v;
         bestMove = m;
@@ -94,7 +94,7 @@ inline void Search::takeScore(int v, Move m, int p, int& best, Move& bestMove, i
 }
 
 // Makes m, searches it and unmakes it.
-inline int Search::searchMove(Move m, int alpha, int beta, int depth, int p) {
+inline Score Search::searchMove(Move m, Score alpha, Score beta, Depth depth, int p) {
     board.makeMove(m);
     int v = -search(-beta, -alpha, depth, p + 1, 0);
     board.unmakeMove();
@@ -102,14 +102,14 @@ inline int Search::searchMove(Move m, int alpha, int beta, int depth, int p) {
 }
 
 // Searches the table's move first; true on a cut-off (callers check stopSearch after it).
-inline bool Search::hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p) {
+inline bool Search::hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p) {
     int v = searchMove(hashMove, alpha, beta, depth, p);
     if (stopSearch) return false;
     takeScore(v, hashMove, p, best, bestMove, alpha);
     return best >= beta;
 }
 
-int Search::searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int p, Move skip, int kind) {
+int Search::searchList(Score& alpha, Score& beta, Score& best, Move& bestMove, Depth depth, int p, Move skip, int kind) {
     Board& b = board;
     Move* list = plyMoves[p];
     int end;
@@ -131,7 +131,7 @@ int Search::searchList(int& alpha, int& beta, int& best, Move& bestMove, int dep
     return 0;
 }
 
-int Search::search(int alpha, int beta, int depth, int p, int afterNull) {
+Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull) {
     Board& b = board;
     int best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;

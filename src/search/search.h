@@ -72,15 +72,15 @@ public:
 
     // Score of the board for its side to move; INFINITE_SCORE when the side that has just
     // moved left its king attacked. Meaningless once stopSearch is set.
-    int search(int alpha, int beta, int depth, int searchPly, int afterNull);
+    Score search(Score alpha, Score beta, Depth depth, int searchPly, int afterNull);
     // The capture-only search at the horizon: only good captures, standing pat on the static
     // score; INFINITE_SCORE when the side that has just moved left its king attacked.
-    int quiesce(int alpha, int beta, int searchPly);
+    Score quiesce(Score alpha, Score beta, int searchPly);
     // Searches one kind of move list at a node (0 all captures, 1 good captures, 2 safe
     // checks), updating the node's window and best in place; returns 1 on a cut-off.
-    int searchList(int& alpha, int& beta, int& best, Move& bestMove, int depth, int searchPly, Move skip, int kind);
-    int searchFirstRootMove(Move move, int depth, int previousScore);
-    int searchOtherRootMove(Move move, int depth, int bestScore);
+    int searchList(Score& alpha, Score& beta, Score& best, Move& bestMove, Depth depth, int searchPly, Move skip, int kind);
+    Score searchFirstRootMove(Move move, Depth depth, Score previousScore);
+    Score searchOtherRootMove(Move move, Depth depth, Score bestScore);
 
     // Sets the move's time budget from the game board's clocks.
     void computeMoveBudget();
@@ -127,12 +127,12 @@ private:
     void setRootLine(Move m);
     void limitMoveBudget();
     int learnedScore();
-    void takeScore(int v, Move m, int p, int& best, Move& bestMove, int& alpha);
-    int searchMove(Move m, int alpha, int beta, int depth, int p);
-    bool hashMoveCuts(Move hashMove, int& alpha, int beta, int& best, Move& bestMove, int depth, int p);
+    void takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha);
+    Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);
+    bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);
     void pollCounted();
     // Stores the node's result in the table, counting a claimed slot.
-    void store(int depth, Move move, int score, int alpha, int beta);
+    void store(Depth depth, Move move, Score score, Score alpha, Score beta);
     // Starts the helpers on this search's board when searchThreads asks for them.
     void startHelpers();
     void stopHelpers();

@@ -62,7 +62,7 @@ std::optional<TransEntry> TransTable::probe(uint64_t key, int side, int generati
     return e;
 }
 
-bool TransTable::store(uint64_t key, int side, int generation, int depth, Move move, int score, int alpha, int beta) {
+bool TransTable::store(uint64_t key, int side, int generation, Depth depth, Move move, Score score, Score alpha, Score beta) {
     if (!entries_) return false;
     Slot& slot = slotOf(key, side);
     uint64_t data = get(slot.data);
@@ -139,7 +139,7 @@ std::optional<TransEntry> transProbe(const Board& board) {
     return transTable.probe(board.hashKey, board.sideToMove(), transGeneration);
 }
 
-bool transStore(const Board& board, int depth, Move move, int score, int alpha, int beta) {
+bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
     return transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta);
 }
 

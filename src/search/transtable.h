@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "search/scores.h"
 
 class Board;
 
@@ -64,7 +65,7 @@ public:
     std::optional<TransEntry> probe(uint64_t key, int side, int generation);
     // alpha and beta: the window the node was searched with. Returns whether the store claimed a
     // slot that was not yet the given generation's.
-    bool store(uint64_t key, int side, int generation, int depth, Move move, int score, int alpha, int beta);
+    bool store(uint64_t key, int side, int generation, Depth depth, Move move, Score score, Score alpha, Score beta);
     // Empties every slot and ages it to the generation before the given one.
     void clear(int generation);
 
@@ -116,7 +117,7 @@ int allocateTables(int64_t bytes);
 std::optional<TransEntry> transProbe(const Board& board);
 // alpha and beta: the window the node was searched with. Returns whether the store claimed a
 // slot for the current generation.
-bool transStore(const Board& board, int depth, Move move, int score, int alpha, int beta);
+bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta);
 void clearTransTable();
 // Percentage of the table that the given number of claimed slots fill.
 int ttFillPercent(int64_t claimed);
