@@ -9,41 +9,43 @@ constexpr int MAX_PLY = 1200;
 // Highest ply from which a move may still be made (its gain goes to index ply + 1).
 constexpr int LAST_MOVE_PLY = MAX_PLY - 2;
 
+// Widest members first, so that a record packs into 288 bytes.
 struct HistoryRecord {
     int16_t savedAttackCount[2][64];
-    int32_t captured;
-    uint8_t savedCastling[2][2];
-    int32_t savedEnPassant;
     uint64_t savedHashKey;
     // The squares the move newly attacks (make writes it; the search reads it).
     Bitboard attackGain;
+    int32_t captured;
+    int32_t savedEnPassant;
+    uint8_t savedCastling[2][2];
     uint8_t capturedWasPromoted;
     uint8_t mover;  // colour that made the move, so unmake never depends on sideToMove
 };
 
-class Board {
+// What every move reads and writes comes first, cache-line aligned; the history last.
+class alignas(64) Board {
 public:
-    int32_t square[64];
+    uint64_t hashKey;
     Bitboard colorBB[2];
     Bitboard occupiedR90;
     Bitboard occupiedA1H8;
     Bitboard occupiedA8H1;
     Bitboard pieceBB[7];
-    int32_t kingSquare[2];
-    int16_t attackCount[2][64];
-    int32_t hand[2][7];
-    int32_t sideToMove_;
-    uint8_t castling[2][2];
-    int32_t enPassant;
     Bitboard promotedBB;
-    Move moveHistory[MAX_PLY];
-    HistoryRecord history[MAX_PLY];
     int32_t ply_;
-    uint64_t hashKey;
-    // Every board starts under crazyhouse rules.
-    Variant variant_ = Variant::CRAZYHOUSE;
+    int32_t sideToMove_;
+    int32_t enPassant;
+    int32_t kingSquare[2];
     int32_t material;
     int32_t positional;
+    uint8_t castling[2][2];
+    // Every board starts under crazyhouse rules.
+    Variant variant_ = Variant::CRAZYHOUSE;
+    int32_t hand[2][7];
+    alignas(64) int16_t attackCount[2][64];
+    int32_t square[64];
+    Move moveHistory[MAX_PLY];
+    HistoryRecord history[MAX_PLY];
 
     // Set-up and state (board.cpp).
     void reset();
