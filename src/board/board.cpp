@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "board/notation.h"
 
 Board gameBoard;
 int transGeneration = 0;

@@ -5,26 +5,6 @@
 
 #include "board/board.h"
 
-char colorToChar(int c) {
-    if (c == WHITE) return 'W';
-    if (c == BLACK) return 'B';
-    return ' ';
-}
-
-char pieceToChar(int t) { return t >= PAWN && t <= KING ? " PRNBQK"[t] : ' '; }
-
-int charToPiece(char ch) {
-    switch (ch) {
-        case 'P': case 'p': return PAWN;
-        case 'R': case 'r': return ROOK;
-        case 'N': case 'n': return KNIGHT;
-        case 'B': case 'b': return BISHOP;
-        case 'Q': case 'q': return QUEEN;
-        case 'K': case 'k': return KING;
-        default: return EMPTY;
-    }
-}
-
 static inline void squareText(int sq, char* out) {
     out[0] = char('a' + fileOf(sq));
     out[1] = char('1' + rankOf(sq));

@@ -11,13 +11,6 @@ class Board;
 // Room for the longest move text (e7e8Q) and its terminating zero.
 constexpr int MOVE_TEXT_SIZE = 6;
 
-// "W" or "B"; a space for any other value.
-char colorToChar(int c);
-// The upper-case letter of a piece type 1-6; a space for any other value.
-char pieceToChar(int t);
-// The type of one of the letters B, K, N, P, Q, R in either case, EMPTY otherwise.
-int charToPiece(char ch);
-
 // e2e4, e7e8Q, N@f3; empty for a word whose squares are off the board.
 void moveToTextAt(Move m, char* buffer);
 template <size_t N>

@@ -84,3 +84,10 @@ extern int pieceValue[7];
 // Positional value of a piece of a colour and type on a square; built by the evaluation,
 // summed incrementally by the board.
 extern int squareTable[2][7][64];
+
+// "W" or "B"; a space for any other value.
+char colorToChar(int c);
+// The upper-case letter of a piece type 1-6; a space for any other value.
+char pieceToChar(int t);
+// The type of one of the letters B, K, N, P, Q, R in either case, EMPTY otherwise.
+int charToPiece(char ch);
