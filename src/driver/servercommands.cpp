@@ -103,7 +103,7 @@ void choosePersonality() {
     output(name);
 }
 
-void hashCommand(const char* megabytes) { allocateTables(int64_t(readNumber(megabytes)) * 1048576); }
+bool hashCommand(const char* megabytes) { return allocateTables(int64_t(readNumber(megabytes)) * 1048576) == 0; }
 
 void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
 

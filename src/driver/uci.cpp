@@ -123,7 +123,10 @@ static void setOption(const std::vector<std::string>& w) {
     if (value == "<empty>") value = "";
     auto named = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
     if (named("Hash")) {
-        hashCommand(value.c_str());
+        // The reason goes to the transcript; the interface hears that the table stayed.
+        if (!hashCommand(value.c_str()))
+            send("info string Hash " + value + " refused; the table stays at " +
+                 std::to_string(transTable.bytes() / 1048576) + " MB");
     } else if (named("Threads")) {
         coresCommand(value.c_str());
     } else if (named("Clear Hash")) {

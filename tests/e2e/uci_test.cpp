@@ -150,6 +150,7 @@ TEST(Uci, BadInputIsNamedAndChangesNothing) {
         {"setoption name CheckExtension value 12", "info string CheckExtension cannot be \"12\" (it takes 0 to 8)\n"},
         {"setoption name UCI_Variant value shogi", "info string unknown variant shogi\n"},
         {"setoption name Hash value 32", ""},
+        {"setoption name Hash value 1000000000", "info string Hash 1000000000 refused; the table stays at 32 MB\n"},
         {"setoption name Clear Hash", ""},
         {"frobnicate", "info string unknown command frobnicate\n"},
     };
