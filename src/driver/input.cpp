@@ -200,6 +200,7 @@ public:
     void runKept() override { runKeptLines(); }
     bool poll() override { return pollOnce(); }
     void waitForInput() override { ::waitForInput(); }
+    bool lineWaiting() override { return inputLineCount > 0; }
 };
 }  // namespace
 
@@ -215,6 +216,13 @@ void waitForInput() {
         inputChanged.wait_for(lock, std::chrono::milliseconds(1),
                               [] { return inputLineCount != 0; });
     }
+}
+
+void awaitInput(int timeoutMs) {
+    if (!inputThreadStarted) startInputThread();
+    std::unique_lock<std::mutex> lock(inputLock);
+    inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [] { return inputLineCount != 0 || inputEnded || !keptLines.empty(); });
 }
 
 void stopInputThread() {

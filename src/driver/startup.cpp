@@ -1,7 +1,6 @@
 #include "driver/startup.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "board/board.h"
@@ -209,21 +207,25 @@ static void sendGameEndLines() {
     output("tellics gameend4\n");
 }
 
-static void enginesTurn() {
+// Returns whether the engine moved, or analysed until the input ended the search.
+static bool enginesTurn() {
     applyReportedClocks(gameState);
     Move move = NO_MOVE;
     chooseMove(move);
-    if (!isMove(move) || !gameInProgress || forceMode || analyzeMode) return;
-    playMove(move, 1);
+    if (analyzeMode) return true;
+    if (!isMove(move) || !gameInProgress || forceMode) return false;
+    if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
     if (!gameBoard.crazyhouse() && partnerPresent && gameInProgress) reportClocks();
+    return true;
 }
 
 // On a short clock the engine does not ponder: a ponder search sees the opponent's move
 // only at its next input poll, and that wait costs more than pondering wins.
 static bool clockTooShortToPonder() { return engineTimeReported && reportedEngineTime <= SHORT_CLOCK_MS; }
 
-static void opponentsTurn() {
+// Returns whether it pondered until the input or the depth ended it.
+static bool opponentsTurn() {
     if (!gameBoard.crazyhouse()) {
         // The budget doubles as the opponent's thinking clock for this test.
         moveBudget = 10000;
@@ -239,32 +241,35 @@ static void opponentsTurn() {
         const PonderEnd end = search.ponder();
         // The input that came while pondering runs now.
         runKeptLines();
-        if (end == PonderEnd::NO_REPLIES) return;
+        if (end == PonderEnd::NO_REPLIES) return false;
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (end == PonderEnd::EVERY_DEPTH)
             while (gameBoard.sideToMove() != gameState.computerColor() && gameInProgress && !forceMode &&
                    !analyzeMode && ponderEnabled)
                 waitForInput();
+        return true;
     }
+    return false;
 }
 
-void mainLoopPass() {
+bool mainLoopPass() {
     if (uciMode) return uciPass();
     if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
         sendGameEndLines();
-    if (!gameInProgress || forceMode) return;
-    if (gameBoard.sideToMove() == gameState.computerColor())
-        enginesTurn();
-    else
-        opponentsTurn();
+    if (!gameInProgress || forceMode) return false;
+    return gameBoard.sideToMove() == gameState.computerColor() ? enginesTurn() : opponentsTurn();
 }
+
+// Longest idle wait between passes: the opponent's thinking time is watched by the clock.
+constexpr int IDLE_PASS_MS = 10;
 
 void mainLoop() {
     quitAtEndOfInput = 1;
     for (;;) {
-        mainLoopPass();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // After a search the next pass may have work at once (the reply that ended a ponder);
+        // otherwise only a line or the clock can bring any.
+        if (!mainLoopPass()) awaitInput(IDLE_PASS_MS);
         pollInput();
     }
 }

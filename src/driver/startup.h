@@ -19,9 +19,10 @@ void setParameterDefaults();
 void readCommandFile(const char* name);
 // Runs the command-line groups: "-sd 8 -hash 32" gives the lines "sd 8" and "hash 32".
 void runCommandLine(int argc, char** argv);
-// One pass of the main loop before its pause and input poll: the game-end lines, then the
-// engine's move on its turn, or watching the opponent's.
-void mainLoopPass();
+// One pass of the main loop before its input poll: the game-end lines, then the engine's
+// move on its turn, or watching the opponent's. Returns whether it moved, analysed or
+// pondered until stopped: the next pass may then have work at once.
+bool mainLoopPass();
 [[noreturn]] void mainLoop();
 // Ends the process as "quit" does: saves what must outlive it, stops the reader, exit code 0.
 [[noreturn]] void shutDown();

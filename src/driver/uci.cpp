@@ -261,13 +261,15 @@ static void runSearch() {
     busy = false;
 }
 
-void uciPass() {
+bool uciPass() {
+    const bool searched = searchToRun;
     if (searchToRun) runSearch();
     while (!busy && !waiting.empty()) {
         std::string line = waiting.front();
         waiting.pop_front();
         uciCommand(line.c_str());
     }
+    return searched;
 }
 
 void uciCommand(const char* line) {

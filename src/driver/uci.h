@@ -6,5 +6,5 @@
 // search runs waits until its best move has been sent.
 void uciCommand(const char* line);
 // The main loop's pass in UCI: runs the search "go" asked for, sends its best move, then runs
-// the lines that waited for it.
-void uciPass();
+// the lines that waited for it. Returns whether it searched.
+bool uciPass();

@@ -22,6 +22,7 @@ public:
     void runKept() override { currentHost->runKept(); }
     bool poll() override { return currentHost->poll(); }
     void waitForInput() override { currentHost->waitForInput(); }
+    bool lineWaiting() override { return currentHost->lineWaiting(); }
 };
 InstalledHost installedHost;
 }  // namespace

@@ -20,6 +20,9 @@ public:
     virtual bool poll() = 0;
     // Polls until at least one line has been taken.
     virtual void waitForInput() = 0;
+    // Whether a line is waiting for check(): cheap enough for a running search to ask every
+    // few hundred nodes, so that it sees a line within a millisecond or so.
+    virtual bool lineWaiting() { return false; }
 };
 
 // Writes nothing and polls nothing: the host of searches that no one watches.

@@ -18,9 +18,10 @@ Search::Search(SearchHost& host, bool helper) : host_(host), helper_(helper) { h
 
 Search::~Search() = default;
 
-// A look at the input on every 20,002nd call only, cheap enough for every node.
+// A look at the input and the clock on every 20,002nd call, and on every 256th while a line
+// is waiting; cheap enough for every node.
 inline void Search::pollCounted() {
-    if (pollCounter_++ <= 20000) return;
+    if (pollCounter_++ <= 20000 && ((pollCounter_ & 255) != 0 || !host_.lineWaiting())) return;
     host_.check();
     pollCounter_ = 0;
 }

@@ -80,6 +80,32 @@ TEST(Pondering, LinesFromTheSixthPassUntilTheOpponentMoves) {
     EXPECT_EQ(engine.quit(), 0);
 }
 
+TEST(Pondering, TheOpponentsMoveAmidTheInterfacesLinesEndsItAndIsAnswered) {
+    TempDir dir;
+    Engine engine(dir);
+    engine.send("xboard\nprotover 2\n");
+    engine.expect("feature done=1\n");
+    engine.send("new\nvariant crazyhouse\nhard\npost\nusermove e2e4\n");
+    engine.expect("\nmove ");
+    engine.expect("pondering ");
+    // In one burst, as an interface sends them: the clocks, the move and pings around it. Each
+    // runs in turn once the ponder has ended, then the engine answers the move.
+    engine.send("time 6000\notim 6000\nping 1\nusermove d2d4\nping 2\n");
+    const std::string before = engine.expect("\nmove ");
+    const size_t first = before.find("pong 1\n"), second = before.find("pong 2\n");
+    EXPECT_NE(first, std::string::npos) << before;
+    EXPECT_NE(second, std::string::npos) << before;
+    EXPECT_LT(first, second) << before;
+    EXPECT_EQ(before.find("Illegal"), std::string::npos) << before;
+    // Lines that come while the engine waits for the next command are answered, each one.
+    engine.reply("force");
+    for (const char* ping : {"ping 3\n", "ping 4\n"}) {
+        engine.send(ping);
+        engine.expect(std::string("pong ") + (ping + 5));
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
 TEST(Analysis, ThinksForTheSideToMoveWithoutPlaying) {
     TempDir dir;
     Engine engine(dir);

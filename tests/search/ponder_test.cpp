@@ -17,8 +17,8 @@ namespace {
 
 std::unique_ptr<Search> s;
 
-// A crazyhouse position with the engine's opponent to move, pondered on by a new search.
-std::string ponderOn(const char* fen) {
+// The game board at a crazyhouse position with the engine's opponent to move.
+void setUpGame(const char* fen) {
     initTestTables();
     ensureTestTables();
     clearTransTable();
@@ -29,6 +29,11 @@ std::string ponderOn(const char* fen) {
     gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
     gameInProgress = 0;
     stopSearch = 0;
+}
+
+// The position pondered on by a new search; what it wrote.
+std::string ponderOn(const char* fen) {
+    setUpGame(fen);
     s = std::make_unique<Search>(searchHost());
     s->board.copyFrom(gameBoard);
     CaptureStdout();
@@ -62,4 +67,45 @@ TEST(Ponder, NothingWhenTheOpponentCannotMove) {
     // Stalemated opponent: no replies to search.
     EXPECT_EQ(ponderOn("k7/2Q5/1K6/8/8/8/8/8[] b - - 0 1"), "");
     EXPECT_EQ(pondering, 0);
+}
+
+namespace {
+// A host whose line (the opponent's move) arrives once the search has counted a given number
+// of nodes; its look at the input then stops the search, as the move would.
+class MoveArrivesHost : public SearchHost {
+public:
+    void write(const char*) override {}
+    void check() override {
+        if (!lineWaiting()) return;
+        nodesWhenSeen = search->nodes;
+        stopSearch = 1;
+    }
+    void runKept() override {}
+    bool poll() override { return false; }
+    void waitForInput() override {}
+    bool lineWaiting() override { return search->nodes >= arrivesAt; }
+
+    Search* search = nullptr;
+    int64_t arrivesAt = 0;
+    int64_t nodesWhenSeen = -1;
+};
+}  // namespace
+
+TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
+    setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
+    MoveArrivesHost host;
+    Search search(host);
+    search.board.copyFrom(gameBoard);
+    host.search = &search;
+    // Between the search's regular looks, which come every 20,000 nodes.
+    for (int64_t arrivesAt : {5000, 31234}) {
+        clearTransTable();
+        search.nodes = 0;
+        host.arrivesAt = arrivesAt;
+        host.nodesWhenSeen = -1;
+        EXPECT_EQ(search.ponder(), PonderEnd::STOPPED);
+        EXPECT_GE(host.nodesWhenSeen, arrivesAt);
+        EXPECT_LE(host.nodesWhenSeen, arrivesAt + 256) << arrivesAt;
+    }
+    stopSearch = 0;
 }
