@@ -23,6 +23,9 @@ int SearchHelpers::start(const Search& main, int count) {
         s.nodes = s.quiesceNodes = 0;
         s.tableHits = s.tableFills = 0;
     }
+    result_ = HelperIteration();
+    deepest_ = 0;
+    mainIteration_ = 0;
     if (active_ > 0) launch();
     return active_;
 }
@@ -30,7 +33,7 @@ int SearchHelpers::start(const Search& main, int count) {
 void SearchHelpers::launch() {
     running_ = true;
     pool_.start([this](int index) {
-        if (index <= active_) searches_[index - 1]->helperDeepening(index, active_);
+        if (index <= active_) searches_[index - 1]->helperDeepening(index, active_, *this);
     });
 }
 
@@ -43,8 +46,20 @@ void SearchHelpers::stop() {
     running_ = false;
 }
 
-void SearchHelpers::resume() {
-    if (!running_ && active_ > 0) launch();
+void SearchHelpers::report(int iteration, int score, const Move* line, int length) {
+    std::lock_guard<std::mutex> guard(resultLock_);
+    if (iteration <= result_.iteration) return;
+    result_.iteration = iteration;
+    result_.score = score;
+    result_.length = length;
+    for (int i = 0; i < length; i++) result_.line[i] = line[i];
+    deepest_.store(iteration, std::memory_order_release);
+}
+
+bool SearchHelpers::deepestResult(HelperIteration& out) {
+    std::lock_guard<std::mutex> guard(resultLock_);
+    out = result_;
+    return out.iteration > 0 && out.length > 0;
 }
 
 int64_t SearchHelpers::sum(Counter Search::*count) const {

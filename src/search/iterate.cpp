@@ -98,12 +98,12 @@ Score Search::searchFirstRootMove(Move move, Depth depth, Score prev) {
     int learned = learnedScore();
     int r = learned - search(learned - prev - 1, learned - prev, depth - 4, 1, 0);
     b.unmakeMove();
-    if (stopSearch) return 0;
+    if (stopped()) return 0;
     b.makeMove(move);
     int r2 = r > prev ? learned - search(-INFINITE_SCORE, learned - r, depth - 4, 1, 0)
                       : learned - search(learned - r, INFINITE_SCORE, depth - 4, 1, 0);
     b.unmakeMove();
-    return stopSearch ? 0 : r2;
+    return stopped() ? 0 : r2;
 }
 
 Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
@@ -115,12 +115,12 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
         d -= 2;
     int r = learned - search(learned - best - 1, learned - best, d, 1, 0);
     b.unmakeMove();
-    if (stopSearch) return 0;
+    if (stopped()) return 0;
     if (r <= best) return r;
     b.makeMove(move);
     int r2 = learned - search(-INFINITE_SCORE, learned - r, d, 1, 0);
     b.unmakeMove();
-    return stopSearch ? 0 : r2;
+    return stopped() ? 0 : r2;
 }
 
 void Search::printThinking(int score) {
@@ -240,9 +240,15 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     if (!limits.analysis) store(32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
     computeMoveBudget();
     startHelpers();
+    abandoned_ = false;
+    watched_ = helpers_ && helpers_->running() ? helpers_.get() : nullptr;
+    busyMoves_ = watched_ ? &watched_->busyMoves() : nullptr;
+    // The last iteration completed, by this search or by a helper.
+    int completed = 0;
 
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
+        if (watched_) watched_->mainAt(iteration);
         if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
@@ -251,15 +257,32 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             limitReached = depthReached;
             break;
         }
+        // An iteration a helper has completed already is taken as it is, and so is one that a
+        // helper completes while this search is still on it.
+        if (watched_ && !alreadySearched && watched_->deepest() >= iteration) abandoned_ = true;
         const int depth = iterationDepth(iteration);
-        int v;
-        if (alreadySearched) {
-            alreadySearched = false;
-            v = score;
-        } else {
+        int v = score;
+        if (alreadySearched) alreadySearched = false;
+        else if (!abandoned_) v = searchFirstRootMove(moves[0], depth, score);
+        if (abandoned_ && !stopSearch) {
+            abandoned_ = false;
+            if (takeHelperIteration(moves, n, iteration, out, score, true)) {
+                completed = iteration;
+                if (score > bestScoreSeen) {
+                    bestScoreSeen = score;
+                    bestMoveSeen = out;
+                }
+                bool decided = score > MATE_BOUND || score < -MATE_BOUND;
+                if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
+                if (stopSearch) break;
+                iteration += 1;
+                continue;
+            }
+            // Nothing to take after all: this search goes on alone.
+            watched_ = nullptr;
             v = searchFirstRootMove(moves[0], depth, score);
         }
-        if (stopSearch) break;
+        if (stopped()) break;
         score = v;
         out = moves[0];
         rootScores[0] = v;
@@ -276,7 +299,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         for (int i = 1; i < n; i++) {
             rootMoveIndex = i;
             v = searchOtherRootMove(moves[i], depth, score);
-            if (stopSearch) break;
+            if (stopped()) break;
             rootScores[i] = v;
             if (v > score) {
                 out = moves[i];
@@ -285,6 +308,8 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
                 printThinking(score);
             }
         }
+        if (abandoned_ && !stopSearch) continue;
+        if (!stopSearch) completed = iteration;
         sortByScore(moves, rootScores, n);
         bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < MATED_AT_ONCE);
         if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
@@ -292,6 +317,17 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         iteration += 1;
     }
     stopHelpers();
+    // A helper that completed a deeper iteration than this search did has the better move.
+    if (watched_ && takeHelperIteration(moves, n, completed + 1, out, score, false)) {
+        iteration += 1;
+        if (score > bestScoreSeen) {
+            bestScoreSeen = score;
+            bestMoveSeen = out;
+        }
+    }
+    watched_ = nullptr;
+    busyMoves_ = nullptr;
+    abandoned_ = false;
 
     if (score <= LOST_SCORE && isMove(bestMoveSeen) && !limits.analysis) out = bestMoveSeen;
     ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
@@ -324,6 +360,22 @@ void Search::conclude(Move out, int score) {
     if ((analyzeMode || forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
 }
 
+bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int& score, bool print) {
+    HelperIteration result;
+    if (!watched_->deepestResult(result) || result.iteration < atLeast) return false;
+    Move* at = std::find(moves, moves + n, result.line[0]);
+    if (at == moves + n) return false;
+    std::rotate(moves, at, at + 1);
+    std::rotate(rootScores, rootScores + (at - moves), rootScores + (at - moves) + 1);
+    iteration = result.iteration;
+    out = moves[0];
+    score = rootScores[0] = result.score;
+    for (int i = 0; i < result.length; i++) pv[0][i] = result.line[i];
+    pvLength[0] = result.length;
+    if (print) printThinking(score);
+    return true;
+}
+
 void Search::startHelpers() {
     if (helper_) return;
     const int count = searchThreads - 1;
@@ -342,7 +394,7 @@ int64_t Search::total(Counter Search::*count) const {
     return (this->*count).get() + (helpers_ ? helpers_->sum(count) : 0);
 }
 
-void Search::helperDeepening(int index, int helpers) {
+void Search::helperDeepening(int index, int helpers, SearchHelpers& share) {
     Board& b = board;
     inCheckAt[0] = false;
     pvLength[0] = 0;
@@ -350,20 +402,40 @@ void Search::helperDeepening(int index, int helpers) {
     Move* moves = plyMoves[0];
     const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
     int score = -INFINITE_SCORE;
-    for (iteration = 1 + index % 2; n > 0 && iteration < MAX_ITERATIONS; iteration++) {
+    watched_ = &share;
+    busyMoves_ = &share.busyMoves();
+    abandoned_ = false;
+    for (iteration = 1; n > 0 && iteration < MAX_ITERATIONS;) {
         const int depth = iterationDepth(iteration);
         int v = searchFirstRootMove(moves[0], depth, score);
-        if (stopSearch) return;
-        score = rootScores[0] = v;
-        // After the best move, each helper begins at its own share of the other moves.
-        const int start = (index * (n - 1)) / (helpers + 1);
-        for (int k = 0; k < n - 1; k++) {
-            const int i = 1 + (start + k) % (n - 1);
-            v = searchOtherRootMove(moves[i], depth, score);
-            if (stopSearch) return;
-            rootScores[i] = v;
-            if (v > score) score = v;
+        if (stopSearch) break;
+        if (!abandoned_) {
+            score = rootScores[0] = v;
+            setRootLine(moves[0]);
+            // After the best move, each helper begins at its own share of the other moves.
+            const int start = (index * (n - 1)) / (helpers + 1);
+            for (int k = 0; k < n - 1; k++) {
+                const int i = 1 + (start + k) % (n - 1);
+                v = searchOtherRootMove(moves[i], depth, score);
+                if (stopped()) break;
+                rootScores[i] = v;
+                if (v > score) {
+                    score = v;
+                    setRootLine(moves[i]);
+                }
+            }
+            if (stopSearch) break;
+            if (!abandoned_) {
+                share.report(iteration, score, pv[0], pvLength[0]);
+                sortByScore(moves, rootScores, n);
+            }
         }
-        sortByScore(moves, rootScores, n);
+        abandoned_ = false;
+        // On to the iteration the main search is on or comes to next: one that a thread has
+        // completed already is not searched again.
+        iteration = std::max(iteration + 1, std::max(share.mainIteration(), share.deepest() + 1));
     }
+    watched_ = nullptr;
+    busyMoves_ = nullptr;
+    abandoned_ = false;
 }

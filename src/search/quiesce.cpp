@@ -7,7 +7,7 @@
 
 Score Search::quiesce(Score alpha, Score beta, int p) {
     Board& b = board;
-    if (stopSearch) return eval(b, handTermOn(b));
+    if (stopped()) return eval(b, handTermOn(b));
     if (b.inCheck(b.opponent())) return INFINITE_SCORE;
     // The last row is the deepest one, and the board's history must take one more move.
     if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn(b));

@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <algorithm>
+
 #include "board/board.h"
 #include "eval/evaluation.h"
 #include "movegen/evasions.h"
@@ -19,11 +21,20 @@ Search::Search(SearchHost& host, bool helper) : host_(host), helper_(helper) { h
 Search::~Search() = default;
 
 // A look at the input and the clock on every 20,002nd call, and on every 256th while a line
-// is waiting; cheap enough for every node.
+// is waiting; cheap enough for every node. A search beside others looks more often whether
+// another thread has completed or passed its iteration.
 inline void Search::pollCounted() {
+    if (watched_ && (pollCounter_ & 1023) == 0) abandoned_ = abandoned_ || watchedOvertook();
     if (pollCounter_++ <= 20000 && ((pollCounter_ & 255) != 0 || !host_.lineWaiting())) return;
     host_.check();
     pollCounter_ = 0;
+}
+
+// The main search gives up an iteration that a helper has completed; a helper also one that
+// the main search has passed.
+bool Search::watchedOvertook() const {
+    if (helper_) return std::max(watched_->mainIteration(), watched_->deepest() + 1) > iteration;
+    return watched_->deepest() >= iteration;
 }
 
 void Search::store(Depth depth, Move move, Score score, Score alpha, Score beta) {
@@ -102,10 +113,10 @@ inline Score Search::searchMove(Move m, Score alpha, Score beta, Depth depth, in
     return v;
 }
 
-// Searches the table's move first; true on a cut-off (callers check stopSearch after it).
+// Searches the table's move first; true on a cut-off (callers check stopped() after it).
 inline bool Search::hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p) {
     int v = searchMove(hashMove, alpha, beta, depth, p);
-    if (stopSearch) return false;
+    if (stopped()) return false;
     takeScore(v, hashMove, p, best, bestMove, alpha);
     return best >= beta;
 }
@@ -125,7 +136,7 @@ int Search::searchList(Score& alpha, Score& beta, Score& best, Move& bestMove, D
         Move m = list[i];
         if (isMove(skip) && m == skip) continue;
         int v = searchMove(m, alpha, beta, depth, p);
-        if (stopSearch) return 0;
+        if (stopped()) return 0;
         takeScore(v, m, p, best, bestMove, alpha);
         if (best >= beta) return 1;
     }
@@ -141,7 +152,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
     nodes += 1;
     if (p > selDepth) selDepth = p;
     pvLength[p] = 0;
-    if (stopSearch) return 0;
+    if (stopped()) return 0;
     const int s = b.sideToMove();
     if (b.inCheck(otherColor(s))) return INFINITE_SCORE;
     // Rows of plyMoves and pv end at ply 47: the deepest nodes only resolve captures.
@@ -185,7 +196,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
             Move m = list[i];
             if (i > 0 && m == hashMove) continue;
             int v = searchMove(m, alpha, beta, newDepth, p);
-            if (stopSearch) return best;
+            if (stopped()) return best;
             takeScore(v, m, p, best, bestMove, alpha);
             if (best >= beta) break;
         }
@@ -193,7 +204,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
         inCheckAt[p] = false;
         if (depth < 4 || p > 32) {
             int v = quiesce(alpha, beta, p);
-            if (!stopSearch) store(3, NO_MOVE, v, origAlpha, origBeta);
+            if (!stopped()) store(3, NO_MOVE, v, origAlpha, origBeta);
             return v;
         }
         const int storeDepth = depth > 0 ? depth : 0;
@@ -202,31 +213,49 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
                 makeNullMove(b);
                 int v = -search(-beta, 1 - beta, depth - 4 * nullReduct - 4, p + 1, 1);
                 unmakeNullMove(b);
-                if (stopSearch) return best;
+                if (stopped()) return best;
                 if (v >= beta) {
                     store(storeDepth, NO_MOVE, v, origAlpha, origBeta);
                     return v;
                 }
             }
             bool cut = haveHashMove && hashMoveCuts(hashMove, alpha, beta, best, bestMove, depth + ext, p);
-            if (stopSearch) return best;
+            if (stopped()) return best;
             if (!cut) cut = searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 0);
-            if (stopSearch) return best;
+            if (stopped()) return best;
             if (!cut) {
                 Move* list = plyMoves[p];
                 int n = generateQuietMoves(b, list, history);
-                for (int i = 0; i < n; i++) {
-                    Move m = list[i];
-                    if (haveHashMove && m == hashMove) continue;
-                    b.makeMove(m);
-                    int d = depth + ext;
-                    if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(m), captureGainAt[p]) || defenceTest(b, moveFrom(m), moveTo(m))))
-                        d -= 2;
-                    int v = -search(-beta, -alpha, d, p + 1, 0);
-                    b.unmakeMove();
-                    if (stopSearch) return best;
-                    takeScore(v, m, p, best, bestMove, alpha);
-                    if (best >= beta) break;
+                // Beside other threads, a move that one of them is searching here waits until
+                // the others are done: the first pass puts it back in the list's head.
+                const bool defer = busyMoves_ && depth >= DEFER_DEPTH;
+                int deferred = 0;
+                for (int pass = 0; pass < 2 && best < beta; pass++) {
+                    const int end = pass == 0 ? n : deferred;
+                    for (int i = 0; i < end; i++) {
+                        Move m = list[i];
+                        if (haveHashMove && m == hashMove) continue;
+                        uint64_t busyKey = 0;
+                        if (defer && pass == 0) {
+                            busyKey = BusyMoves::keyOf(b.hashKey, s, m);
+                            if (busyMoves_->busy(busyKey)) {
+                                list[deferred++] = m;
+                                continue;
+                            }
+                            busyMoves_->enter(busyKey);
+                        }
+                        b.makeMove(m);
+                        int d = depth + ext;
+                        if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(m), captureGainAt[p]) || defenceTest(b, moveFrom(m), moveTo(m))))
+                            d -= 2;
+                        int v = -search(-beta, -alpha, d, p + 1, 0);
+                        b.unmakeMove();
+                        if (busyKey) busyMoves_->leave(busyKey);
+                        if (stopped()) return best;
+                        takeScore(v, m, p, best, bestMove, alpha);
+                        if (best >= beta) break;
+                    }
+                    if (!defer) break;
                 }
             }
         } else {
@@ -241,10 +270,10 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
                 best = LOST_SCORE;
             }
             bool cut = haveHashMove && hashMoveCuts(hashMove, alpha, beta, best, bestMove, depth + ext, p);
-            if (stopSearch) return best;
-            if (!cut && !searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 1) && !stopSearch)
+            if (stopped()) return best;
+            if (!cut && !searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 1) && !stopped())
                 searchList(alpha, beta, best, bestMove, depth + ext, p, hashMove, 2);
-            if (stopSearch) return best;
+            if (stopped()) return best;
         }
     }
 
@@ -254,7 +283,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
     } else if (best <= -MATE_BOUND) {
         best += MATE_PLY;
     }
-    if (stopSearch) return best;
+    if (stopped()) return best;
     const int storeDepth = depth > 0 ? depth : 0;
     store(storeDepth, bestMove, best, origAlpha, origBeta);
     if (isMove(bestMove) && b.square[moveTo(bestMove)] == EMPTY) historyUpdate(history, s, bestMove, storeDepth);

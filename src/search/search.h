@@ -9,11 +9,16 @@
 #include "board/board.h"
 #include "board/game.h"
 #include "movegen/history.h"
+#include "search/control.h"
 #include "search/counter.h"
 #include "search/scores.h"
 
+class BusyMoves;
 class SearchHost;
 class SearchHelpers;
+
+// Remaining depth from which the threads of a parallel search put off each other's moves.
+constexpr int DEFER_DEPTH = 12;
 
 enum class PonderEnd { NO_REPLIES, STOPPED, EVERY_DEPTH };
 
@@ -61,17 +66,22 @@ public:
     // every depth has been searched.
     PonderEnd ponder();
     // The loop of helper index (1 to helpers): the root moves of its board to growing depth
-    // until stopSearch is raised. Helpers differ from the main search and from each other in
-    // depth (odd ones are an iteration ahead) and in the order of the root moves after the
-    // first, so that they fill the table with what the main search comes to next.
-    void helperDeepening(int index, int helpers);
+    // until stopSearch is raised. Helpers search the iteration the main search is on, each
+    // beginning the root moves after the first at its own share, and put off the moves another
+    // thread is searching, so that between them they fill the table with different parts of
+    // the tree. Each completed iteration is reported to share, which the main search watches.
+    // An iteration that some thread has completed is not searched again.
+    void helperDeepening(int index, int helpers, SearchHelpers& share);
     // Ends the helper threads; the next search with searchThreads above 1 starts them again.
     void endHelpers();
     // This search's count with its helpers' added: nodes, table hits...
     int64_t total(Counter Search::*count) const;
 
+    // Whether the running search is to end: stopSearch, or this search gives up its iteration.
+    bool stopped() const { return stopSearch || abandoned_; }
+
     // Score of the board for its side to move; INFINITE_SCORE when the side that has just
-    // moved left its king attacked. Meaningless once stopSearch is set.
+    // moved left its king attacked. Meaningless once stopped.
     Score search(Score alpha, Score beta, Depth depth, int searchPly, int afterNull);
     // The capture-only search at the horizon: only good captures, standing pat on the static
     // score; INFINITE_SCORE when the side that has just moved left its king attacked.
@@ -131,11 +141,17 @@ private:
     Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);
     bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);
     void pollCounted();
+    // Whether the current iteration is one that another thread has completed or passed.
+    bool watchedOvertook() const;
     // Stores the node's result in the table, counting a claimed slot.
     void store(Depth depth, Move move, Score score, Score alpha, Score beta);
     // Starts the helpers on this search's board when searchThreads asks for them.
     void startHelpers();
     void stopHelpers();
+    // Takes the helpers' deepest completed iteration as this search's own when it is at least
+    // iteration atLeast: its move goes first among the n root moves, and print writes its
+    // thinking line. False when there is none.
+    bool takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int& score, bool print);
 
     // How the last iterativeDeepening ended.
     enum class Ending { NO_MOVES, SINGLE_MOVE, SEARCHED, AT_LIMIT };
@@ -148,6 +164,13 @@ private:
     // Best capture gain of the node at each search ply, for the threat test of its moves.
     int captureGainAt[MAX_SEARCH_PLY] = {};
     int pollCounter_ = 0;
+    // The helpers a main search watches for completed iterations while they run, or the ones
+    // a helper reports to; none for a lone search.
+    SearchHelpers* watched_ = nullptr;
+    // The moves the threads of a parallel search are searching, or none for a lone search.
+    BusyMoves* busyMoves_ = nullptr;
+    // The current iteration is given up: another thread has completed it already.
+    bool abandoned_ = false;
 };
 
 void makeNullMove(Board& board);

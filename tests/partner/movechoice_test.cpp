@@ -12,6 +12,11 @@
 #include "search/transtable.h"
 #include "support.h"
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -225,5 +230,67 @@ TEST(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
     EXPECT_EQ(searched.handCount(BLACK, PAWN), 1);
     EXPECT_EQ(searched.handCount(BLACK, KNIGHT), 1);
     EXPECT_EQ(searched.hashKey, searched.positionKey());
+    endBughouseGame();
+}
+
+namespace {
+
+// Brings its lines one at a time, each at the third look at the input after the one before
+// has run, as a partner's board and the partner would while the engine sits.
+class LinesWhileSitting : public SearchHost {
+public:
+    explicit LinesWhileSitting(std::vector<const char*> lines) : lines_(std::move(lines)) {}
+    void write(const char* text) override { driverHost().write(text); }
+    void check() override {
+        if (kept_ || next_ == lines_.size() || ++sinceRun_ < 3) return;
+        steerSearch(lines_[next_]);
+        kept_ = true;
+    }
+    void runKept() override {
+        if (!kept_) return;
+        kept_ = false;
+        sinceRun_ = 0;
+        interpretCommand(lines_[next_++]);
+    }
+    bool poll() override { return false; }
+    void waitForInput() override {}
+    size_t linesRun() const { return next_; }
+
+private:
+    std::vector<const char*> lines_;
+    size_t next_ = 0;
+    int sinceRun_ = 0;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoThread) {
+    setUpBughouse(LOST_TO_A_KNIGHT);
+    engineSearch().endHelpers();
+    const int before = threadCount();
+    searchThreads = 4;
+    // Told to sit: the search goes on past its depth and its mate score until the partner's
+    // knight arrives and the partner says go.
+    sitting = 1;
+    LinesWhileSitting host({"holding [] [n]", "ptell go"});
+    setSearchHost(&host);
+    std::string messages;
+    Move out = chooseWithMessages(messages);
+    setSearchHost(&driverHost());
+    // Both lines came while a search ran: the depth and the mate did not end it.
+    EXPECT_EQ(host.linesRun(), 2u);
+    EXPECT_EQ(gameBoard.handCount(BLACK, KNIGHT), 1);
+    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_EQ(sitting, 0);
+    // The helpers stopped with the search and wait parked; ending them leaves no thread.
+    const int64_t all = engineSearch().total(&Search::nodes);
+    EXPECT_GT(all, engineSearch().nodes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(engineSearch().total(&Search::nodes), all);
+    EXPECT_EQ(threadCountSettledAt(before + 3), before + 3);
+    engineSearch().endHelpers();
+    EXPECT_EQ(threadCountSettledAt(before), before);
+    searchThreads = 1;
     endBughouseGame();
 }
