@@ -26,7 +26,6 @@
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
-#include "search/iterate.h"
 #include "search/parameters.h"
 #include "search/search.h"
 #include "search/transtable.h"
@@ -220,10 +219,6 @@ static bool enginesTurn() {
     return true;
 }
 
-// On a short clock the engine does not ponder: a ponder search sees the opponent's move
-// only at its next input poll, and that wait costs more than pondering wins.
-static bool clockTooShortToPonder() { return engineTimeReported && reportedEngineTime <= SHORT_CLOCK_MS; }
-
 // Returns whether it pondered until the input or the depth ended it.
 static bool opponentsTurn() {
     if (!gameBoard.crazyhouse()) {
@@ -235,7 +230,7 @@ static bool opponentsTurn() {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode && !clockTooShortToPonder()) {
+    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode) {
         Search& search = engineSearch();
         search.board.copyFrom(gameBoard);
         const PonderEnd end = search.ponder();

@@ -73,10 +73,10 @@ TEST(Pondering, LinesFromTheSixthPassUntilTheOpponentMoves) {
     engine.send("easy\n");
     engine.reply("");
     EXPECT_EQ(count(engine.pending(500), "pondering"), 0);
-    // Nor is there pondering on a short clock.
+    // "hard" brings it back, on a short clock too.
     engine.send("hard\nreset\ntime 300\ne2e4\n");
     engine.expect("\nmove ");
-    EXPECT_EQ(count(engine.pending(1500), "pondering"), 0);
+    engine.expect("pondering ");
     EXPECT_EQ(engine.quit(), 0);
 }
 
