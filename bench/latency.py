@@ -12,6 +12,7 @@ reading the reply, as medians (with min and max) in milliseconds.
                opponent, quickly, so that the measured engine ponders while it thinks.
 
 Usage: bench/latency.py [--engine build/quillbrae] [--samples 15] [--moves 24] [--st 1] [--sd 0]
+                        [--cores 1] [--only idle,uci,movenow,reply]
 """
 import argparse
 import os
@@ -73,8 +74,11 @@ class Engine:
             self.proc.wait()
 
 
-def xboard(engine):
-    engine.send("xboard\nprotover 2\n")
+CORES = 1
+
+
+def xboard(engine, cores=None):
+    engine.send(f"xboard\nprotover 2\ncores {cores or CORES}\n")
     engine.until(lambda l: "done=1" in l)
 
 
@@ -104,7 +108,7 @@ def uci_start(path, workdir):
     e = Engine(path, workdir)
     e.send("uci\n")
     e.until(lambda l: l == "uciok")
-    e.send("setoption name UCI_Variant value crazyhouse\nisready\n")
+    e.send(f"setoption name UCI_Variant value crazyhouse\nsetoption name Threads value {CORES}\nisready\n")
     e.until(lambda l: l == "readyok")
     return e
 
@@ -158,7 +162,7 @@ def reply_times(path, workdir, ponder, moves, st, sd):
     us = Engine(path, workdir)
     them = Engine(path, workdir)
     xboard(us)
-    xboard(them)
+    xboard(them, 1)
     limit = f"sd {sd}" if sd else f"st {st}"
     out = []
     games = 0
@@ -196,8 +200,11 @@ def main():
     p.add_argument("--moves", type=int, default=24)
     p.add_argument("--st", type=int, default=1)
     p.add_argument("--sd", type=int, default=0)
-    p.add_argument("--only", default="")
+    p.add_argument("--cores", type=int, default=1, help="search threads of the measured engine")
+    p.add_argument("--only", default="", help="a comma-separated choice of idle,uci,movenow,reply")
     a = p.parse_args()
+    global CORES
+    CORES = a.cores
     path = os.path.abspath(a.engine)
     with tempfile.TemporaryDirectory() as workdir:
         want = lambda k: not a.only or k in a.only.split(",")

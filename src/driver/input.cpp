@@ -201,6 +201,7 @@ public:
     bool poll() override { return pollOnce(); }
     void waitForInput() override { ::waitForInput(); }
     bool lineWaiting() override { return inputLineCount > 0; }
+    void awaitInput(int timeoutMs) override { ::awaitInput(timeoutMs); }
 };
 }  // namespace
 
@@ -221,8 +222,9 @@ void waitForInput() {
 void awaitInput(int timeoutMs) {
     if (!inputThreadStarted) startInputThread();
     std::unique_lock<std::mutex> lock(inputLock);
-    inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [] { return inputLineCount != 0 || inputEnded || !keptLines.empty(); });
+    inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
+        return inputLineCount != 0 || !keptLines.empty() || (quitAtEndOfInput && inputEnded);
+    });
 }
 
 void stopInputThread() {

@@ -24,8 +24,8 @@ bool pollInput();
 bool runKeptLines();
 // Polls until at least one line has been run.
 void waitForInput();
-// Returns as soon as a line is waiting to run (or the input has ended), at the latest after
-// timeoutMs; runs nothing.
+// Returns as soon as a line is waiting to run (or the input has ended, when that shuts the
+// engine down), at the latest after timeoutMs; runs nothing.
 void awaitInput(int timeoutMs);
 // The search host that writes through output() and polls this input.
 SearchHost& driverHost();

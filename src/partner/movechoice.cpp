@@ -1,9 +1,7 @@
 #include "partner/movechoice.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "board/board.h"
 #include "board/clock.h"
@@ -114,7 +112,7 @@ static void announceMated() {
 static void sitMated(unsigned game) {
     announceMated();
     while (!searchAgain && sitting && stillToPlay(game) && !sittingEndedByClocks()) {
-        if (!searchHost().poll()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!searchHost().poll()) searchHost().awaitInput(2);
     }
 }
 

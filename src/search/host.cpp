@@ -1,7 +1,9 @@
 #include "search/host.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 
 namespace {
 class QuietHost : public SearchHost {
@@ -23,9 +25,14 @@ public:
     bool poll() override { return currentHost->poll(); }
     void waitForInput() override { currentHost->waitForInput(); }
     bool lineWaiting() override { return currentHost->lineWaiting(); }
+    void awaitInput(int timeoutMs) override { currentHost->awaitInput(timeoutMs); }
 };
 InstalledHost installedHost;
 }  // namespace
+
+void SearchHost::awaitInput(int timeoutMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+}
 
 SearchHost& installedSearchHost() { return installedHost; }
 

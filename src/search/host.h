@@ -23,6 +23,9 @@ public:
     // Whether a line is waiting for check(): cheap enough for a running search to ask every
     // few hundred nodes, so that it sees a line within a millisecond or so.
     virtual bool lineWaiting() { return false; }
+    // Outside a search: returns once a line is waiting to be polled, at the latest after
+    // timeoutMs; runs nothing. A host without input just waits.
+    virtual void awaitInput(int timeoutMs);
 };
 
 // Writes nothing and polls nothing: the host of searches that no one watches.
