@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "board/board.h"
@@ -39,12 +40,35 @@ TransTable::Words TransTable::encode(uint64_t key, const TransEntry& e) {
 static void put(std::atomic<uint64_t>& word, uint64_t value) { word.store(value, std::memory_order_relaxed); }
 static uint64_t get(const std::atomic<uint64_t>& word) { return word.load(std::memory_order_relaxed); }
 
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+
+// Anonymous pages, zeroed and touched only when used, aligned to a huge page and advised to
+// be backed by huge pages: a probe then rarely misses the TLB as well as the cache.
+static void* mapTable(size_t bytes) {
+    const size_t room = bytes + HUGE_PAGE_BYTES;
+    void* mapped = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~uintptr_t(HUGE_PAGE_BYTES - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (start + room > aligned + bytes) munmap(reinterpret_cast<void*>(aligned + bytes), start + room - aligned - bytes);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void TransTable::FreeSlots::operator()(Slot* p) const {
+    if (p) munmap(p, bytes);
+}
+
 bool TransTable::resize(uint64_t n) {
-    if (n == 0 || (n & (n - 1)) != 0 || n > SIZE_MAX / (2 * sizeof(Slot))) return false;
+    if (n == 0 || (n & (n - 1)) != 0 || n > (SIZE_MAX - HUGE_PAGE_BYTES) / (2 * sizeof(Slot))) return false;
     // Zeroed memory is an empty table: every slot holds key 0 and generation 0.
-    Slot* fresh = static_cast<Slot*>(std::calloc(size_t(2 * n), sizeof(Slot)));
+    const size_t bytes = size_t(2 * n) * sizeof(Slot);
+    Slot* fresh = static_cast<Slot*>(mapTable(bytes));
     if (!fresh) return false;
-    slots_.reset(fresh);
+    slots_ = std::unique_ptr<Slot[], FreeSlots>(fresh, FreeSlots(bytes));
     entries_ = n;
     return true;
 }

@@ -77,8 +77,12 @@ private:
     struct Slot {
         std::atomic<uint64_t> data, check;
     };
+    // Unmaps the table's pages.
     struct FreeSlots {
-        void operator()(Slot* p) const { std::free(p); }
+        FreeSlots() : bytes(0) {}
+        explicit FreeSlots(size_t length) : bytes(length) {}
+        void operator()(Slot* p) const;
+        size_t bytes;
     };
     Slot& slotOf(uint64_t key, int side) { return slots_[uint64_t(side) * entries_ + (key & (entries_ - 1))]; }
 
