@@ -23,8 +23,9 @@ void whitePawnMoves(const Board& b, Move*& list, Bitboard targets, int promotion
     const Bitboard empty = ~b.occupied();
     const Bitboard enemy = b.colorBB[BLACK];
     const Move extra = Move(PAWN) << 16 | Move(promotion) << 19;
-    const Bitboard single = (pawns << 1) & empty & targets;
-    emitShifted(list, single, 1, extra);
+    // The two-square step passes any free square, whether or not that one is a target.
+    const Bitboard single = (pawns << 1) & empty;
+    emitShifted(list, single & targets, 1, extra);
     emitShifted(list, (single << 1) & empty & targets & RANK_4, 2, extra);
     emitShifted(list, ((pawns & ~FILE_A) >> 7) & enemy & targets, -7, extra);
     emitShifted(list, ((pawns & ~FILE_H) << 9) & enemy & targets, 9, extra);
@@ -35,8 +36,8 @@ void blackPawnMoves(const Board& b, Move*& list, Bitboard targets, int promotion
     const Bitboard empty = ~b.occupied();
     const Bitboard enemy = b.colorBB[WHITE];
     const Move extra = Move(PAWN) << 16 | Move(promotion) << 19;
-    const Bitboard single = (pawns >> 1) & empty & targets;
-    emitShifted(list, single, -1, extra);
+    const Bitboard single = (pawns >> 1) & empty;
+    emitShifted(list, single & targets, -1, extra);
     emitShifted(list, (single >> 1) & empty & targets & RANK_5, -2, extra);
     emitShifted(list, ((pawns & ~FILE_A) >> 9) & enemy & targets, -9, extra);
     emitShifted(list, ((pawns & ~FILE_H) << 7) & enemy & targets, 7, extra);

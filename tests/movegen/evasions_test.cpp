@@ -36,6 +36,9 @@ TEST(Evasions, CapturesAndInterpositions) {
           "R@a7", "a1b1", "a1b2"}},
         {"7k/8/8/8/8/8/8/K6r[RP] w - - 0 1", {},
          {"R@b1", "R@c1", "R@d1", "R@e1", "R@f1", "R@g1", "a1a2", "a1b2"}},
+        // A pawn's two-square step interposes, though the square it passes is off the line.
+        {"k7/8/8/8/K6r/8/4P3/8[] w - - 0 1", {}, {"e2e4", "a4a3", "a4a5", "a4b3", "a4b5"}},
+        {"8/4p3/8/k6R/8/8/8/K7[] b - - 0 1", {}, {"e7e5", "a5a4", "a5a6", "a5b4", "a5b6"}},
         // A pawn that has just double-stepped gives check: no en-passant answer here.
         {"4k3/8/8/3Pp3/3K4/8/8/8[] w - e6 0 2", {"d4e5"}, {"d4c3", "d4c4", "d4c5", "d4d3", "d4e3", "d4e4"}},
     };
