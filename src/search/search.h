@@ -141,6 +141,7 @@ private:
     Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);
     bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);
     void pollCounted();
+    bool timeIsUp() const;
     // Whether the current iteration is one that another thread has completed or passed.
     bool watchedOvertook() const;
     // Stores the node's result in the table, counting a claimed slot.
