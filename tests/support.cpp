@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "board/game.h"
 #include "board/notation.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
@@ -53,6 +54,17 @@ void ensureTestTables() {
     testing::internal::CaptureStdout();
     allocateTables(MIN_TABLE_BYTES);
     testing::internal::GetCapturedStdout();
+}
+
+void setUpGameBoard(const char* fen, bool bughouse, bool emptyTable) {
+    initTestTables();
+    ensureTestTables();
+    if (emptyTable) clearTransTable();
+    gameBoard.reset();
+    gameState.reset();
+    gameBoard.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    if (fen) setupFromFen(gameBoard, fen);
+    gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 std::vector<std::string> moveTexts(const Move* list, int n) {

@@ -40,6 +40,10 @@ struct TestBoard {
 // Allocates the transposition and learn tables once, at their smallest size, quietly.
 void ensureTestTables();
 
+// A new game on the game board at fen (nullptr: the start position) under either variant's
+// rules, the engine playing the side to move; the tables made, and emptied unless asked not to.
+void setUpGameBoard(const char* fen, bool bughouse = false, bool emptyTable = true);
+
 // The engine's text of each move of a list.
 std::vector<std::string> moveTexts(const Move* list, int n);
 bool contains(const std::vector<std::string>& texts, const std::string& text);

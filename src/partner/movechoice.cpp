@@ -39,7 +39,7 @@ static double ownClockReadAt = 0;
 
 // The engine's time now: the last report less the time spent since it came.
 static int ownTimeNow() {
-    const int reported = gameState.timeLeft(gameState.computerColor());
+    const int reported = gameState.engineTime();
     const double now = clockMs();
     if (reported != ownClockRead) {
         ownClockRead = reported;
@@ -48,14 +48,12 @@ static int ownTimeNow() {
     return reported - int(now - ownClockReadAt);
 }
 
-static int opponentTime() { return gameState.timeLeft(otherColor(gameState.computerColor())); }
-
 // The partner's "go" with the reason the clocks give for ending a sitting now, or nullptr
 // while they still allow it: a player who sits with no time lead loses on time.
 static const char* clocksEndSitting() {
     const int own = ownTimeNow();
     if (own < SIT_FLOOR_MS) return "tellics ptell go (my time is running out)\n";
-    if (own - opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
+    if (own - gameState.opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
     return nullptr;
 }
 
@@ -73,7 +71,7 @@ static bool sittingEndedByClocks() {
 }
 
 void reportClocks() {
-    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, opponentTime() / 10);
+    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, gameState.opponentTime() / 10);
 }
 
 // Whether the game board still holds the position the search board was copied from (same
@@ -181,7 +179,7 @@ void chooseMove(Move& out) {
     const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
     int score = 0;
     choosing = true;
-    ownClockRead = gameState.timeLeft(gameState.computerColor());
+    ownClockRead = gameState.engineTime();
     ownClockReadAt = clockMs();
     for (;;) {
         search.board.copyFrom(gameBoard);

@@ -23,13 +23,7 @@ using testing::internal::GetCapturedStdout;
 namespace {
 
 void setUpGame(const char* fen) {
-    initTestTables();
-    ensureTestTables();
-    gameBoard.reset();
-    gameState.reset();
-    gameBoard.setVariant(Variant::CRAZYHOUSE);
-    if (fen) setupFromFen(gameBoard, fen);
-    gameState.setComputerColor(gameBoard.sideToMove());
+    setUpGameBoard(fen, false, false);
     maxDepth = 3;
     analyzeMode = forceMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;

@@ -33,14 +33,7 @@ public:
 
 struct ThreadsTest : testing::Test {
     void SetUp() override {
-        initTestTables();
-        ensureTestTables();
-        clearTransTable();
-        gameBoard.reset();
-        gameState.reset();
-        gameBoard.setVariant(Variant::CRAZYHOUSE);
-        setupFromFen(gameBoard, "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
-        gameState.setComputerColor(gameBoard.sideToMove());
+        setUpGameBoard("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
         gameState.startMoveClock();
         stopSearch = searchAgain = sitting = pondering = 0;
         analyzeMode = forceMode = 0;

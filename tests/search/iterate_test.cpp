@@ -22,14 +22,7 @@ SearchLimits limits;
 
 // The game board at the position, copied to a new search's board, with no limits set.
 void setUpRoot(const char* fen, bool bughouse = false) {
-    initTestTables();
-    ensureTestTables();
-    clearTransTable();
-    gameBoard.reset();
-    gameState.reset();
-    gameBoard.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
-    if (fen) setupFromFen(gameBoard, fen);
-    gameState.setComputerColor(gameBoard.sideToMove());
+    setUpGameBoard(fen, bughouse);
     gameState.startMoveClock();
     s = std::make_unique<Search>(searchHost());
     s->board.copyFrom(gameBoard);

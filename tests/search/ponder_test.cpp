@@ -19,13 +19,7 @@ std::unique_ptr<Search> s;
 
 // The game board at a crazyhouse position with the engine's opponent to move.
 void setUpGame(const char* fen) {
-    initTestTables();
-    ensureTestTables();
-    clearTransTable();
-    gameBoard.reset();
-    gameState.reset();
-    gameBoard.setVariant(Variant::CRAZYHOUSE);
-    setupFromFen(gameBoard, fen);
+    setUpGameBoard(fen);
     gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
     gameInProgress = 0;
     stopSearch = 0;
