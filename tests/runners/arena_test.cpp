@@ -169,10 +169,41 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
             // Its partner's greeting reached it; its own ptell reached the partner, its other
             // server line is kept in the record.
             EXPECT_NE(heard.find("\nptell Hi."), std::string::npos) << heard;
-            EXPECT_NE(heard.find("\nresult 0-1 {Team 1 wins: fake lost on time on board B}\n"), std::string::npos) << heard;
+            // The winners are named by their players, in what the engines are told and in the game line.
+            EXPECT_NE(heard.find("\nresult 0-1 {qa & qd win: fake lost on time on board B}\n"), std::string::npos) << heard;
+            EXPECT_NE(r.output.find("game 1: qa & qd win: fake lost on time on board B | qa & qd - qb & fake | 1-0 0-1"),
+                      std::string::npos) << r.output;
             EXPECT_NE(g.find("{\"from\":\"B-white\",\"to\":\"A-black\",\"text\":\"sit\""), std::string::npos) << g;
             EXPECT_NE(g.find("\"text\":\"say hello\""), std::string::npos) << g;
             EXPECT_EQ(field(seatObject(g, "B-white"), "flags"), "1") << g;
         }
+    }
+}
+
+// What is wrong on the command line is said before any game starts, and the usage is there when asked.
+TEST(Arena, TheCommandLineIsCheckedBeforeAnyGame) {
+    Scratch scratch;
+    const char* const names[4] = {"qa", "qb", "qc", "qd"};
+    std::string seats = ourSeats(names), run = " -dir " + scratch.path + "/run";
+    const struct {
+        std::string options, message;
+    } refused[] = {
+        {"-web 99999", "qbarena: a port is from 1 to 65535: 99999"},
+        {"-web 0", "qbarena: a port is from 1 to 65535: 0"},
+        {"-bpgn " + scratch.path + "/missing/games.bpgn",
+         "qbarena: cannot write the BPGN record " + scratch.path + "/missing/games.bpgn: No such file or directory"},
+        {"-json " + scratch.path, "qbarena: cannot write the JSON record " + scratch.path + ": Is a directory"},
+    };
+    for (const auto& c : refused) {
+        CommandResult r = runCommand(arenaCommand(seats, c.options + run + " -tc 2+0"));
+        EXPECT_EQ(r.status, 2) << c.options << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.options << ": " << r.output;
+        EXPECT_EQ(r.output.find("game 1:"), std::string::npos) << c.options << ": " << r.output;
+    }
+    // Asked for, the usage goes to standard output and is no error.
+    for (const char* help : {"--help", "-h"}) {
+        CommandResult r = runCommand("(" + std::string(QBARENA_BIN) + " " + help + " 2>/dev/null)");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.rfind("usage: qbarena -seat SEAT", 0), 0u) << r.output;
     }
 }

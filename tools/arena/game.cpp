@@ -475,7 +475,9 @@ private:
         if (decided) {
             outcome.resultA = outcome.winner == 1 ? "1-0" : "0-1";
             outcome.resultB = outcome.winner == 1 ? "0-1" : "1-0";
-            outcome.detail = "Team " + std::to_string(outcome.winner) + " wins: " + detail;
+            // Named by its players: seats rotate between games, so a team's number says little.
+            int first = outcome.winner == 1 ? 0 : 1;
+            outcome.detail = seats[first].spec.name + " & " + seats[partnerSeat(first)].spec.name + " win: " + detail;
         } else if (termination == "no result") {
             outcome.detail = detail;
         } else {

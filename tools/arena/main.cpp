@@ -7,10 +7,11 @@
 //           -games 4 -tc 60+0 -concurrency 2 -bpgn games.bpgn -json games.json [-web 8080]
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,15 +41,16 @@ struct Options {
     std::string bpgn, json, dir, webroot;
 };
 
-[[noreturn]] void usage(const std::string& why = "") {
+// The usage on stdout with exit 0 when asked for, else on stderr after why, exit 2.
+[[noreturn]] void usage(const std::string& why = "", bool asked = false) {
     if (!why.empty()) std::fprintf(stderr, "qbarena: %s\n", why.c_str());
-    std::fprintf(stderr,
+    std::fprintf(asked ? stdout : stderr,
                  "usage: qbarena -seat SEAT name=NAME cmd=\"PATH ARGS\"|cmd=human   (for each of A-white, A-black,\n"
                  "               B-white, B-black; team 1 is A-white with B-black)\n"
                  "               [-games N] [-tc SECONDS+INC] [-concurrency K] [-bpgn FILE] [-json FILE]\n"
                  "               [-web PORT] [-webroot DIR] [-maxplies N] [-maxseconds S] [-ponder]\n"
                  "               [-dir DIR] [-oracle PATH]\n");
-    std::exit(2);
+    std::exit(asked ? 0 : 2);
 }
 
 int number(const std::string& text, const char* what) {
@@ -65,6 +67,7 @@ void parseOptions(int argc, char** argv, Options& o) {
             if (i + 1 >= argc) usage(a + " needs a value");
             return argv[++i];
         };
+        if (a == "--help" || a == "-help" || a == "-h") usage("", true);
         if (a == "-seat") {
             int seat = seatIndex(next());
             if (seat < 0) usage("a seat is one of A-white, A-black, B-white, B-black");
@@ -97,8 +100,10 @@ void parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "-concurrency") o.concurrency = std::max(1, number(next(), "concurrency"));
         else if (a == "-bpgn") o.bpgn = next();
         else if (a == "-json") o.json = next();
-        else if (a == "-web") o.port = number(next(), "port");
-        else if (a == "-webroot") o.webroot = next();
+        else if (a == "-web") {
+            o.port = number(next(), "port");
+            if (o.port < 1 || o.port > 65535) usage("a port is from 1 to 65535: " + std::string(argv[i]));
+        } else if (a == "-webroot") o.webroot = next();
         else if (a == "-maxplies") o.settings.maxPlies = std::max(1, number(next(), "ply limit"));
         else if (a == "-maxseconds") o.settings.maxSeconds = number(next(), "wall-time limit");
         else if (a == "-ponder") o.settings.ponder = true;
@@ -118,6 +123,30 @@ int rotatedFrom(int seat, int rotation) {
     if (rotation & 2) board ^= 1;
     return board * 2 + colour;
 }
+
+// A record file, open from the start of the run; error says what went wrong with it.
+struct Record {
+    std::FILE* file = nullptr;
+    std::string what, path, error;
+    Record(const char* kind, const std::string& where) : what(kind), path(where) {
+        if (path.empty()) return;
+        file = std::fopen(path.c_str(), "w");
+        if (!file) error = "cannot write the " + what + " " + path + ": " + std::strerror(errno);
+    }
+    ~Record() { close(); }
+    void write(const std::string& text) {
+        if (file && (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) &&
+            error.empty())
+            error = "cannot write the " + what + " " + path + ": " + std::strerror(errno);
+    }
+    // False when some of it was not written.
+    bool close() {
+        if (file && std::fclose(file) != 0 && error.empty())
+            error = "cannot write the " + what + " " + path + ": " + std::strerror(errno);
+        file = nullptr;
+        return error.empty();
+    }
+};
 
 void onStopSignal(int) { requestArenaStop(); }
 
@@ -163,6 +192,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("engines run in %s\n", o.dir.c_str());
+    // The records are opened before the first game, so that a path that cannot be written is
+    // known before any game is played; the BPGN grows as each game ends.
+    Record bpgn("BPGN record", o.bpgn), json("JSON record", o.json);
+    for (const Record* record : {&bpgn, &json})
+        if (!record->error.empty()) {
+            std::fprintf(stderr, "qbarena: %s\n", record->error.c_str());
+            return 2;
+        }
 
     std::unique_ptr<LiveMonitor> monitor;
     std::unique_ptr<WebServer> server;
@@ -202,6 +239,7 @@ int main(int argc, char** argv) {
                         (outcome.resultA + " " + outcome.resultB).c_str(), outcome.plies[0], outcome.plies[1],
                         outcome.wallMs / 1000.0);
             std::fflush(stdout);
+            if (outcome.game > 0) bpgn.write(bpgnOf(outcome, o.settings) + "\n");
             outcomes[size_t(g)] = std::move(outcome);
         }
     };
@@ -266,13 +304,8 @@ int main(int argc, char** argv) {
     }
     std::printf("unfinished games: %d\n", o.games - decided);
 
-    if (!o.bpgn.empty()) {
-        std::ofstream out(o.bpgn);
-        for (const GameOutcome& g : outcomes)
-            if (g.game > 0) out << bpgnOf(g, o.settings) << "\n";
-    }
-    if (!o.json.empty()) {
-        std::ofstream out(o.json);
+    if (json.file) {
+        std::ostringstream out;
         out << "{\"games\":[";
         bool firstGame = true;
         for (const GameOutcome& g : outcomes) {
@@ -299,7 +332,14 @@ int main(int argc, char** argv) {
                 << ",\"ptellsReceived\":" << t.received << ",\"faults\":" << faults[s] << "}";
         }
         out << "}}\n";
+        json.write(out.str());
     }
+    int status = 0;
+    for (Record* record : {&bpgn, &json})
+        if (!record->close()) {
+            std::fprintf(stderr, "qbarena: %s\n", record->error.c_str());
+            status = 2;
+        }
     // The page keeps showing the last game until qbarena is stopped.
     if (server) {
         std::printf("the games are over; the page stays up until qbarena is stopped (Ctrl-C)\n");
@@ -308,5 +348,5 @@ int main(int argc, char** argv) {
         server->stop();
     }
     int faultCount = faults[0] + faults[1] + faults[2] + faults[3];
-    return faultCount > 0 ? 1 : 0;
+    return status != 0 ? status : faultCount > 0 ? 1 : 0;
 }
