@@ -151,7 +151,7 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
         std::strncmp(command, "result", 6) == 0)
         return Steer::STOP;
-    if (is(command, "exit")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
+    if (is(command, "exit")) return analyzeMode ? Steer::INTERRUPT : protocolVersion >= 2 ? Steer::NONE : Steer::STOP;
     if (is(command, "force")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
     if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
@@ -261,10 +261,12 @@ void interpretCommand(const char* line) {
     } else if (is(command, "go")) {
         go();
     } else if (is(command, "exit") && analyzeMode) {
-        // Leaves analysis; outside it "exit" ends the engine like "quit".
+        // Leaves analysis; outside it "exit" ends the engine like "quit" in the first protocol
+        // and does nothing in the second.
         analyzeMode = 0;
         forceMode = 1;
         interruptSearch();
+    } else if (is(command, "exit") && protocolVersion >= 2) {
     } else if (isAnyOf(command, {"quit", "exit"})) {
         shutDown();
     } else if (is(command, "undo")) {

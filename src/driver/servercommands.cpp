@@ -11,6 +11,7 @@
 #include "board/game.h"
 #include "board/random.h"
 #include "driver/output.h"
+#include "driver/settings.h"
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "eval/parameters.h"
@@ -106,6 +107,25 @@ void choosePersonality() {
 bool hashCommand(const char* megabytes) { return allocateTables(int64_t(readNumber(megabytes)) * 1048576) == 0; }
 
 void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
+
+SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
+    const int asked = readNumber(megabytes);
+    // Too small a size makes the least table; too large a one keeps the table in use.
+    const bool made = asked <= mostMb && hashCommand(std::to_string(std::max(MIN_HASH_MB, asked)).c_str());
+    const std::string has = "the table has " + std::to_string(transTable.bytes() / 1048576) + " MB";
+    if (asked < MIN_HASH_MB || asked > mostMb) return {true, rangeError(name, megabytes, MIN_HASH_MB, mostMb) + "; " + has};
+    if (!made) return {true, std::string(name) + " " + megabytes + " MB is more than this machine allows; " + has};
+    if (transTable.bytes() != uint64_t(asked) * 1048576)
+        return {false, std::string(name) + " " + megabytes + ": " + has + " (its size is a power of two)"};
+    return {false, ""};
+}
+
+SettingReply coresSetting(const char* name, const char* count) {
+    const int asked = readNumber(count);
+    coresCommand(count);
+    if (asked == searchThreads) return {false, ""};
+    return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(searchThreads) + " is used"};
+}
 
 void tellicsCommand(const char* word) {
     output(("\ntellics " + std::string(word) + "\n").c_str());

@@ -2,6 +2,10 @@
 // size and the engine parameters.
 #pragma once
 
+#include <string>
+
+#include "search/transtable.h"
+
 // "learn": learning from finished crazyhouse games. A learn file that is there but cannot
 // be read keeps learning off until the engine ends; learning already on keeps its table.
 void learnCommand();
@@ -20,6 +24,18 @@ bool hashCommand(const char* megabytes);
 // "cores" with the number of search threads, taken within 1 and the most there may be; a
 // running search keeps its threads, the next one has the new number.
 void coresCommand(const char* count);
+// The table size and thread count as the interfaces of the second protocol and UCI set them.
+// The text is empty when the value asked was made, else it says what was made instead, an
+// error when the value was outside its range (taken at its nearer end, but a table too large
+// keeps the one in use) or more than the machine allows.
+struct SettingReply {
+    bool error;
+    std::string text;
+};
+constexpr int MIN_HASH_MB = int(MIN_TABLE_BYTES / 1048576);
+// The table size in MiB from name's value (mostMb INT_MAX: as the machine allows).
+SettingReply hashSetting(const char* name, const char* megabytes, int mostMb);
+SettingReply coresSetting(const char* name, const char* count);
 // "tellics": passes its first word to the chess server.
 void tellicsCommand(const char* word);
 // "rating" with the engine's and the opponent's rating.

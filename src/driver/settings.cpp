@@ -1,5 +1,6 @@
 #include "driver/settings.h"
 
+#include <climits>
 #include <cstdlib>
 #include <strings.h>
 
@@ -44,6 +45,11 @@ static bool readWhole(const char* text, int& out) {
     return true;
 }
 
+std::string rangeError(const char* name, const char* value, int min, int max) {
+    return std::string(name) + " cannot be \"" + value + "\" (it takes " + std::to_string(min) +
+           (max == INT_MAX ? " and up)" : " to " + std::to_string(max) + ")");
+}
+
 std::string applyUserSetting(const UserSetting& s, const char* value) {
     const std::string refused = std::string(s.name) + " cannot be \"" + value + "\"";
     switch (s.kind) {
@@ -63,7 +69,7 @@ std::string applyUserSetting(const UserSetting& s, const char* value) {
         case UserSetting::SPIN: {
             int v;
             if (!readWhole(value, v) || v < s.min || v > s.max)
-                return refused + " (it takes " + std::to_string(s.min) + " to " + std::to_string(s.max) + ")";
+                return rangeError(s.name, value, s.min, s.max);
             parameterCommand(s.command, std::to_string(v).c_str());
             return "";
         }

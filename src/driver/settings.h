@@ -16,6 +16,9 @@ struct UserSetting {
 const UserSetting* userSettings();
 // The setting called name (or its command word), ignoring case; null when there is none.
 const UserSetting* findUserSetting(const char* name);
+// The refusal of a value outside min to max (max INT_MAX: no upper end) for a setting called
+// name: 'name cannot be "value" (it takes min to max)'.
+std::string rangeError(const char* name, const char* value, int min, int max);
 // Sets it from a text ("true"/"false" or 1/0 for a check); returns an error text, or "" when
 // the value was taken. A refused value changes nothing.
 std::string applyUserSetting(const UserSetting& setting, const char* value);

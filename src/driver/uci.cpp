@@ -45,6 +45,8 @@ static int ponderMoveTime = 0;
 // The user's depth limit, back in force after each search.
 static int savedMaxDepth = 0;
 static std::deque<std::string> waiting;
+// The largest Hash offered, in MiB.
+constexpr int MOST_HASH_MB = 65536;
 
 static void send(const std::string& line) { protocolOutput((line + "\n").c_str()); }
 
@@ -80,7 +82,7 @@ static void identify() {
     thinkingSink = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");
-    send("option name Hash type spin default 16 min 16 max 65536");
+    send("option name Hash type spin default 16 min " + std::to_string(MIN_HASH_MB) + " max " + std::to_string(MOST_HASH_MB));
     send("option name Clear Hash type button");
     send("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
     send("option name Ponder type check default false");
@@ -123,12 +125,12 @@ static void setOption(const std::vector<std::string>& w) {
     if (value == "<empty>") value = "";
     auto named = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
     if (named("Hash")) {
-        // The reason goes to the transcript; the interface hears that the table stayed.
-        if (!hashCommand(value.c_str()))
-            send("info string Hash " + value + " refused; the table stays at " +
-                 std::to_string(transTable.bytes() / 1048576) + " MB");
+        // The reason goes to the transcript; the interface hears the size the table has.
+        const SettingReply reply = hashSetting("Hash", value.c_str(), MOST_HASH_MB);
+        if (!reply.text.empty()) send("info string " + reply.text);
     } else if (named("Threads")) {
-        coresCommand(value.c_str());
+        const SettingReply reply = coresSetting("Threads", value.c_str());
+        if (!reply.text.empty()) send("info string " + reply.text);
     } else if (named("Clear Hash")) {
         clearTransTable();
     } else if (named("Ponder")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -134,6 +135,27 @@ static void analysisStatus() {
                  total, isMove(m) ? moveText(m).c_str() : "");
 }
 
+// An out-of-range value is an error; a size or count other than the one asked is told once
+// for each value, since xboard sends "memory" at every new game.
+static void tellSetting(const SettingReply& reply) {
+    static std::string lastTold;
+    if (reply.text.empty()) return;
+    if (reply.error) return output(("Error (bad value): " + reply.text + "\n").c_str());
+    if (reply.text == lastTold) return;
+    lastTold = reply.text;
+    output(("telluser " + reply.text + "\n").c_str());
+}
+
+// "st": seconds a move, within 0 and 100000.
+static void fixedTime(const std::string& seconds) {
+    constexpr int MOST_SECONDS = 100000;
+    const int asked = readNumber(seconds.c_str());
+    const int used = std::max(0, std::min(asked, MOST_SECONDS));
+    fixedMoveTime = used * 1000;
+    if (used != asked)
+        tellSetting({true, rangeError("st", seconds.c_str(), 0, MOST_SECONDS) + "; " + std::to_string(used) + " is used"});
+}
+
 static void playOther() {
     if (!gameInProgress) return;
     forceMode = 0;
@@ -177,10 +199,12 @@ bool xboard2Command(const char* line) {
     } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
         useVariant(rest.c_str());
-    } else if (is("memory")) {
-        hashCommand(rest.c_str());
+    } else if (is("memory") || is("hash")) {
+        tellSetting(hashSetting(word, rest.c_str(), INT_MAX));
+    } else if (is("cores")) {
+        tellSetting(coresSetting(word, rest.c_str()));
     } else if (is("st")) {
-        fixedMoveTime = std::max(0, std::min(readNumber(rest.c_str()), 100000)) * 1000;
+        fixedTime(rest);
     } else if (is("level")) {
         fixedMoveTime = 0;
     } else if (is("post")) {

@@ -150,7 +150,12 @@ TEST(Uci, BadInputIsNamedAndChangesNothing) {
         {"setoption name CheckExtension value 12", "info string CheckExtension cannot be \"12\" (it takes 0 to 8)\n"},
         {"setoption name UCI_Variant value shogi", "info string unknown variant shogi\n"},
         {"setoption name Hash value 32", ""},
-        {"setoption name Hash value 1000000000", "info string Hash 1000000000 refused; the table stays at 32 MB\n"},
+        // The table holds a power of two of entries, and never less than 16 MB.
+        {"setoption name Hash value 48", "info string Hash 48: the table has 32 MB (its size is a power of two)\n"},
+        {"setoption name Hash value 8", "info string Hash cannot be \"8\" (it takes 16 to 65536); the table has 16 MB\n"},
+        {"setoption name Hash value 1000000000",
+         "info string Hash cannot be \"1000000000\" (it takes 16 to 65536); the table has 16 MB\n"},
+        {"setoption name Threads value 0", "info string Threads cannot be \"0\" (it takes 1 to 128); 1 is used\n"},
         {"setoption name Clear Hash", ""},
         {"frobnicate", "info string unknown command frobnicate\n"},
     };

@@ -196,13 +196,34 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     EXPECT_TRUE(std::regex_search(analysis, std::regex(R"(stat01: \d+ \d+ \d+ \d+ 20 \S+\n)"))) << analysis;
     // Out of analysis, nothing more is searched.
     EXPECT_TRUE(thinkingLines(engine.pending(500)).empty());
+    // Outside analysis "exit" does nothing: pychess sends it after the "force" that ended one.
+    engine.send("analyze\n");
+    engine.expect("\n1 ");
+    for (const char* line : {"force", "exit"}) engine.reply(line);
+    EXPECT_EQ(engine.reply("ping 2"), "pong 2\n");
     EXPECT_EQ(engine.quit(), 0);
 }
 
-TEST(Protocol2, MemorySetsTheTableSize) {
+TEST(Protocol2, MemorySetsTheTableSizeAndSettingsOutOfRangeNameTheirRange) {
     TempDir dir;
     Engine engine(dir);
     startProtocol2(engine);
     EXPECT_NE(engine.reply("memory 32").find("Created 33554432 byte transposition table"), std::string::npos);
+    const std::string created32 = "Created 33554432 byte transposition table and 4194304 byte learn table.\n\n";
+    const std::string told = created32 + "telluser memory 48: the table has 32 MB (its size is a power of two)\n";
+    const ReplyStep steps[] = {
+        // A size that is not a power of two is told once, not at every new game.
+        {"memory 48", told.c_str()},
+        {"memory 48", created32.c_str()},
+        {"cores 200", "Error (bad value): cores cannot be \"200\" (it takes 1 to 128); 128 is used\n"},
+        {"cores 2", ""},
+        {"st 100001", "Error (bad value): st cannot be \"100001\" (it takes 0 to 100000); 100000 is used\n"},
+        {"st 5", ""},
+        {"hash 2000000000", "Not enough memory to make the transposition tables\n"
+                            "Error (bad value): hash 2000000000 MB is more than this machine allows; the table has 32 MB\n"},
+    };
+    expectReplies(engine, steps);
+    EXPECT_NE(engine.reply("hash 8").find("Error (bad value): hash cannot be \"8\" (it takes 16 and up); the table has 16 MB\n"),
+              std::string::npos);
     EXPECT_EQ(engine.quit(), 0);
 }
