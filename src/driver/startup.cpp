@@ -42,7 +42,9 @@ static void writeBanner() {
         "\n";
     banner += std::string(" Quillbrae ") + VERSION_LABEL + " \n";
     banner += " Written by the Quillbrae team.\n";
-    banner += std::string(" See ") + QUILLBRAE_WEB_ADDRESS + "\n\n";
+    const std::string web = QUILLBRAE_WEB_ADDRESS;
+    if (!web.empty()) banner += " See " + web + "\n";
+    banner += "\n";
     output(banner.c_str());
 }
 

@@ -235,6 +235,13 @@ void restartThinking() {
 }
 
 void startSitting() {
+    // On move, a request the clocks already refuse gets their reason alone, not "sitting" and
+    // the reason a moment later.
+    if (choosing) {
+        Move moves[MOVE_LIST_SIZE];
+        const char* why = generateLegalMoves(gameBoard, moves) != 0 ? clocksEndSitting() : nullptr;
+        if (why) return searchWrite(why);
+    }
     sitting = 1;
     searchWrite("tellics ptell sitting\n");
 }

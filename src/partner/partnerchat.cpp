@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "board/notation.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -29,10 +30,10 @@ static bool isAnyOf(const char* word, std::initializer_list<const char*> names) 
 
 void partnerHelp(const char* topic) {
     if (sameWord(topic, "intro")) {
-        searchWrite((std::string("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the "
-                            "commands I understand and please visit ") +
-                QUILLBRAE_WEB_ADDRESS + "\n")
-                   .c_str());
+        const std::string web = QUILLBRAE_WEB_ADDRESS;
+        searchWrite(("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I "
+                     "understand" + (web.empty() ? "." : " and please visit " + web) + "\n")
+                        .c_str());
     } else if (isAnyOf(topic, {"sitting", "frozen"})) {
         searchWrite("tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
                "opponent. \n");
@@ -45,15 +46,17 @@ void partnerHelp(const char* topic) {
         searchWrite("tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n");
     } else if (sameWord(topic, "move")) {
         searchWrite("tellics ptell move makes me move at once; move and a move make me play that move. \n");
+    } else if (sameWord(topic, "cancel")) {
+        searchWrite("tellics ptell cancel ends my sitting and forgets that you sit. \n");
     } else if (sameWord(topic, "flag")) {
         searchWrite("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
                "sometimes I forget).\n");
     } else if (sameWord(topic, "abort")) {
         searchWrite("tellics ptell Use abort to make me offer or accept an abort request\n");
     } else if (!topic[0]) {
-        searchWrite("tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
-               "abort. Also If you tell me a move then I'll play it. Tell me help <the command> for help on "
-               "that command.\n");
+        searchWrite("tellics ptell I understand the following commands:  sitting/frozen, sit, go, move (now), "
+               "move <a move>, cancel, fast/dead, slow/x, time, otim, flag and abort. Also If you tell me a "
+               "move then I'll play it. Tell me help <the command> for help on that command.\n");
     } else {
         searchWrite(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
     }
@@ -81,6 +84,16 @@ Steer partnerSteering(const char* word1, const char* word2) {
     return Steer::NONE;
 }
 
+// The answer to a move the partner tells the engine to play. It is played on the engine's own
+// move, if legal by then; a move told on the opponent's turn is not kept for the next one.
+static void acknowledgeMove(const char* word) {
+    if (gameBoard.sideToMove() == gameState.computerColor())
+        searchWrite(("tellics ptell OK, I play " + std::string(word) + " if it is legal.\n").c_str());
+    else
+        searchWrite(("tellics ptell Sorry, it is not my move: tell me " + std::string(word) +
+                     " again when it is.\n").c_str());
+}
+
 int handlePartnerCommand(const char* word1, const char* word2) {
     if (sameWord(word1, "help")) {
         partnerHelp(word2);
@@ -91,6 +104,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
     Move move = parseMove(gameBoard, word1);
     if (isMove(move)) {
         takePartnerMove(move);
+        acknowledgeMove(word1);
         return 0;
     }
     if (isAnyOf(word1, {"sitting", "frozen"})) {
@@ -107,6 +121,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         Move suggested = parseMove(gameBoard, word2);
         if (isMove(suggested)) {
             takePartnerMove(suggested);
+            acknowledgeMove(word2);
         } else {
             stopSitting();
             interruptSearch();
@@ -121,8 +136,10 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
         teamClocks.hurry = true;
+        searchWrite("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
         teamClocks.hurry = false;
+        searchWrite("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):
         // while it sits no pieces come from its board for this move.
@@ -139,7 +156,11 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         sittingAnnounced = 0;
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");
-    } else if (isAnyOf(word1, {"hi", "hello", "hiya", "hi!"})) {
+    } else if (isAnyOf(word1, {"hi.", "hi!"})) {
+        // The greeting and the answer of another engine like this one: answering them would
+        // start an endless exchange of greetings between the two.
+        return 1;
+    } else if (isAnyOf(word1, {"hi", "hello", "hiya"})) {
         searchWrite("tellics ptell hi!\n");
         return 1;
     } else {

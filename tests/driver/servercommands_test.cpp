@@ -21,9 +21,10 @@ protected:
 };
 
 TEST_F(ServerCommandsTest, PartnerIsGreetedOncePerName) {
-    const std::string greeting = std::string("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" "
-                                             "for the commands I understand and please visit ") +
-                                 QUILLBRAE_WEB_ADDRESS + "\ntellics set formula f4 && f1 \ntellics unseek\n";
+    const std::string web = QUILLBRAE_WEB_ADDRESS;
+    const std::string greeting = "tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the "
+                                 "commands I understand" + (web.empty() ? "." : " and please visit " + web) +
+                                 "\ntellics set formula f4 && f1 \ntellics unseek\n";
     const struct {
         const char* line;
         std::string reply;

@@ -13,12 +13,8 @@ TEST(Bughouse, PartnerIsGreetedOnceAndToldTheFormula) {
     TempDir dir;
     Engine engine(dir);
     engine.reply("");
-    const std::string greeting =
-        "tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I understand "
-        "and please visit https://";
     std::string first = engine.reply("partner alice");
-    EXPECT_EQ(first.rfind(greeting, 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.find('\n')), "\ntellics set formula f4 && f1 \ntellics unseek\n");
+    EXPECT_EQ(first, partnerGreeting() + "tellics set formula f4 && f1 \ntellics unseek\n");
     EXPECT_EQ(engine.reply("partner alice"), "");
     EXPECT_EQ(engine.reply("partner bob"), first);
     EXPECT_EQ(engine.reply("partner"), "tellics set formula f4 && f2\n");
@@ -30,9 +26,14 @@ TEST(Bughouse, PartnerCommandsAndHelp) {
     Engine engine(dir);
     engine.reply("");
     const ReplyStep steps[] = {
-        {"ptell help", "tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag "
-                       "and abort. Also If you tell me a move then I'll play it. Tell me help <the command> "
-                       "for help on that command.\n"},
+        {"ptell help", "tellics ptell I understand the following commands:  sitting/frozen, sit, go, move (now), "
+                       "move <a move>, cancel, fast/dead, slow/x, time, otim, flag and abort. Also If you tell me "
+                       "a move then I'll play it. Tell me help <the command> for help on that command.\n"},
+        {"ptell help cancel", "tellics ptell cancel ends my sitting and forgets that you sit. \n"},
+        {"ptell fast", "tellics ptell OK, I play fast.\n"},
+        {"ptell slow", "tellics ptell OK, I play at my normal speed.\n"},
+        // Not on move (the engine plays Black before a game starts): the move is not kept.
+        {"ptell e2e4", "tellics ptell Sorry, it is not my move: tell me e2e4 again when it is.\n"},
         {"ptell HELP sit", "tellics ptell sit means to sit, go means to stop sitting. \n"},
         {"ptell help frozen", "tellics ptell if you tell me that you are sitting I know that no stuff comes for "
                               "me or my opponent. \n"},
@@ -40,7 +41,7 @@ TEST(Bughouse, PartnerCommandsAndHelp) {
                             "but sometimes I forget).\n"},
         {"ptell help abort", "tellics ptell Use abort to make me offer or accept an abort request\n"},
         {"ptell help castle", "tellics ptell Sorry I don't have help on castle\n"},
-        {"ptell Hi!", "tellics ptell hi!\n"},
+        {"ptell Hello", "tellics ptell hi!\n"},
         {"ptell flag", "tellics flag\n"},
         {"ptell abort", "tellics abort\n"},
         {"ptell sit", "tellics ptell sitting\n"},
@@ -206,13 +207,13 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
         const char* clocks;
         const char* tell;  // the partner's message once the engine sits, if any
         const char* played;  // the move expected, or nullptr for any but the one told
-        const char* go;  // the engine's "go" to the partner, if any
+        const char* told;  // what the engine tells the partner: the move's acknowledgement or "go"
     } cases[] = {
         // Far ahead on time, so that only the partner's message ends the sitting, however
         // late a loaded machine delivers it.
-        {"time 6000\notim 1000\n", "ptell a2a3", "a2a3", ""},
-        {"time 6000\notim 1000\n", "ptell g1h3", "g1h3", ""},
-        {"time 6000\notim 1000\n", "ptell a2a5", nullptr, ""},
+        {"time 6000\notim 1000\n", "ptell a2a3", "a2a3", "tellics ptell OK, I play a2a3 if it is legal.\n"},
+        {"time 6000\notim 1000\n", "ptell g1h3", "g1h3", "tellics ptell OK, I play g1h3 if it is legal.\n"},
+        {"time 6000\notim 1000\n", "ptell a2a5", nullptr, "tellics ptell OK, I play a2a5 if it is legal.\n"},
         {"time 700\notim 100\n", nullptr, nullptr, "tellics ptell go (my time is running out)\n"},
     };
     for (const auto& c : cases) {
@@ -231,13 +232,52 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
         }
         std::string search = engine.expect("\nmove ");
         std::string move = engine.expect("\n");
-        EXPECT_EQ(messagesWithoutClocks(search), c.go) << c.clocks;
+        EXPECT_EQ(messagesWithoutClocks(search), c.told) << c.clocks;
         if (c.played)
             EXPECT_EQ(move, c.played);
         else
             EXPECT_NE(move, "a2a5");
         EXPECT_EQ(engine.quit(), 0);
     }
+}
+
+// Told to sit on its move when the clocks already forbid it (not 2 s ahead), the engine says
+// only why it goes on, not "sitting" and the reason a moment later.
+TEST(Bughouse, ASitRequestTheClocksRefuseGetsOnlyTheReason) {
+    TempDir dir;
+    Engine engine(dir);
+    engine.reply("");
+    engine.reply("variant bughouse");
+    engine.reply("force");
+    // Long and equal clocks: the search is still running when the request comes.
+    engine.send("time 30000\notim 30000\ngo\n");
+    engine.pending(500);
+    engine.send("ptell sit\n");
+    EXPECT_EQ(messagesWithoutClocks(engine.expect("\nmove ", 60000)), "tellics ptell go (I am no longer ahead on time)\n");
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// Two of our engines as partners: each greets the other, each understands the other's greeting
+// and acknowledgements, and neither answers "Sorry, I didn't understand".
+TEST(Bughouse, TwoEnginesAsPartnersUnderstandEachOther) {
+    TempDir dirA, dirB;
+    Engine a(dirA), b(dirB);
+    a.reply("");
+    b.reply("");
+    // What one engine tells its partner, as the server hands it to the other; the replies.
+    auto relay = [](const std::string& told, Engine& to) {
+        std::string replies;
+        for (size_t at = told.find("tellics ptell "); at != std::string::npos; at = told.find("tellics ptell ", at + 1))
+            replies += to.reply("ptell " + told.substr(at + 14, told.find('\n', at) - at - 14));
+        return replies;
+    };
+    const std::string greetingOfA = a.reply("partner bob"), greetingOfB = b.reply("partner alice");
+    EXPECT_EQ(relay(greetingOfA, b), "");
+    EXPECT_EQ(relay(greetingOfB, a), "");
+    for (const char* request : {"ptell fast", "ptell slow", "ptell e2e4", "ptell sit", "ptell hi"})
+        EXPECT_EQ(relay(b.reply(request), a), "") << request;
+    EXPECT_EQ(a.quit(), 0);
+    EXPECT_EQ(b.quit(), 0);
 }
 
 // With a partner, every move is followed by the engine's clock and its opponent's.

@@ -12,6 +12,13 @@
 const char* const LOG_NAME = "qb-2b.Tarn20091107d.LatestXY.txt";
 const char* const SETTINGS_NAME = "qb-2b.Tarn20091107d.LatestXY.ini";
 
+// The partner greeting, which names the build's web address when it has one.
+inline std::string partnerGreeting() {
+    const std::string web = QUILLBRAE_WEB_ADDRESS;
+    return "tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I understand" +
+           (web.empty() ? "." : " and please visit " + web) + "\n";
+}
+
 // A file of tests/data.
 inline std::string dataFile(const char* name) { return std::string(QUILLBRAE_DATA) + "/" + name; }
 

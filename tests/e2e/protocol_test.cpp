@@ -22,6 +22,10 @@ TEST(Protocol, BannerComesFirstAndStartsTheLog) {
     Engine engine(dir);
     std::string banner = engine.expect("\n\n", 10000) + "\n\n";
     engine.expect(" Quillbrae 2b.Tarn20091107d.LatestXY \n");
+    // The web page line names the build's address, or is left out; no placeholder is built in.
+    const std::string web = QUILLBRAE_WEB_ADDRESS;
+    EXPECT_EQ(engine.expect("\n\n"), " Written by the Quillbrae team." + (web.empty() ? "" : "\n See " + web));
+    EXPECT_EQ(web.find(".example."), std::string::npos) << web;
     EXPECT_EQ(engine.quit(), 0);
     EXPECT_EQ(engine.log().rfind("> \n\n", 0), 0u);
     EXPECT_NE(engine.log().find("< quit\n"), std::string::npos);

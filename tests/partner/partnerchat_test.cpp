@@ -1,5 +1,6 @@
 #include <string>
 
+#include "board/game.h"
 #include "driver/driver_support.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
@@ -29,7 +30,7 @@ TEST_F(PartnerChatTest, HelpTopics) {
         std::string reply;
     } cases[] = {
         {"intro", "tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I "
-                  "understand and please visit " + web + "\n"},
+                  "understand" + (web.empty() ? "." : " and please visit " + web) + "\n"},
         {"Frozen", "tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
                    "opponent. \n"},
         {"sitting", "tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
@@ -43,9 +44,10 @@ TEST_F(PartnerChatTest, HelpTopics) {
                  "consider the time on your board. \n"},
         {"dead", "tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n"},
         {"move", "tellics ptell move makes me move at once; move and a move make me play that move. \n"},
-        {"", "tellics ptell I understand the following commands:  sitting/frozen, sit, go/move, flag and "
-             "abort. Also If you tell me a move then I'll play it. Tell me help <the command> for help on "
-             "that command.\n"},
+        {"Cancel", "tellics ptell cancel ends my sitting and forgets that you sit. \n"},
+        {"", "tellics ptell I understand the following commands:  sitting/frozen, sit, go, move (now), "
+             "move <a move>, cancel, fast/dead, slow/x, time, otim, flag and abort. Also If you tell me a "
+             "move then I'll play it. Tell me help <the command> for help on that command.\n"},
         {"castle", "tellics ptell Sorry I don't have help on castle\n"},
         {castle, "tellics ptell Sorry I don't have help on " + castle + "\n"},
     };
@@ -77,7 +79,9 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
         {"hi", {1, 1, 0, 0}, 1, "tellics ptell hi!\n", {1, 1, 0, 0}},
         {"Hello", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
         {"hiya", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
-        {"HI!", {0, 0, 0, 0}, 1, "tellics ptell hi!\n", {0, 0, 0, 0}},
+        // The greeting and the answer of another engine like this one.
+        {"HI!", {0, 0, 0, 0}, 1, "", {0, 0, 0, 0}},
+        {"Hi.", {0, 0, 0, 0}, 1, "", {0, 0, 0, 0}},
         {"sits", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
         {"", {1, 1, 0, 0}, -1, "", {1, 1, 0, 0}},
     };
@@ -97,6 +101,7 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
 }
 
 TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
+    gameState.setComputerColor(WHITE);
     // A legal move, and a coordinate word that is no legal move, are both taken.
     for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
         clearFlags();
@@ -106,11 +111,42 @@ TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
         EXPECT_EQ(moveNow, 1) << word;
         EXPECT_EQ(stopSearch, 1) << word;
         EXPECT_EQ(sitting + sittingAnnounced, 0) << word;
+        EXPECT_EQ(capture.text(), "tellics ptell OK, I play " + std::string(word) + " if it is legal.\n");
     }
-    EXPECT_EQ(capture.text(), "");
+    gameState.setComputerColor(BLACK);
 }
 
-// What another engine tells its partner: clock reports, requests for speed, what it does.
+// Requests to play fast, slow or a given move are answered, so that the partner knows they
+// were heard; a move told on the opponent's turn is not kept, and the partner is told so.
+TEST_F(PartnerChatTest, RequestsToPlayAreAcknowledged) {
+    const std::string fast = "tellics ptell OK, I play fast.\n", normal = "tellics ptell OK, I play at my normal speed.\n";
+    const struct {
+        const char* word1;
+        const char* word2;
+        int engineColor;
+        std::string reply;
+        bool hurry;
+    } cases[] = {
+        {"fast", "", BLACK, fast, true},
+        {"DEAD", "", BLACK, fast, true},
+        {"slow", "", BLACK, normal, false},
+        {"x", "", BLACK, normal, false},
+        {"move", "Nf3", WHITE, "tellics ptell OK, I play Nf3 if it is legal.\n", false},
+        {"e2e4", "", BLACK, "tellics ptell Sorry, it is not my move: tell me e2e4 again when it is.\n", false},
+    };
+    for (const auto& c : cases) {
+        clearFlags();
+        // Each request to change speed comes at the other speed.
+        teamClocks.hurry = c.reply == normal;
+        gameState.setComputerColor(c.engineColor);
+        EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), 0) << c.word1;
+        EXPECT_EQ(capture.text(), c.reply) << c.word1;
+        EXPECT_EQ(teamClocks.hurry, c.hurry) << c.word1;
+    }
+    gameState.setComputerColor(BLACK);
+}
+
+// What another engine tells its partner: clock reports, what it does.
 // None is answered, and each changes only its own part of the state.
 TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
     struct State {
@@ -129,8 +165,6 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
         {"otim", "99", 1, {500, 990, false, 0, 0}},
         {"TIME", "soon", 1, {-1, 700, false, 0, 0}},
         {"otim", "-5", 1, {500, -1, false, 0, 0}},
-        {"fast", "", 0, {500, 700, true, 0, 0}},
-        {"dead", "", 0, {500, 700, true, 0, 0}},
         {"I", "sit,", 1, {500, 700, false, 1, 0}},
         {"I", "play", 1, {500, 700, false, 0, 0}},
         {"partner", "Fairy-Stockfish", 1, {500, 700, false, 0, 0}},
@@ -151,17 +185,10 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
         EXPECT_EQ(partnerSaidGo + sitting, 0) << c.word1;
         EXPECT_EQ(partnerMove, NO_MOVE) << c.word1;
     }
-    // "slow" and "x" end the hurry.
-    for (const char* word : {"slow", "X"}) {
-        teamClocks.hurry = true;
-        EXPECT_EQ(handlePartnerCommand(word, ""), 0);
-        EXPECT_FALSE(teamClocks.hurry) << word;
-    }
     // "move" with a move is that move, as a move word alone is.
     clearFlags();
     EXPECT_EQ(handlePartnerCommand("move", "e2e4"), 0);
     EXPECT_EQ(partnerMove, parse("e2e4"));
-    EXPECT_EQ(capture.text(), "");
 }
 
 TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
