@@ -144,7 +144,7 @@ namespace {
 Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set", "iset", "post",
                           "computer", "protover", "xboard", "hard", "partner", "personality", "tellics",
-                          "rating", "time", "otim", "white", "black", "accept"}))
+                          "rating", "time", "otim", "white", "black", "accept", "style"}))
         return Steer::NONE;
     // "new" of the first protocol does nothing; the second one's starts a game.
     if (is(command, "new")) return protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
@@ -243,6 +243,8 @@ void interpretCommand(const char* line) {
         hashCommand(arg1);
     } else if (is(command, "cores")) {
         coresCommand(arg1);
+    } else if (is(command, "style")) {
+        if (!styleCommand(arg1)) output(("Error (style is classic or modern): " + std::string(arg1) + "\n").c_str());
     } else if (is(command, "tellics")) {
         tellicsCommand(arg1);
     } else if (is(command, "rating")) {

@@ -127,6 +127,13 @@ SettingReply coresSetting(const char* name, const char* count) {
     return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(searchThreads) + " is used"};
 }
 
+bool styleCommand(const char* name) {
+    const int style = styleFromName(name);
+    if (style < 0) return false;
+    searchStyle = style;
+    return true;
+}
+
 void tellicsCommand(const char* word) {
     output(("\ntellics " + std::string(word) + "\n").c_str());
 }

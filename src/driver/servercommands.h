@@ -36,6 +36,9 @@ constexpr int MIN_HASH_MB = int(MIN_TABLE_BYTES / 1048576);
 // The table size in MiB from name's value (mostMb INT_MAX: as the machine allows).
 SettingReply hashSetting(const char* name, const char* megabytes, int mostMb);
 SettingReply coresSetting(const char* name, const char* count);
+// "style" with the name of a search style (classic or modern), for the next search; false
+// when the name is none.
+bool styleCommand(const char* name);
 // "tellics": passes its first word to the chess server.
 void tellicsCommand(const char* word);
 // "rating" with the engine's and the opponent's rating.

@@ -10,8 +10,11 @@
 #include "eval/parameters.h"
 #include "search/parameters.h"
 
+static const char* const styleChoices[] = {"modern", "classic", nullptr};
+
 const UserSetting* userSettings() {
     static const UserSetting settings[] = {
+        {"Style", "style", UserSetting::COMBO, 0, 0, &searchStyle, styleChoices},
         {"Learning", "learn", UserSetting::CHECK, 0, 1, &learnEnabled},
         {"Personality", "personality", UserSetting::FILE_NAME, 0, 0, nullptr},
         {"NullMoveReduction", "nullreduct", UserSetting::SPIN, 0, 4, &nullReduct},
@@ -66,6 +69,8 @@ std::string applyUserSetting(const UserSetting& s, const char* value) {
             if (!on) learnEnabled = 0;
             return "";
         }
+        case UserSetting::COMBO:
+            return styleCommand(value) ? "" : refused;
         case UserSetting::SPIN: {
             int v;
             if (!readWhole(value, v) || v < s.min || v > s.max)

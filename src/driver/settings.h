@@ -4,12 +4,13 @@
 #include <string>
 
 struct UserSetting {
-    enum Kind { CHECK, SPIN, FILE_NAME };
+    enum Kind { CHECK, SPIN, FILE_NAME, COMBO };
     const char* name;     // as the interfaces show it
     const char* command;  // the engine command that sets it, also accepted as its name
     Kind kind;
     int min, max;
-    int* value;  // the current value of a CHECK or SPIN setting
+    int* value;  // the current value of a CHECK or SPIN setting; a COMBO's is a search style
+    const char* const* choices = nullptr;  // a COMBO's choices by name, ended by a null
 };
 
 // All settings, ended by one whose name is null.

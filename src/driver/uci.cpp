@@ -94,7 +94,10 @@ static void identify() {
         else if (s->kind == UserSetting::SPIN)
             option += " type spin default " + std::to_string(*s->value) + " min " + std::to_string(s->min) +
                       " max " + std::to_string(s->max);
-        else
+        else if (s->kind == UserSetting::COMBO) {
+            option += std::string(" type combo default ") + styleName(*s->value);
+            for (int i = 0; s->choices[i]; i++) option += std::string(" var ") + s->choices[i];
+        } else
             option += " type string default <empty>";
         send(option);
     }

@@ -73,6 +73,10 @@ static void sendFeatures() {
         else if (s->kind == UserSetting::SPIN)
             option += " -spin " + std::to_string(*s->value) + " " + std::to_string(s->min) + " " +
                       std::to_string(s->max);
+        else if (s->kind == UserSetting::COMBO)
+            for (int i = 0; s->choices[i]; i++)
+                option += std::string(i ? " /// " : " -combo ") + (styleFromName(s->choices[i]) == *s->value ? "*" : "") +
+                          s->choices[i];
         else
             option += " -file ";
         output((option + "\"\n").c_str());

@@ -14,3 +14,8 @@ bool checkIsUnblockable(const Board& board);
 // The side to move is checkmated; in bughouse only when the check cannot be blocked either,
 // since a partner may send a piece to block it.
 bool isMated(Board& board);
+
+// Whether a move word from the table can be made on the board: the piece stands there (or is in
+// hand for a drop onto an empty square), the step is one the piece can make, no own piece or
+// king is captured. A key collision must never make an impossible move.
+bool hashMoveIsPlayable(const Board& board, Move m);

@@ -96,6 +96,11 @@ Score Search::searchFirstRootMove(Move move, Depth depth, Score prev) {
     Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
+    if (style_ == STYLE_MODERN) {
+        const Score v = modernFirstRootMove(move, depth, prev, learned);
+        b.unmakeMove();
+        return stopped() ? 0 : v;
+    }
     int r = learned - search(learned - prev - 1, learned - prev, depth - 4, 1, 0);
     b.unmakeMove();
     if (stopped()) return 0;
@@ -110,6 +115,11 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
     Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
+    if (style_ == STYLE_MODERN) {
+        const Score v = modernOtherRootMove(move, depth, best, learned);
+        b.unmakeMove();
+        return stopped() ? 0 : v;
+    }
     int d = depth - 4;
     if (!(b.inCheck(b.sideToMove()) || threatTest(b, moveTo(move), captureGainAt[0]) || defenceTest(b, moveFrom(move), moveTo(move))))
         d -= 2;
@@ -191,11 +201,14 @@ void Search::printStatusLine() {
 void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterations, Move& out, int& score) {
     Board& b = board;
     limits = searchLimits;
+    style_ = limits.style;
+    resetPlies();
     startTime = lastThinkingTime = clockMs();
     score = -INFINITE_SCORE;
     int bestScoreSeen = -INFINITE_SCORE;
     Move bestMoveSeen = NO_MOVE;
     rootScores[1] = -INFINITE_SCORE;
+    for (int64_t& n : iterationNodes_) n = 0;
     bool alreadySearched = false;
     ending_ = Ending::NO_MOVES;
     inCheckAt[0] = false;
@@ -309,7 +322,10 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             }
         }
         if (abandoned_ && !stopSearch) continue;
-        if (!stopSearch) completed = iteration;
+        if (!stopSearch) {
+            completed = iteration;
+            if (iteration < MAX_ITERATIONS) iterationNodes_[iteration] = total(&Search::nodes) + total(&Search::quiesceNodes);
+        }
         sortByScore(moves, rootScores, n);
         bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < MATED_AT_ONCE);
         if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
@@ -396,6 +412,8 @@ int64_t Search::total(Counter Search::*count) const {
 
 void Search::helperDeepening(int index, int helpers, SearchHelpers& share) {
     Board& b = board;
+    style_ = limits.style;
+    resetPlies();
     inCheckAt[0] = false;
     pvLength[0] = 0;
     selDepth = 0;

@@ -19,3 +19,13 @@ extern int64_t nodeLimit;
 // Threads that search each move, the main one included.
 extern int searchThreads;
 constexpr int MAX_SEARCH_THREADS = 128;
+
+// The search styles: the classic one as first built, and the modern one with reductions,
+// pruning and staged move ordering.
+enum { STYLE_CLASSIC = 0, STYLE_MODERN = 1 };
+// The style of the next search (every helper thread runs it too).
+extern int searchStyle;
+// "classic" or "modern".
+const char* styleName(int style);
+// The style a name means, or -1.
+int styleFromName(const char* name);

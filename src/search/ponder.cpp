@@ -18,6 +18,8 @@ PonderEnd Search::ponder() {
     pondering = 1;
     limits = SearchLimits();
     limits.pondering = true;
+    style_ = limits.style;
+    resetPlies();
     inCheckAt[0] = false;
     stopSearch = 0;
     iteration = 1;
@@ -34,7 +36,7 @@ PonderEnd Search::ponder() {
             // A reply well below the one before it is searched a ply shallower, and so is the rest.
             if (i > 0 && iteration > 3 && scores[i - 1] > scores[i] + 80) shift -= 4;
             b.makeMove(moves[i]);
-            int v = -search(-INFINITE_SCORE, INFINITE_SCORE, depthTable[iteration - 1] + shift, 1, 1);
+            int v = -searchNode(-INFINITE_SCORE, INFINITE_SCORE, depthTable[iteration - 1] + shift, 1, 1);
             b.unmakeMove();
             if (!stopSearch) scores[i] = v;
         }

@@ -14,24 +14,12 @@
 #include "search/iterate.h"
 #include "search/history.h"
 #include "search/parameters.h"
+#include "search/poll.h"
 #include "search/transtable.h"
 
 Search::Search(SearchHost& host, bool helper) : host_(host), helper_(helper) { history.reset(); }
 
 Search::~Search() = default;
-
-// A look at the input and the clock on every 20,002nd call, and on every 256th while a line
-// is waiting or once the move's time is up; cheap enough for every node. A search beside
-// others looks more often whether another thread has completed or passed its iteration.
-inline void Search::pollCounted() {
-    if (watched_ && (pollCounter_ & 1023) == 0) abandoned_ = abandoned_ || watchedOvertook();
-    if (pollCounter_++ <= 20000 && ((pollCounter_ & 255) != 0 || !(host_.lineWaiting() || timeIsUp()))) return;
-    host_.check();
-    pollCounter_ = 0;
-}
-
-// The main search's move budget is spent (the host's check then ends the search).
-bool Search::timeIsUp() const { return !helper_ && limits.game.budgetExpired(); }
 
 // The main search gives up an iteration that a helper has completed; a helper also one that
 // the main search has passed.
@@ -58,52 +46,12 @@ void unmakeNullMove(Board& board) {
     board.enPassant = board.history[board.ply_].savedEnPassant;
 }
 
-static bool castlingIsPlayable(const Board& b, int s, int from, int to) {
-    int home = s == WHITE ? SQ_E1 : SQ_E8;
-    if (from != home) return false;
-    int side = to > from ? KING_SIDE : QUEEN_SIDE;
-    int rook = side == KING_SIDE ? from + 24 : from - 32;
-    if (!b.castling[s][side] || b.square[rook] != ROOK || !((b.colorBB[s] >> rook) & 1)) return false;
-    for (int sq = side == KING_SIDE ? from + 8 : rook + 8; sq < (side == KING_SIDE ? rook : from); sq += 8)
-        if (b.square[sq] != EMPTY) return false;
-    return true;
-}
-
-bool hashMoveIsPlayable(const Board& b, Move m) {
-    if (!isMove(m)) return false;
-    const int from = moveFrom(m), to = moveTo(m), piece = movePiece(m), promotion = movePromotion(m);
-    const int s = b.sideToMove();
-    if (to >= 64 || piece < PAWN || piece > KING) return false;
-    const Bitboard toBit = 1ULL << to;
-    if (from == DROP_FROM)
-        return promotion == 0 && piece != KING && b.hand[s][piece] > 0 && b.square[to] == EMPTY &&
-               !(piece == PAWN && (rankOf(to) == 0 || rankOf(to) == 7));
-    if (from >= 64 || b.square[from] != piece || !((b.colorBB[s] >> from) & 1)) return false;
-    if ((b.colorBB[s] & toBit) || b.square[to] == KING) return false;
-    if (piece == PAWN) {
-        const int step = s == WHITE ? 1 : -1;
-        const bool promotes = rankOf(to) == (s == WHITE ? 7 : 0);
-        if (promotes ? (promotion < ROOK || promotion > QUEEN) : promotion != 0) return false;
-        if (fileOf(to) == fileOf(from)) {
-            if (b.square[to] != EMPTY) return false;
-            if (to == from + step) return true;
-            return to == from + 2 * step && rankOf(from) == (s == WHITE ? 1 : 6) && b.square[from + step] == EMPTY;
-        }
-        return (pawnAttacks[s][from] & toBit) && ((b.colorBB[1 - s] & toBit) || to == b.enPassant);
-    }
-    if (promotion != 0) return false;
-    if (piece == KING && (to == from + 16 || to == from - 16)) return castlingIsPlayable(b, s, from, to);
-    return (b.attacksFrom(piece, from) & toBit) != 0;
-}
-
 // Takes v for move m as the node's new best if it is better, with the line below it.
 inline void Search::takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha) {
     if (v > best) {
         best = v;
         bestMove = m;
-        pv[p][0] = m;
-        for (int i = 0; i < pvLength[p + 1]; i++) pv[p][i + 1] = pv[p + 1][i];
-        pvLength[p] = pvLength[p + 1] + 1;
+        setLine(p, m);
     }
     if (best > alpha) alpha = best;
 }

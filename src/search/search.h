@@ -9,8 +9,12 @@
 #include "board/board.h"
 #include "board/game.h"
 #include "movegen/history.h"
+#include "movegen/legal.h"
+#include "movegen/movepicker.h"
 #include "search/control.h"
 #include "search/counter.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
 #include "search/scores.h"
 
 class BusyMoves;
@@ -41,10 +45,29 @@ struct SearchLimits {
     bool clockGiven = false;
     // The clocks, the move's start and the engine's colour as the search starts.
     GameState game;
+    // The search style, the one in force when the limits are made.
+    int style = searchStyle;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;
 };
+
+// What the modern search keeps for each ply of its line.
+struct Ply {
+    // The move made from this ply (NO_MOVE before one is, NULL_MOVE for a null move).
+    Move move = NO_MOVE;
+    Move killers[2] = {NO_MOVE, NO_MOVE};
+    // The static score for the side to move, NO_EVAL when in check.
+    Score staticEval = 0;
+    bool inCheck = false;
+    // A move this node leaves out (none yet).
+    Move excluded = NO_MOVE;
+    // Null moves are not tried at or below this ply while a verification search runs.
+    bool nullAllowed = true;
+};
+// The null move in a line of moves: not a move, and not the end of a list either.
+constexpr Move NULL_MOVE = 0x7FFFFF;
+constexpr Score NO_EVAL = -INFINITE_SCORE - 1;
 
 class Search {
 public:
@@ -89,6 +112,16 @@ public:
     // Searches one kind of move list at a node (0 all captures, 1 good captures, 2 safe
     // checks), updating the node's window and best in place; returns 1 on a cut-off.
     int searchList(Score& alpha, Score& beta, Score& best, Move& bestMove, Depth depth, int searchPly, Move skip, int kind);
+    // The modern style's node search (principal variation search with reductions and
+    // pruning) and its quiescence; same contract as search and quiesce, but a move that leaves
+    // the king attacked is never searched, so INFINITE_SCORE is never returned.
+    Score modernSearch(Score alpha, Score beta, Depth depth, int searchPly, bool cutNode);
+    Score modernQuiesce(Score alpha, Score beta, int searchPly);
+    // The node search of the style in force.
+    Score searchNode(Score alpha, Score beta, Depth depth, int searchPly, int afterNull) {
+        return style_ == STYLE_MODERN ? modernSearch(alpha, beta, depth, searchPly, false)
+                                      : search(alpha, beta, depth, searchPly, afterNull);
+    }
     Score searchFirstRootMove(Move move, Depth depth, Score previousScore);
     Score searchOtherRootMove(Move move, Depth depth, Score bestScore);
 
@@ -103,6 +136,8 @@ public:
 
     Board board;
     History history;
+    // The modern style's histories, kept from move to move.
+    MoveHistory moveHistory;
     SearchLimits limits;
 
     // Best line found below each search ply.
@@ -133,8 +168,33 @@ public:
     // Milliseconds spent in the reported searches since the last clear.
     int64_t totalThinkTime = 0;
 
+    // Nodes searched by the end of an iteration of the last iterativeDeepening, 0 when it did
+    // not complete there.
+    int64_t nodesAtIteration(int i) const { return i > 0 && i < MAX_ITERATIONS ? iterationNodes_[i] : 0; }
+    // The style this search runs, taken from searchStyle when it starts.
+    int style() const { return style_; }
+
 private:
     void setRootLine(Move m);
+    // The line of ply p: m, then the line found below it.
+    void setLine(int p, Move m) {
+        pv[p][0] = m;
+        for (int i = 0; i < pvLength[p + 1]; i++) pv[p][i + 1] = pv[p + 1][i];
+        pvLength[p] = pvLength[p + 1] + 1;
+    }
+    Score modernFirstRootMove(Move move, Depth depth, Score previousScore, int learned);
+    Score modernOtherRootMove(Move move, Depth depth, Score bestScore, int learned);
+    // The score of a node with no legal move: a mate, or in bughouse one that a piece from the
+    // partners' board could still block.
+    Score noMoveScore();
+    // The side to move has had this position before, on the line or in the game.
+    bool repeated() const;
+    // A drawn position's score for the side to move, the rating difference's contempt.
+    Score drawScore() const;
+    Score modernEval();
+    bool raisesBest(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha, Score beta);
+    void updateQuietStats(int p, Move best, const Move* quiets, int quietCount, Depth depth);
+    void storeModern(Depth depth, Move move, Score score, Score alpha, Score beta);
     void limitMoveBudget();
     int learnedScore();
     void takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha);
@@ -172,12 +232,16 @@ private:
     BusyMoves* busyMoves_ = nullptr;
     // The current iteration is given up: another thread has completed it already.
     bool abandoned_ = false;
+    int style_ = STYLE_CLASSIC;
+    int64_t iterationNodes_[MAX_ITERATIONS] = {};
+    // The modern search's line, two plies of room before the root for the look back.
+    Ply plies_[MAX_SEARCH_PLY + 4];
+    Ply* plyAt(int p) { return &plies_[p + 2]; }
+    // The game ply of the latest null move on the line, -1 when there is none.
+    int nullPly_ = -1;
+    // Clears the line of the modern search before a new search from the root.
+    void resetPlies();
 };
 
 void makeNullMove(Board& board);
 void unmakeNullMove(Board& board);
-
-// Whether a move word from the table can be made on the board: the piece stands there (or is in
-// hand for a drop onto an empty square), the step is one the piece can make, no own piece or
-// king is captured. A key collision must never make an impossible move.
-bool hashMoveIsPlayable(const Board& board, Move m);

@@ -1,6 +1,7 @@
 #include "tools/bench.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,7 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     gameBoard.reset();
     gameState.reset();
     search.history.reset();
+    search.moveHistory.clear();
     clearTransTable();
     gameBoard.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (setupFromFen(gameBoard, position.fen) != 0) return 0;
@@ -83,7 +85,9 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
 
 }  // namespace
 
-uint64_t benchNodes(int depth, bool verbose) {
+uint64_t benchNodes(int depth, bool verbose, double* branching) {
+    double logBranching = 0;
+    int branchingCount = 0;
     if (depth <= 0) depth = BENCH_DEFAULT_DEPTH;
     initAttackTables();
     pinParameters();
@@ -100,11 +104,17 @@ uint64_t benchNodes(int depth, bool verbose) {
         int score = 0;
         uint64_t nodes = searchPosition(*search, position, depth, move, score);
         total += nodes;
+        const int64_t last = search->nodesAtIteration(depth - 1), before = search->nodesAtIteration(depth - 3);
+        if (last > before && before > 0) {
+            logBranching += std::log(double(last) / double(before)) / 2;
+            branchingCount++;
+        }
         index++;
         if (verbose)
             outputFormat("Position %2d: %-6s %6d %10llu  %s%s\n", index, isMove(move) ? moveText(move).c_str() : "none",
                          score, (unsigned long long)nodes, position.fen, position.bughouse ? " bughouse" : "");
     }
+    if (branching) *branching = branchingCount ? std::exp(logBranching / branchingCount) : 0;
     return total;
 }
 
@@ -124,11 +134,22 @@ int runBench(int argc, char** argv) {
     int depth = argc > 2 ? benchArgument(argv[2], "depth", 0, MAX_ITERATIONS - 1) : 0;
     int threads = argc > 3 ? benchArgument(argv[3], "thread count", 1, MAX_SEARCH_THREADS) : 1;
     if (depth < 0 || threads < 0) return 1;
+    if (argc > 4) {
+        const int style = styleFromName(argv[4]);
+        if (style < 0) {
+            std::fprintf(stderr, "bench: unknown style: %s (classic or modern)\n", argv[4]);
+            return 1;
+        }
+        searchStyle = style;
+    }
     searchThreads = threads;
     const double start = clockMs();
-    const uint64_t nodes = benchNodes(depth, true);
+    double branching = 0;
+    const uint64_t nodes = benchNodes(depth, true, &branching);
     const double elapsed = clockMs() - start;
     outputFormat("\nNodes searched: %llu\n", (unsigned long long)nodes);
     outputFormat("Nodes/second: %llu\n", (unsigned long long)(elapsed > 0 ? nodes * 1000.0 / elapsed : 0));
+    if (branching > 0)
+        outputFormat("Branching factor: %.2f (nodes per extra iteration over the last two)\n", branching);
     return 0;
 }

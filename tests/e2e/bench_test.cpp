@@ -9,13 +9,15 @@
 
 namespace {
 
-// The stored count of a depth from tests/data/bench.txt ("<depth> <nodes>" lines), or -1.
-long long storedBenchNodes(int depth) {
+// The stored count of a style and depth from tests/data/bench.txt ("<style> <depth> <nodes>"
+// lines), or -1.
+long long storedBenchNodes(const std::string& style, int depth) {
     std::ifstream file(dataFile("bench.txt"));
+    std::string s;
     int d;
     long long nodes;
-    while (file >> d >> nodes)
-        if (d == depth) return nodes;
+    while (file >> s >> d >> nodes)
+        if (s == style && d == depth) return nodes;
     return -1;
 }
 
@@ -28,16 +30,20 @@ int countOf(const std::string& text, const std::string& word) {
 }  // namespace
 
 // A search change that alters the count must update tests/data/bench.txt and say why.
-TEST(Bench, NodeCountMatchesTheStoredSignature) {
-    const long long expected = storedBenchNodes(8);
-    ASSERT_GT(expected, 0);
+// Each style has its own count; the classic style is the one without a style named.
+TEST(Bench, NodeCountMatchesTheStoredSignatureOfEachStyle) {
     TempDir dir;
-    Engine engine(dir, {"bench", "8"});
-    std::string out = engine.expect("Nodes/second: ", 120000);
-    out += engine.expect("\n");
-    EXPECT_EQ(countOf(out, "Position "), 13) << out;
-    EXPECT_NE(out.find("Nodes searched: " + std::to_string(expected) + "\n"), std::string::npos) << out;
-    EXPECT_EQ(engine.wait(), 0);
+    const std::vector<std::vector<std::string>> runs = {{"bench", "8"}, {"bench", "8", "1", "classic"}, {"bench", "8", "1", "modern"}};
+    for (const auto& arguments : runs) {
+        const long long expected = storedBenchNodes(arguments.size() > 3 ? arguments[3] : "classic", 8);
+        ASSERT_GT(expected, 0);
+        Engine engine(dir, arguments);
+        std::string out = engine.expect("Nodes/second: ", 120000);
+        out += engine.expect("\n");
+        EXPECT_EQ(countOf(out, "Position "), 13) << out;
+        EXPECT_NE(out.find("Nodes searched: " + std::to_string(expected) + "\n"), std::string::npos) << out;
+        EXPECT_EQ(engine.wait(), 0);
+    }
 }
 
 TEST(Bench, RefusesAMalformedDepthOrThreadCount) {
@@ -51,6 +57,7 @@ TEST(Bench, RefusesAMalformedDepthOrThreadCount) {
         {{"bench", "99"}, "bench: malformed depth: 99"},
         {{"bench", "0", "0"}, "bench: malformed thread count: 0 (a whole number from 1 to 128)"},
         {{"bench", "0", "4x"}, "bench: malformed thread count: 4x"},
+        {{"bench", "8", "1", "fancy"}, "bench: unknown style: fancy (classic or modern)"},
     };
     for (const auto& c : cases) {
         Engine engine(dir, c.arguments);

@@ -1,0 +1,362 @@
+// The modern style's node search and quiescence: principal variation search over a staged
+// move picker, with late-move reductions, null move, reverse futility and shallow pruning of
+// quiet moves and drops. Depths are in quarter plies, as everywhere in the search.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "board/board.h"
+#include "eval/evaluation.h"
+#include "movegen/exchange.h"
+#include "movegen/legal.h"
+#include "movegen/movepicker.h"
+#include "search/control.h"
+#include "search/poll.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+namespace {
+
+constexpr Depth PLY = 4;
+
+// Late-move reductions in quarter plies by depth in plies and move number.
+const std::array<std::array<int8_t, 64>, 64> reductions = [] {
+    std::array<std::array<int8_t, 64>, 64> r{};
+    for (int d = 1; d < 64; d++)
+        for (int m = 1; m < 64; m++) r[d][m] = int8_t(std::lround(PLY * std::log(d) * std::log(m) / 2.0));
+    return r;
+}();
+
+// Quiet moves searched at a shallow node before the rest are pruned.
+int moveCountLimit(int plies, bool improving) { return (5 + plies * plies) / (improving ? 1 : 2); }
+
+// The history bonus of a move that cut off at this depth.
+int historyBonus(Depth depth) {
+    const int d = depth / PLY;
+    return std::min(16 * d * d + 64 * d, 2000);
+}
+
+// Whether the move attacks the enemy king from its target square (discovered checks aside).
+bool givesDirectCheck(const Board& b, Move m) {
+    const int s = b.sideToMove(), to = moveTo(m);
+    const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
+    const Bitboard king = 1ULL << b.kingSquare[1 - s];
+    if (piece == PAWN) return (pawnAttacks[s][to] & king) != 0;
+    if (piece == KING) return false;
+    return (b.attacksFrom(piece, to) & king) != 0;
+}
+
+// Whether the side has something besides pawns and king, on the board or in hand: where it
+// has not, a null move may miss a zugzwang.
+bool hasPieces(const Board& b, int s) {
+    const Bitboard own = b.colorBB[s] & ~(b.pieceBB[PAWN] | b.pieceBB[KING]);
+    return own != 0 || b.hand[s][KNIGHT] + b.hand[s][BISHOP] + b.hand[s][ROOK] + b.hand[s][QUEEN] > 0;
+}
+
+}  // namespace
+
+void Search::resetPlies() {
+    for (Ply& ply : plies_) ply = Ply();
+    plyAt(-1)->staticEval = plyAt(-2)->staticEval = NO_EVAL;
+    nullPly_ = -1;
+}
+
+// Aspiration: from the fifth iteration on, a window around the last score, widened on the side
+// it fails until the score falls inside.
+Score Search::modernFirstRootMove(Move move, Depth depth, Score prev, int learned) {
+    plyAt(0)->move = move;
+    const Depth d = depth - PLY;
+    Score delta = 60;
+    Score alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    if (iteration >= 5 && std::abs(prev) < MATE_BOUND) {
+        alpha = std::max(prev - delta, -INFINITE_SCORE);
+        beta = std::min(prev + delta, +INFINITE_SCORE);
+    }
+    for (;;) {
+        const Score v = learned - modernSearch(learned - beta, learned - alpha, d, 1, false);
+        if (stopped()) return 0;
+        if (v <= alpha && alpha > -INFINITE_SCORE) alpha = std::max(v - delta, -INFINITE_SCORE);
+        else if (v >= beta && beta < INFINITE_SCORE) beta = std::min(v + delta, +INFINITE_SCORE);
+        else return v;
+        delta *= 2;
+        if (delta > 1000) alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+    }
+}
+
+// A null window at the best score so far; a move that beats it is searched again in full.
+Score Search::modernOtherRootMove(Move move, Depth depth, Score best, int learned) {
+    plyAt(0)->move = move;
+    const Depth d = depth - PLY;
+    Score v = learned - modernSearch(learned - best - 1, learned - best, d, 1, true);
+    if (!stopped() && v > best) v = learned - modernSearch(-INFINITE_SCORE, learned - best, d, 1, false);
+    return v;
+}
+
+Score Search::modernEval() { return eval(board, handTermOn(board)); }
+
+Score Search::noMoveScore() {
+    Board& b = board;
+    if (b.crazyhouse() || checkIsUnblockable(b)) return handShortfall(b, handTermOn(b)) - MATE_SCORE + MATE_PLY;
+    return BLOCKABLE_MATE_SCORE;
+}
+
+bool Search::repeated() const {
+    const Board& b = board;
+    // A null move breaks the line: positions before it are not repeated by moves.
+    const int stop = std::max(std::max(0, b.ply_ - 64), nullPly_ + 1);
+    for (int i = b.ply_ - 4; i >= stop; i -= 2)
+        if (b.history[i].savedHashKey == b.hashKey) return true;
+    return false;
+}
+
+Score Search::drawScore() const {
+    const int contempt = std::max(-500, std::min(500, ratingDifference));
+    return board.sideToMove() == limits.game.computerColor() ? -contempt : contempt;
+}
+
+void Search::storeModern(Depth depth, Move move, Score score, Score alpha, Score beta) {
+    if (transStore(board, std::max(0, std::min(depth, 255)), move, score, alpha, beta)) tableFills += 1;
+}
+
+void Search::updateQuietStats(int p, Move best, const Move* quiets, int quietCount, Depth depth) {
+    Ply* ply = plyAt(p);
+    const int s = board.sideToMove();
+    const int bonus = historyBonus(depth);
+    const Move one = plyAt(p - 1)->move, two = plyAt(p - 2)->move;
+    auto reward = [&](Move m, int amount) {
+        MoveHistory::add(moveHistory.quietOf(s, m), amount);
+        const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
+        if (isMove(one)) MoveHistory::add(moveHistory.follow[0][MoveHistory::pieceIndex(one)][moveTo(one)][pi][t], amount);
+        if (isMove(two)) MoveHistory::add(moveHistory.follow[1][MoveHistory::pieceIndex(two)][moveTo(two)][pi][t], amount);
+    };
+    reward(best, bonus);
+    for (int i = 0; i < quietCount; i++) reward(quiets[i], -bonus);
+    if (ply->killers[0] != best) {
+        ply->killers[1] = ply->killers[0];
+        ply->killers[0] = best;
+    }
+    if (isMove(one)) moveHistory.counter[s][movePiece(one)][isDrop(one)][moveTo(one)] = best;
+}
+
+// Takes v for move m as the node's best when it is better, raising alpha with the line below
+// it; true on a cut-off.
+inline bool Search::raisesBest(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha, Score beta) {
+    if (v <= best) return false;
+    best = v;
+    if (v <= alpha) return false;
+    bestMove = m;
+    setLine(p, m);
+    if (v >= beta) return true;
+    alpha = v;
+    return false;
+}
+
+Score Search::modernQuiesce(Score alpha, Score beta, int p) {
+    Board& b = board;
+    pollCounted();
+    quiesceNodes += 1;
+    if (p > selDepth) selDepth = p;
+    pvLength[p] = 0;
+    if (stopped()) return 0;
+    const bool inCheck = b.inCheck(b.sideToMove());
+    if (p >= SEARCH_PLIES - 1 || b.historyRoom() < 2) return inCheck ? 0 : modernEval();
+    const Score origAlpha = alpha;
+
+    Move tableMove = NO_MOVE;
+    if (std::optional<TransEntry> e = transProbe(b)) {
+        tableHits += 1;
+        const int score = e->score;
+        if ((e->bound() == BOUND_EXACT) || (e->bound() == BOUND_LOWER && score >= beta) ||
+            (e->bound() == BOUND_UPPER && score <= alpha))
+            return score;
+        if (hashMoveIsPlayable(b, e->move)) tableMove = e->move;
+    }
+
+    Score best = -INFINITE_SCORE;
+    Score standPat = NO_EVAL;
+    if (!inCheck) {
+        standPat = best = modernEval();
+        if (best >= beta) return best;
+        if (best > alpha) alpha = best;
+    }
+    const int s = b.sideToMove();
+    MovePicker picker(b, plyMoves[p], moveHistory, tableMove);
+    Move bestMove = NO_MOVE;
+    int legal = 0;
+    for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
+        // Captures that cannot lift the score to alpha even with a margin are left out.
+        if (!inCheck && standPat + pieceValue[b.square[moveTo(m)]] + 200 <= alpha && !movePromotion(m)) continue;
+        b.makeMove(m);
+        if (b.inCheck(s)) {
+            b.unmakeMove();
+            continue;
+        }
+        legal++;
+        plyAt(p)->move = m;
+        const Score v = -modernQuiesce(-beta, -alpha, p + 1);
+        b.unmakeMove();
+        if (stopped()) return 0;
+        if (raisesBest(v, m, p, best, bestMove, alpha, beta)) break;
+    }
+    plyAt(p)->move = NO_MOVE;
+    if (inCheck && legal == 0) return noMoveScore();
+    if (best <= -MATE_BOUND) best += MATE_PLY;
+    storeModern(0, bestMove, best, origAlpha, beta);
+    return best;
+}
+
+Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cutNode) {
+    if (depth < PLY) return modernQuiesce(alpha, beta, p);
+    Board& b = board;
+    pollCounted();
+    nodes += 1;
+    if (p > selDepth) selDepth = p;
+    pvLength[p] = 0;
+    if (stopped()) return 0;
+    const bool pvNode = beta - alpha > 1;
+    const int s = b.sideToMove();
+    Ply* ply = plyAt(p);
+    ply->move = NO_MOVE;
+    if (p >= MAX_SEARCH_PLY - 2 || b.historyRoom() < 2) return b.inCheck(s) ? 0 : modernEval();
+    if (p > 0 && repeated()) return drawScore();
+    const Score origAlpha = alpha;
+
+    Move tableMove = NO_MOVE;
+    if (std::optional<TransEntry> e = transProbe(b)) {
+        tableHits += 1;
+        if (hashMoveIsPlayable(b, e->move)) tableMove = e->move;
+        if (!pvNode && e->depth >= depth) {
+            const int score = e->score;
+            if (e->bound() == BOUND_EXACT || (e->bound() == BOUND_LOWER && score >= beta) ||
+                (e->bound() == BOUND_UPPER && score <= alpha))
+                return score;
+        }
+    }
+
+    const bool inCheck = b.inCheck(s);
+    ply->inCheck = inCheck;
+    Score staticEval = NO_EVAL;
+    bool improving = false;
+    if (!inCheck) {
+        staticEval = modernEval();
+        const Score before = plyAt(p - 2)->staticEval;
+        improving = p < 2 || before == NO_EVAL || staticEval > before;
+    }
+    ply->staticEval = staticEval;
+    plyAt(p + 1)->killers[0] = plyAt(p + 1)->killers[1] = NO_MOVE;
+    plyAt(p + 1)->nullAllowed = ply->nullAllowed;
+
+    if (!pvNode && !inCheck && std::abs(beta) < MATE_BOUND) {
+        // Far enough above beta that a shallow search would not come back below it.
+        if (depth < 7 * PLY && staticEval - 150 * depth / PLY >= beta) return staticEval;
+        // The opponent may move twice and still not reach beta.
+        if (ply->nullAllowed && plyAt(p - 1)->move != NULL_MOVE && staticEval >= beta && depth >= 2 * PLY &&
+            hasPieces(b, s)) {
+            const Depth r = PLY * (3 + depth / (4 * PLY) + std::min((staticEval - beta) / 200, 3));
+            ply->move = NULL_MOVE;
+            const int nullBefore = nullPly_;
+            nullPly_ = b.ply_;
+            makeNullMove(b);
+            Score v = -modernSearch(-beta, 1 - beta, depth - r, p + 1, !cutNode);
+            unmakeNullMove(b);
+            nullPly_ = nullBefore;
+            ply->move = NO_MOVE;
+            if (stopped()) return 0;
+            if (v >= beta) {
+                if (v >= MATE_BOUND) v = beta;
+                if (depth < 12 * PLY) return v;
+                // Deep down, a search without null moves confirms it.
+                ply->nullAllowed = false;
+                plyAt(p + 1)->nullAllowed = false;
+                const Score w = modernSearch(beta - 1, beta, depth - r, p, false);
+                ply->nullAllowed = true;
+                plyAt(p + 1)->nullAllowed = true;
+                if (stopped()) return 0;
+                if (w >= beta) return v;
+            }
+        }
+    }
+    // Without a table move the node's ordering is poor: search it a ply shallower.
+    if (!isMove(tableMove) && depth >= 6 * PLY && (pvNode || cutNode)) depth -= PLY;
+
+    const Move prior = plyAt(p - 1)->move;
+    const Move counter = isMove(prior) ? moveHistory.counter[s][movePiece(prior)][isDrop(prior)][moveTo(prior)] : NO_MOVE;
+    PriorMoves priors;
+    priors.one = isMove(prior) ? prior : NO_MOVE;
+    priors.two = isMove(plyAt(p - 2)->move) ? plyAt(p - 2)->move : NO_MOVE;
+    MovePicker picker(b, plyMoves[p], moveHistory, priors, tableMove, ply->killers[0], ply->killers[1], counter);
+
+    Score best = -INFINITE_SCORE;
+    Move bestMove = NO_MOVE;
+    Move quiets[64];
+    int quietCount = 0;
+    int legal = 0;
+    const int plies = depth / PLY;
+    for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
+        const bool capture = isCaptureMove(b, m);
+        const bool quiet = !capture && !movePromotion(m);
+        const bool checks = givesDirectCheck(b, m);
+        // Shallow pruning, once a move has been found that is not lost.
+        if (p > 0 && best > -MATE_BOUND && !inCheck && !checks) {
+            if (quiet) {
+                if (legal >= moveCountLimit(plies, improving)) {
+                    picker.skipQuiets();
+                    continue;
+                }
+                if (plies <= 6 && staticEval + 150 + 150 * plies <= alpha) continue;
+                if (plies <= 8 && picker.lastExchange() < -60 * plies) continue;
+            } else if (plies <= 6 && picker.lastExchange() < -120 * plies) {
+                continue;
+            }
+        }
+        // A check that loses nothing is searched a ply deeper, near enough the root.
+        Depth extension = 0;
+        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = PLY;
+        b.makeMove(m);
+        if (b.inCheck(s)) {
+            b.unmakeMove();
+            continue;
+        }
+        legal++;
+        ply->move = m;
+        const bool givesCheck = b.inCheck(b.sideToMove()) != 0;
+        if (inCheck && picker.evasionCount() == 1) extension = PLY;
+        const Depth newDepth = depth - PLY + extension;
+        Score v = 0;
+        const bool lateMove = legal > 1 + (pvNode ? 1 : 0) && depth >= 3 * PLY && (quiet || picker.lastExchange() < 0);
+        if (lateMove) {
+            int r = reductions[std::min(plies, 63)][std::min(legal, 63)];
+            if (pvNode) r -= PLY;
+            if (cutNode) r += 2 * PLY;
+            if (!improving) r += PLY / 2;
+            if (m == ply->killers[0] || m == ply->killers[1] || m == counter) r -= PLY;
+            if (givesCheck) r -= PLY;
+            if (quiet) r -= moveHistory.quietOf(s, m) / 2048;
+            r = std::max(0, std::min(r, newDepth - PLY));
+            v = -modernSearch(-alpha - 1, -alpha, newDepth - r, p + 1, true);
+            if (v > alpha && r > 0 && !stopped()) v = -modernSearch(-alpha - 1, -alpha, newDepth, p + 1, !cutNode);
+        } else if (!pvNode || legal > 1) {
+            v = -modernSearch(-alpha - 1, -alpha, newDepth, p + 1, !cutNode);
+        }
+        if (pvNode && !stopped() && (legal == 1 || (v > alpha && v < beta)))
+            v = -modernSearch(-beta, -alpha, newDepth, p + 1, false);
+        b.unmakeMove();
+        if (stopped()) return 0;
+        if (raisesBest(v, m, p, best, bestMove, alpha, beta)) break;
+        if (quiet && quietCount < 64) quiets[quietCount++] = m;
+    }
+    ply->move = NO_MOVE;
+
+    if (legal == 0) best = noMoveScore();
+    else if (best <= -MATE_BOUND) best += MATE_PLY;
+    if (best >= beta && isMove(bestMove)) {
+        if (!isCaptureMove(b, bestMove) && !movePromotion(bestMove)) {
+            updateQuietStats(p, bestMove, quiets, quietCount, depth);
+        } else {
+            MoveHistory::add(moveHistory.capture[movePiece(bestMove)][moveTo(bestMove)][b.square[moveTo(bestMove)]],
+                             historyBonus(depth));
+        }
+    }
+    storeModern(depth, bestMove, best, origAlpha, beta);
+    return best;
+}

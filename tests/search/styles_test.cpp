@@ -1,0 +1,90 @@
+// What both search styles must agree on: mate scores, the bughouse mate rules, legal moves.
+#include <memory>
+
+#include "board/game.h"
+#include "board/notation.h"
+#include "driver/state.h"
+#include "movegen/legal.h"
+#include "search/host.h"
+#include "search/iterate.h"
+#include "search/parameters.h"
+#include "search/search.h"
+#include "search/transtable.h"
+#include "support.h"
+
+namespace {
+
+// Searches the position to the depth in the style; the move and score found.
+Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score) {
+    setUpGameBoard(fen, bughouse);
+    gameState.startMoveClock();
+    clearTransTable();
+    auto search = std::make_unique<Search>(quietSearchHost());
+    search->board.copyFrom(gameBoard);
+    nullReduct = 2;
+    analyzeMode = forceMode = xboardMode = 0;
+    stopSearch = searchAgain = sitting = pondering = partnerSitting = partnerSaidGo = 0;
+    ratingDifference = 0;
+    SearchLimits limits;
+    limits.game = gameState;
+    limits.depth = depth;
+    limits.style = style;
+    Move out = NO_MOVE;
+    search->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+    stopSearch = 0;
+    return out;
+}
+
+}  // namespace
+
+TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
+    ensureTestTables();
+    const struct {
+        const char* fen;
+        bool bughouse;
+        const char* move;  // null where several moves mate alike
+        int score;         // 0: a mate, as far as the classic style scores it
+    } cases[] = {
+        // A back-rank drop mates at once; the mate in one scores 30000 - 10.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", false, nullptr, MATE_SCORE - MATE_PLY},
+        // In bughouse the partner may send a piece to block the rook: not yet a mate.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", true, nullptr, -BLOCKABLE_MATE_SCORE},
+        // A knight's check cannot be blocked: a mate in bughouse too, less what the mated side
+        // lacks in hand.
+        {"6rk/6pp/8/8/8/8/5PPP/6K1[N] w - - 0 1", true, "N@f7", 0},
+    };
+    for (const auto& c : cases) {
+        int classic = 0, modern = 0;
+        const Move classicMove = searchIn(STYLE_CLASSIC, c.fen, c.bughouse, 6, classic);
+        const Move modernMove = searchIn(STYLE_MODERN, c.fen, c.bughouse, 6, modern);
+        const std::string what = std::string(c.fen) + (c.bughouse ? " bughouse" : "");
+        if (c.move) {
+            EXPECT_EQ(moveText(classicMove), c.move) << what;
+            EXPECT_EQ(moveText(modernMove), c.move) << what;
+        }
+        if (c.score) EXPECT_EQ(classic, c.score) << what;
+        else EXPECT_GT(classic, MATE_BOUND) << what;
+        EXPECT_EQ(modern, classic) << what;
+    }
+}
+
+TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
+    ensureTestTables();
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1",
+        "r1b2rk1/pp3ppp/2n5/3p4/3P4/2PB1N2/P4PPP/R2QK2R[QNPPbbp] b KQ - 0 12",
+        "2kr3r/ppp2ppp/2n1bn2/4q3/4P3/2N1B3/PPP1QPPP/2KR3R[RNPbpp] w - - 0 14",
+        // In check, with drops to block.
+        "r1bqk1nr/pppp1ppp/2n5/4p3/1b2P3/2NP4/PPP2PPP/R1BQKBNR[] w KQkq - 1 4",
+        "4k3/8/8/8/8/8/3q4/4K3[NBnb] w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        for (bool bughouse : {false, true}) {
+            int score = 0;
+            const Move m = searchIn(STYLE_MODERN, fen, bughouse, 8, score);
+            EXPECT_TRUE(isLegalMove(gameBoard, m)) << fen << " " << moveText(m);
+            EXPECT_GT(score, -MATE_BOUND) << fen;
+            EXPECT_LT(score, MATE_BOUND) << fen;
+        }
+    }
+}
