@@ -25,7 +25,7 @@
 #include "search/search.h"
 
 int quitAtEndOfInput = 0;
-int64_t inputLinesTaken = 0;
+int64_t commandLinesTaken = 0;
 
 // Shared with the reader, guarded by inputLock. The lock and the condition are never
 // destroyed, so a reader still blocked when the process exits touches nothing freed.
@@ -59,13 +59,14 @@ static bool readerGives(char c, bool end) {
     return true;
 }
 
-// Reads the first line's first word as it comes: "uci" means UCI, whose positions carry long
-// games, so every later line is kept whole, also those read before the command is run.
+// Reads the first command's word as it comes (blank lines before it do not count): "uci" means
+// UCI, whose positions carry long games, so every later line is kept whole, also those read
+// before the command is run.
 class FirstWord {
 public:
     void see(char c) {
         if (done_) return;
-        if (c == '\n' || (std::isspace((unsigned char)c) && !word_.empty())) {
+        if (std::isspace((unsigned char)c) && !word_.empty()) {
             done_ = true;
             if (word_ == "uci") allowLongInputLines();
         } else if (!std::isspace((unsigned char)c) && c != '\0' && word_.size() < 8) {
@@ -131,9 +132,14 @@ static bool takeLine(char (&line)[InputRing::SIZE]) {
     return true;
 }
 
+static bool blank(const char* line) {
+    while (*line && std::isspace((unsigned char)*line)) line++;
+    return !*line;
+}
+
 static void runLine(const char* line) {
     logInput(line);
-    inputLinesTaken++;
+    if (!blank(line)) commandLinesTaken++;
     interpretCommand(line);
 }
 

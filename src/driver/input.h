@@ -8,8 +8,8 @@ class SearchHost;
 // When set, the end of standard input shuts the engine down (as "quit") once every line
 // read before it has been run; otherwise it only stops the reader.
 extern int quitAtEndOfInput;
-// Lines of standard input run so far.
-extern int64_t inputLinesTaken;
+// Lines of standard input run so far that were not blank.
+extern int64_t commandLinesTaken;
 
 // Keeps input lines whole up to the ring's size instead of cutting them at 511 characters (UCI
 // positions carry the whole game).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
@@ -93,6 +94,19 @@ static void go() {
     gameState.setComputerColor(gameBoard.sideToMove());
     gameState.startMoveClock();
     restartThinking();
+}
+
+// "white" and "black": side to move and the engine's colour the first protocol's way. A side
+// whose opponent is in check could take the king: refused as such a set-up is.
+static void handTheMoveTo(int side) {
+    if (gameBoard.inCheck(otherColor(side))) {
+        static Board trial;
+        trial.copyFrom(gameBoard);
+        trial.setSideToMove(side);
+        return reportIllegal("tellusererror Illegal position: ", boardToFen(trial).c_str());
+    }
+    gameBoard.setSideToMove(side);
+    gameState.setComputerColor(otherColor(side));
 }
 
 static void undo() {
@@ -204,7 +218,7 @@ void interpretCommand(const char* line) {
     const char* arg2 = words[2];
 
     if (!command[0]) return;
-    if (uciMode || (inputLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
+    if (uciMode || (commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
     if (editModeCommand(line) || xboard2Command(line)) return;
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {
@@ -255,11 +269,9 @@ void interpretCommand(const char* line) {
     } else if (is(command, "otim")) {
         reportOpponentTime(gameState, readNumber(arg1));
     } else if (is(command, "white")) {
-        gameBoard.setSideToMove(WHITE);
-        gameState.setComputerColor(BLACK);
+        handTheMoveTo(WHITE);
     } else if (is(command, "black")) {
-        gameBoard.setSideToMove(BLACK);
-        gameState.setComputerColor(WHITE);
+        handTheMoveTo(BLACK);
     } else if (is(command, "go")) {
         go();
     } else if (is(command, "exit") && analyzeMode) {

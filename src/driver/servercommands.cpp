@@ -104,7 +104,13 @@ void choosePersonality() {
     output(name);
 }
 
-bool hashCommand(const char* megabytes) { return allocateTables(int64_t(readNumber(megabytes)) * 1048576) == 0; }
+bool hashCommand(const char* megabytes) {
+    const int64_t bytes = int64_t(readNumber(megabytes)) * 1048576;
+    // Less than the least there is makes the least there is; a refused allocation keeps the table.
+    if (allocateTables(bytes) == 0) return true;
+    if (bytes < MIN_TABLE_BYTES) allocateTables(MIN_TABLE_BYTES);
+    return false;
+}
 
 void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
 

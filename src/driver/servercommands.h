@@ -18,8 +18,8 @@ void personalityCommand(const char* name);
 // At a new game: fresh parameter defaults overlaid with one stored personality drawn at
 // random. Does nothing without personalities or while a command file is being read.
 void choosePersonality();
-// "hash" with the transposition-table size in MiB; a size that cannot be had keeps the table in
-// use and returns false.
+// "hash" with the transposition-table size in MiB; a size below the minimum makes the minimum,
+// a size that cannot be had keeps the table in use. Returns whether the table asked for was made.
 bool hashCommand(const char* megabytes);
 // "cores" with the number of search threads, taken within 1 and the most there may be; a
 // running search keeps its threads, the next one has the new number.

@@ -157,16 +157,16 @@ static FILE* openCommandFile(const char* name) {
     return f;
 }
 
-// Reads one line, cut as input lines are: past 511 characters the rest of it is dropped,
-// and so are zero bytes. False when the file (or the bytes left to read) ended first.
+// Reads one line with its newline, cut as input lines are: past 511 characters the rest of it
+// is dropped, and so are zero bytes. False when the file (or the bytes left to read) ended first.
 static bool readCommandLine(FILE* f, char (&line)[512], long& left) {
     int n = 0;
     bool read = false;
     for (int c; left > 0 && (c = std::getc(f)) != EOF;) {
         left--;
         read = true;
-        if (c == '\n') break;
         if (c != 0 && n < int(sizeof line) - 1) line[n++] = char(c);
+        if (c == '\n') break;
     }
     line[n] = '\0';
     return read;

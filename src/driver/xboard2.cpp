@@ -133,10 +133,12 @@ static void analysisStatus() {
     int total = generateLegalMoves(gameBoard, list);
     const Search& search = engineSearch();
     const int rootMoveIndex = search.rootMoveIndex;
-    Move m = search.plyMoves[0][rootMoveIndex];
-    outputFormat("stat01: %d %lld %d %d %d %s\n", int((clockMs() - search.startTime) / 10),
+    // Before the search has its root moves, and at a mate, there is no move to name.
+    const Move m = rootMoveIndex < total ? search.plyMoves[0][rootMoveIndex] : NO_MOVE;
+    const std::string name = isLegalMove(gameBoard, m) ? " " + moveText(m) : "";
+    outputFormat("stat01: %d %lld %d %d %d%s\n", int((clockMs() - search.startTime) / 10),
                  (long long)search.total(&Search::nodes), search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
-                 total, isMove(m) ? moveText(m).c_str() : "");
+                 total, name.c_str());
 }
 
 // An out-of-range value is an error; a size or count other than the one asked is told once

@@ -95,6 +95,22 @@ TEST(Protocol, MovesUndoAndRemove) {
     EXPECT_NE(log.find("< Nc6\n> It is not your move\n"), std::string::npos) << log;
 }
 
+TEST(Protocol, TheMoveNeverGoesToASideThatCouldTakeTheKing) {
+    TempDir dir;
+    Engine engine(dir);
+    for (const char* line : {"easy", "reset", "force", "e2e4", "f7f6"}) engine.reply(line);
+    // Black is in check: White may not be on move.
+    EXPECT_EQ(engine.reply("d1h5"), "");
+    EXPECT_EQ(engine.reply("white"),
+              "tellusererror Illegal position: rnbqkbnr/ppppp1pp/5p2/7Q/4P3/8/PPPP1PPP/RNB1KBNR[] w KQkq - 0 1\n");
+    // Black is still on move and answers the check.
+    engine.send("go\n");
+    engine.expect("move ");
+    EXPECT_EQ(engine.expect("\n"), "g7g6");
+    EXPECT_EQ(engine.reply("black"), "");
+    EXPECT_EQ(engine.quit(), 0);
+}
+
 TEST(Protocol, MatesAndResignations) {
     const struct {
         std::vector<const char*> lines;
@@ -215,10 +231,11 @@ TEST(Protocol, SettingsFileLinesAreCutAndOnlyRegularFilesRead) {
 
 TEST(Protocol, CommandLineGroupsRunAfterTheSettingsFile) {
     TempDir dir;
-    dir.write(SETTINGS_NAME, "tellics settings\n");
+    // A file's line keeps its newline, so a line that is no command is quoted with it.
+    dir.write(SETTINGS_NAME, "tellics settings\nfoo\n");
     Engine engine(dir, {"x", "-tellics", "one", "two", "-tellics", "three", "test", "-hint"});
     EXPECT_EQ(startupOutput(engine),
-              "\ntellics settings\n\ntellics one\n\ntellics three\n"
+              "\ntellics settings\nIllegal move: foo\n\n\ntellics one\n\ntellics three\n"
               "Illegal move: hint\n");
     EXPECT_EQ(engine.quit(), 0);
 }
@@ -254,8 +271,6 @@ TEST(Protocol, TableSizeAndLearnFile) {
     {
         Engine engine(dir);
         engine.reply("");
-        // Too small a size is refused; the table in use stays.
-        EXPECT_EQ(engine.reply("hash 1"), "The transposition table size must be > 16777216 bytes\n");
         EXPECT_NE(engine.reply("hash 32").find("Created 33554432 byte transposition table"),
                   std::string::npos);
         EXPECT_EQ(engine.reply("learn"), "Created empty learn file.\n\nLearning is on.\n");

@@ -24,8 +24,12 @@ TEST(Server, HashSizes) {
         // The largest power of two that fits.
         {"hash 40", CREATED_32},
         {"hash 16", CREATED_16},
+        // Less than the least there is makes the least there is.
+        {"hash 40", CREATED_32},
+        {"hash 8", TOO_SMALL + CREATED_16},
+        {"hash 40", CREATED_32},
+        {"hash", TOO_SMALL + CREATED_16},
         // A size that cannot be had is refused, and the table in use stays.
-        {"hash", TOO_SMALL},
         {"hash 1000000000", "Not enough memory to make the transposition tables\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine.reply(c.line), c.reply) << c.line;

@@ -11,9 +11,10 @@ static std::string uciReply(Engine& engine, const std::string& line) {
     return engine.expect("readyok\n");
 }
 
-// An engine past the UCI handshake; what it wrote for "uci".
+// An engine past the UCI handshake; what it wrote for "uci". Blank lines before it do not
+// choose the protocol.
 static std::string startUci(Engine& engine) {
-    engine.send("uci\n");
+    engine.send("\n \t\nuci\n");
     std::string hello = engine.expect("uciok\n");
     return hello.substr(hello.find("id name"));
 }

@@ -201,6 +201,11 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     engine.expect("\n1 ");
     for (const char* line : {"force", "exit"}) engine.reply(line);
     EXPECT_EQ(engine.reply("ping 2"), "pong 2\n");
+    // A mated side has no move to name (not the last search's, nor a non-move).
+    engine.reply("setboard k7/1Q6/1K6/8/8/8/8/8[] b - - 0 1");
+    engine.send("analyze\n.\nexit\nping 3\n");
+    analysis = engine.expect("pong 3\n");
+    EXPECT_TRUE(std::regex_search(analysis, std::regex(R"(stat01: \d+ \d+ \d+ 0 0\n)"))) << analysis;
     EXPECT_EQ(engine.quit(), 0);
 }
 
