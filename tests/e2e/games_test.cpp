@@ -42,7 +42,7 @@ TEST(Games, CompleteGamesAgainstFairyStockfish) {
     std::string binary = QUILLBRAE_BIN;
     std::string runner = binary.substr(0, binary.rfind('/') + 1) + "qbmatch";
     ASSERT_EQ(access(runner.c_str(), X_OK), 0) << runner;
-    for (const char* protocol : {"xboard", "uci"}) {
+    for (const char* protocol : {"xboard1", "xboard", "uci"}) {
         TempDir dir;
         std::string command = runner + " -engine name=quillbrae cmd=" + binary + " proto=" + protocol +
                               " -engine name=fairy-stockfish cmd=" + FAIRY_STOCKFISH +

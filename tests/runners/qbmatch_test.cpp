@@ -1,7 +1,12 @@
 // The match runner as a user starts it.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support.h"
@@ -56,4 +61,130 @@ TEST(Qbmatch, AnEngineThatCannotRunIsReportedAsSuch) {
         EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("crash"), std::string::npos) << r.output;
     }
+}
+
+namespace {
+
+int count(const std::string& text, const std::regex& pattern) {
+    return int(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+// Processes whose working folder is below dir: engines qbmatch left running.
+int processesIn(const std::string& dir) {
+    int found = 0;
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    while (dirent* entry = proc ? readdir(proc.get()) : nullptr) {
+        char cwd[4096];
+        std::string link = std::string("/proc/") + entry->d_name + "/cwd";
+        ssize_t n = readlink(link.c_str(), cwd, sizeof cwd - 1);
+        if (n > 0 && std::string(cwd, size_t(n)).rfind(dir + "/", 0) == 0) found++;
+    }
+    return found;
+}
+
+const char* const BLACK_TO_MOVE = "rnbqkbnr/pppp1ppp/8/8/3pP3/5N2/PPP2PPP/RNBQKB1R[p] b KQkq - 1 3";
+
+}  // namespace
+
+// From a start position, both ways round: each engine gets it (setboard under protocol 2,
+// position fen under UCI) with its options and command-line words, and the record says so.
+TEST(Qbmatch, OpeningsOptionsAndArgumentsReachTheEngines) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    std::ofstream(scratch.path + "/start.epd") << BLACK_TO_MOVE << ";\n";
+    // A wrapper that notes its arguments and runs our engine.
+    std::string wrapper = scratch.path + "/our engine.sh";
+    std::ofstream(wrapper) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << scratch.path << "/args.txt'\nexec "
+                           << QUILLBRAE_BIN << "\n";
+    chmod(wrapper.c_str(), 0755);
+    CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours \"cmd='" + wrapper +
+                                 "' 'two words'\" arg=third option.Threads=1 option.Hash=16 -engine name=fsf cmd=" +
+                                 FAIRY_STOCKFISH + " proto=uci option.Threads=1 option.Hash=16 -games 2 -tc 2+0.05 " +
+                                 "-maxplies 24 -openings " + scratch.path + "/start.epd -pgn " + scratch.path + "/m.pgn");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(scratch.read("args.txt"), "two words\nthird\n");
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("game 1: ours - fsf "))) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("game 2: fsf - ours "))) << r.output;
+    for (const char* name : {"ours", "fsf"})
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\n") + name +
+                                                           ": average depth \\d+\\.\\d, \\d\\.\\d{3} s a move over \\d+ moves")))
+            << r.output;
+    std::string pgn = scratch.read("m.pgn");
+    EXPECT_EQ(count(pgn, std::regex("\\[SetUp \"1\"\\]\n\\[FEN \"" + std::regex_replace(BLACK_TO_MOVE, std::regex("[\\[\\]]"), "\\$&") +
+                                    "\"\\]")),
+              2)
+        << pgn;
+    // Black moves first, at move 3.
+    EXPECT_EQ(count(pgn, std::regex("\n\n3\\.\\.\\. \\S+ 4\\. ")), 2) << pgn;
+}
+
+// The match stops when the test decides; a game still in play then is neither scored nor recorded.
+TEST(Qbmatch, SprtStopsTheMatchAtABound) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    // Bounds of +-0.41: the first finished game decides.
+    CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN +
+                                 " -engine name=fsf cmd=" + FAIRY_STOCKFISH + " proto=uci -games 20 -concurrency 2" +
+                                 " -tc 2+0.05 -maxplies 30 -sprt elo0=0 elo1=800 alpha=0.4 beta=0.4 -pgn " +
+                                 scratch.path + "/m.pgn");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("SPRT: LLR -?\\d+\\.\\d\\d \\(bounds -0\\.41, 0\\.41\\)\n"))) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("alpha=0.4 beta=0.4: LLR .*, H[01] accepted"))) << r.output;
+    int finished = count(r.output, std::regex("game \\d+: \\S+ - \\S+ ")), abandoned = count(r.output, std::regex("game \\d+: abandoned"));
+    EXPECT_GE(finished, 1);
+    EXPECT_LE(finished + abandoned, 3) << r.output;
+    EXPECT_EQ(count(scratch.read("m.pgn"), std::regex("\\[Event ")), finished);
+}
+
+// Set-ups an engine cannot take fail its game with the reason, not a hang or a crash.
+TEST(Qbmatch, ASetUpTheEngineCannotTakeIsNamed) {
+    Scratch scratch;
+    std::ofstream(scratch.path + "/start.epd") << BLACK_TO_MOVE << "\n";
+    const struct {
+        std::string settings, why;
+    } cases[] = {
+        {"option.NoSuchOption=1", "ours did not start: offers no option NoSuchOption"},
+        {"proto=xboard1 -openings " + scratch.path + "/start.epd", "ours did not start: speaks protocol 1"},
+    };
+    for (const auto& c : cases) {
+        CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN + " " +
+                                     c.settings + " -engine name=other cmd=" + QUILLBRAE_BIN + " -games 1");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
+    }
+}
+
+TEST(Qbmatch, HelpAndARecordThatCannotBeWritten) {
+    for (const char* flag : {"--help", "-h"}) {
+        CommandResult r = runCommand(std::string(QBMATCH_BIN) + " " + flag + " 2>/dev/null");
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.output.rfind("usage: qbmatch -engine", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("-sprt"), std::string::npos) << r.output;
+    }
+    CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=a cmd=" + QUILLBRAE_BIN +
+                                 " -engine name=b cmd=" + QUILLBRAE_BIN + " -pgn /nonexistent-folder/m.pgn");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("/nonexistent-folder/m.pgn"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("game 1"), std::string::npos) << r.output;
+}
+
+// SIGTERM after a finished game: that game is on disk, complete, and no engine is left running.
+TEST(Qbmatch, ASignalKeepsTheFinishedGames) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    std::string out = scratch.path + "/out.txt";
+    CommandResult r = runCommand(
+        "sh -c '" + std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN + " -engine name=fsf cmd=" +
+        FAIRY_STOCKFISH + " proto=uci -games 20 -tc 2+0.05 -maxplies 16 -dir " + scratch.path + "/run -pgn " +
+        scratch.path + "/m.pgn >" + out + " 2>&1 & pid=$!; i=0; while ! grep -q \"^game 1:\" " + out +
+        " && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; kill -TERM $pid; wait $pid; echo status $?'");
+    std::string report = scratch.read("out.txt");
+    EXPECT_NE(r.output.find("status 143"), std::string::npos) << r.output << report;
+    EXPECT_NE(report.find("stopped by signal 15"), std::string::npos) << report;
+    int finished = count(report, std::regex("game \\d+: \\S+ - \\S+ "));
+    std::string pgn = scratch.read("m.pgn");
+    EXPECT_GE(finished, 1) << report;
+    EXPECT_EQ(count(pgn, std::regex("\\[Event ")), finished) << pgn;
+    EXPECT_EQ(count(pgn, std::regex(" (1-0|0-1|1/2-1/2)\n\n")), finished) << pgn;
+    EXPECT_EQ(processesIn(scratch.path + "/run"), 0);
 }

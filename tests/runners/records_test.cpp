@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "elo.h"
@@ -63,4 +64,49 @@ TEST(MoveText, CastlingAndCanonicalForms) {
     EXPECT_EQ(canonicalMove("n@f3+"), "N@f3");
     EXPECT_FALSE(placementSquares("8/8/8/8/8/8/8/9", squares));
     EXPECT_FALSE(placementSquares("8/8/8/8/8/8/8", squares));
+}
+
+TEST(Sprt, LikelihoodRatioOfWinsDrawsAndLosses) {
+    SprtSettings s;
+    s.elo0 = 0;
+    s.elo1 = 10;
+    SprtState none = sprtAfter(0, 0, 0, s);
+    EXPECT_NEAR(none.lower, -std::log(19.0), 1e-9);
+    EXPECT_NEAR(none.upper, std::log(19.0), 1e-9);
+    EXPECT_EQ(none.llr, 0);
+    const double s0 = 0.5, s1 = 1 / (1 + std::pow(10, -10 / 400.0));
+    const struct {
+        int wins, draws, losses;
+        double llr;
+        int verdict;
+    } cases[] = {
+        // Only wins or only losses: each game weighs log(s1/s0) or log((1-s1)/(1-s0)).
+        {10, 0, 0, 10 * std::log(s1 / s0), 0},
+        {200, 0, 0, 200 * std::log(s1 / s0), 1},
+        {0, 0, 150, 150 * std::log((1 - s1) / (1 - s0)), -1},
+        // Many games: close to the normal approximation N (s1-s0)(2m-s0-s1) / (2 var).
+        {600, 100, 500, 2.617, 0},
+        {650, 100, 500, 4.195, 1},
+    };
+    for (const auto& c : cases) {
+        SprtState r = sprtAfter(c.wins, c.draws, c.losses, s);
+        EXPECT_NEAR(r.llr, c.llr, 0.02 * std::fabs(c.llr) + 1e-6) << c.wins << " " << c.draws << " " << c.losses;
+        EXPECT_EQ(r.verdict, c.verdict) << c.wins << " " << c.draws << " " << c.losses;
+    }
+    // Hypotheses either side of zero: swapping wins and losses negates the ratio, an even score is 0.
+    s.elo0 = -20;
+    s.elo1 = 20;
+    EXPECT_NEAR(sprtAfter(30, 5, 20, s).llr, -sprtAfter(20, 5, 30, s).llr, 1e-9);
+    EXPECT_NEAR(sprtAfter(25, 3, 25, s).llr, 0, 1e-9);
+}
+
+TEST(Sprt, SettingsWords) {
+    SprtSettings s;
+    for (const char* good : {"elo0=-5", "elo1=12.5", "alpha=0.1", "beta=0.01"}) EXPECT_TRUE(parseSprtWord(good, s)) << good;
+    EXPECT_EQ(s.elo0, -5);
+    EXPECT_EQ(s.elo1, 12.5);
+    EXPECT_EQ(s.alpha, 0.1);
+    EXPECT_EQ(s.beta, 0.01);
+    for (const char* bad : {"alpha=0.6", "beta=0", "elo1=ten", "elo0=", "gamma=1", "elo0"})
+        EXPECT_FALSE(parseSprtWord(bad, s)) << bad;
 }

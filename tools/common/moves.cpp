@@ -14,8 +14,10 @@ std::string canonicalMove(const std::string& move) {
     return m;
 }
 
-std::string positionCommand(const std::vector<std::string>& moves) {
-    std::string position = "position startpos";
+std::string positionCommand(const std::vector<std::string>& moves) { return positionCommand("", moves); }
+
+std::string positionCommand(const std::string& fen, const std::vector<std::string>& moves) {
+    std::string position = fen.empty() ? "position startpos" : "position fen " + fen;
     if (!moves.empty()) {
         position += " moves";
         for (const std::string& m : moves) position += " " + m;

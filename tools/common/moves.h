@@ -5,8 +5,9 @@
 #include <vector>
 
 std::string canonicalMove(const std::string& move);
-// "position startpos moves ..." for a UCI engine.
+// "position startpos moves ..." for a UCI engine, or "position fen FEN moves ..." from a FEN.
 std::string positionCommand(const std::vector<std::string>& moves);
+std::string positionCommand(const std::string& fen, const std::vector<std::string>& moves);
 
 // The piece letter (upper case for White, lower for Black) on each square of a FEN's
 // placement field, a1 = 0, b1 = 1, ..., h8 = 63; ' ' for an empty square. A promoted

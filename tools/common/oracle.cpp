@@ -18,12 +18,7 @@ bool RulesOracle::examine(const std::vector<std::string>& moves, Examination& re
 }
 
 bool RulesOracle::examineFen(const std::string& fen, const std::vector<std::string>& moves, Examination& result) {
-    std::string line = "position fen " + fen;
-    if (!moves.empty()) {
-        line += " moves";
-        for (const std::string& m : moves) line += " " + m;
-    }
-    return examinePosition(line, result);
+    return examinePosition(positionCommand(fen, moves), result);
 }
 
 bool RulesOracle::examinePosition(const std::string& positionLine, Examination& result) {
