@@ -53,3 +53,6 @@ bool contains(const std::vector<std::string>& texts, const std::string& text);
 // Occupancies, kings, attack counts, positional sum and hash key equal a from-scratch
 // computation.
 ::testing::AssertionResult summariesExact(const Board& b);
+
+// The same position with the ranks mirrored and the colours swapped (FEN text).
+std::string colourFlipped(const std::string& fen);

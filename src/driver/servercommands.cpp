@@ -16,6 +16,7 @@
 #include "driver/state.h"
 #include "eval/parameters.h"
 #include "eval/evaluation.h"
+#include "eval/modernparams.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
 #include "search/search.h"
@@ -166,7 +167,7 @@ static int* namedParameter(const char* word) {
     };
     for (const auto& p : parameters)
         if (std::strcmp(word, p.word) == 0) return p.parameter;
-    return nullptr;
+    return findModernWeight(word);
 }
 
 bool isParameterCommand(const char* word) { return namedParameter(word) != nullptr; }

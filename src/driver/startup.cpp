@@ -23,6 +23,7 @@
 #include "driver/state.h"
 #include "driver/uci.h"
 #include "eval/parameters.h"
+#include "eval/modernparams.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
@@ -71,6 +72,7 @@ void setParameterDefaults() {
     pieceValue[KNIGHT] = 192;
     pieceValue[BISHOP] = 195;
     pieceValue[QUEEN] = 390;
+    resetModernWeights();
 }
 
 void openStandardDescriptors() {

@@ -1,45 +1,6 @@
-#include <cctype>
-#include <cstdio>
-#include <string>
-
 #include "eval/evaluation.h"
 #include "eval/parameters.h"
 #include "support.h"
-
-namespace {
-
-// The same position with the ranks mirrored and the colours swapped.
-std::string colourFlipped(const std::string& fen) {
-    auto swapCase = [](std::string s) {
-        for (char& ch : s) ch = std::isupper((unsigned char)ch) ? char(std::tolower(ch)) : char(std::toupper(ch));
-        return s;
-    };
-    size_t boardEnd = fen.find_first_of("[ ");
-    std::string placement = fen.substr(0, boardEnd), rest = fen.substr(boardEnd);
-    std::string ranks[8];
-    int n = 0;
-    for (size_t start = 0; n < 8; n++) {
-        size_t slash = placement.find('/', start);
-        ranks[n] = placement.substr(start, slash - start);
-        start = slash + 1;
-    }
-    std::string out;
-    for (int i = 7; i >= 0; i--) out += swapCase(ranks[i]) + (i ? "/" : "");
-    std::string holding, tail = rest;
-    if (rest[0] == '[') {
-        size_t close = rest.find(']');
-        holding = "[" + swapCase(rest.substr(1, close - 1)) + "]";
-        tail = rest.substr(close + 1);
-    }
-    char side[4] = "", castle[8] = "", ep[4] = "";
-    std::sscanf(tail.c_str(), " %3s %7s %3s", side, castle, ep);
-    std::string epText = ep;
-    if (epText != "-") epText[1] = char('1' + ('8' - epText[1]));
-    return out + holding + " " + (side[0] == 'w' ? "b" : "w") + " " +
-           (std::string(castle) == "-" ? "-" : swapCase(castle)) + " " + epText;
-}
-
-}  // namespace
 
 TEST(Evaluation, StartPositionIsLevelForEitherSide) {
     TestBoard b;

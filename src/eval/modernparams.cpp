@@ -1,0 +1,107 @@
+#include "eval/modernparams.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K.
+const int modernDefaults[2][MW_COUNT] = {
+    {
+        100, 330, 240, 250, 560,    // value
+        25, 15, 35, 20, 20,         // hand
+        120, 150, 180, 110, 130,    // check
+        30, 60, 60, 40, 40, 3,      // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        0, 0, 0,                    // lack (bughouse only)
+        0, 0, 5, 10, 20, 35, 50, 0,
+        0, 0, 0, 0, 0, 5, 10, 0,
+        -10, 0, 5, 10, 15, 15, 5, -10,
+        0, 5, 5, 5, 5, 5, 0, -5,
+        -5, 0, 0, 0, 0, 0, 0, -5,
+        20, 0, -20, -40, -50, -60, -60, -60,
+        0, 0, 5, 10,
+        0, 0, 5, 5,
+        -15, 0, 5, 10,
+        -5, 0, 5, 5,
+        0, 0, 0, 0,
+        10, 15, -5, -15,
+    },
+    {
+        100, 330, 240, 250, 560,
+        35, 25, 45, 30, 30,
+        140, 170, 200, 130, 150,
+        30, 70, 70, 40, 40, 3,
+        30, 60, 60,
+        0, 0, 5, 10, 20, 35, 50, 0,
+        0, 0, 0, 0, 0, 5, 10, 0,
+        -10, 0, 5, 10, 15, 15, 5, -10,
+        0, 5, 5, 5, 5, 5, 0, -5,
+        -5, 0, 0, 0, 0, 0, 0, -5,
+        20, 0, -20, -40, -50, -60, -60, -60,
+        0, 0, 5, 10,
+        0, 0, 5, 5,
+        -15, 0, 5, 10,
+        -5, 0, 5, 5,
+        0, 0, 0, 0,
+        10, 15, -5, -15,
+    },
+};
+
+int modernWeights[2][MW_COUNT];
+
+namespace {
+
+const char PIECE_LETTERS[] = "prnbqk";
+const char* const SET_PREFIX[2] = {"zh_", "bh_"};
+
+// Names built once at start-up: a prefix and at most "psq_k_r7" fit.
+struct NameTable {
+    char names[2][MW_COUNT][20];
+    NameTable() {
+        for (int set = 0; set < 2; set++) {
+            for (int i = 0; i < MW_COUNT; i++) {
+                char base[16];
+                if (i < MW_HAND) std::snprintf(base, sizeof base, "value_%c", PIECE_LETTERS[i]);
+                else if (i < MW_CHECK) std::snprintf(base, sizeof base, "hand_%c", PIECE_LETTERS[i - MW_HAND]);
+                else if (i < MW_RING_ATTACK) std::snprintf(base, sizeof base, "check_%c", PIECE_LETTERS[i - MW_CHECK]);
+                else if (i >= MW_LACK && i < MW_RANK) std::snprintf(base, sizeof base, "lack_%c", "prn"[i - MW_LACK]);
+                else if (i >= MW_RANK && i < MW_FILE)
+                    std::snprintf(base, sizeof base, "psq_%c_r%d", PIECE_LETTERS[(i - MW_RANK) / 8], (i - MW_RANK) % 8 + 1);
+                else if (i >= MW_FILE)
+                    std::snprintf(base, sizeof base, "psq_%c_f%d", PIECE_LETTERS[(i - MW_FILE) / 4], (i - MW_FILE) % 4 + 1);
+                else {
+                    static const char* const single[] = {"ring_attack", "hand_attacker", "weak_ring",
+                                                         "shelter", "tempo", "drop_mobility"};
+                    std::snprintf(base, sizeof base, "%s", single[i - MW_RING_ATTACK]);
+                }
+                std::snprintf(names[set][i], sizeof names[set][i], "%s%s", SET_PREFIX[set], base);
+            }
+        }
+    }
+};
+
+const NameTable& nameTable() {
+    static const NameTable table;
+    return table;
+}
+
+// The vectors start at their built-in values.
+struct DefaultsLoader {
+    DefaultsLoader() { resetModernWeights(); }
+} loadDefaults;
+
+}  // namespace
+
+const char* modernWeightName(int set, int i) {
+    if (set < 0 || set > 1 || i < 0 || i >= MW_COUNT) return nullptr;
+    return nameTable().names[set][i];
+}
+
+int* findModernWeight(const char* name) {
+    for (int set = 0; set < 2; set++) {
+        if (std::strncmp(name, SET_PREFIX[set], 3) != 0) continue;
+        for (int i = 0; i < MW_COUNT; i++)
+            if (std::strcmp(name, nameTable().names[set][i]) == 0) return &modernWeights[set][i];
+    }
+    return nullptr;
+}
+
+void resetModernWeights() { std::memcpy(modernWeights, modernDefaults, sizeof modernWeights); }

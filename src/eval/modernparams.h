@@ -1,0 +1,38 @@
+// The modern evaluation's weights: one vector per variant, each weight settable by name.
+#pragma once
+
+#include <cstddef>
+
+// Where each group of weights starts in a vector. Piece groups run P, R, N, B, Q (K) in the
+// order of the piece types; a square table is a rank row (from the owner's side) and a file
+// column (a/h, b/g, c/f, d/e), summed.
+enum ModernWeight {
+    MW_VALUE = 0,        // a piece on the board
+    MW_HAND = 5,         // the bonus of that piece in hand over the board
+    MW_CHECK = 10,       // king danger per square from which a drop of it gives a safe check
+    MW_RING_ATTACK = 15, // king danger per enemy attack on the king's zone
+    MW_HAND_ATTACKER,    // per piece in hand (pawns once) when a square next to the king is open
+    MW_WEAK_RING,        // per square next to the king attacked and guarded only by the king
+    MW_SHELTER,          // danger taken off per own piece next to the king
+    MW_TEMPO,            // for the side to move
+    MW_DROP_MOBILITY,    // per safe empty square in the opponent's half, holding a piece
+    MW_LACK = 21,        // bughouse, with the hand term on: lacking a pawn, rook, knight in hand
+    MW_RANK = 24,        // 6 types x 8 ranks
+    MW_FILE = 72,        // 6 types x 4 files
+    MW_COUNT = 96
+};
+
+// The vectors in force: [0] crazyhouse, [1] bughouse.
+extern int modernWeights[2][MW_COUNT];
+// The built-in values, as the tuner writes them.
+extern const int modernDefaults[2][MW_COUNT];
+
+// The vector for a board of that variant.
+inline const int* modernWeightsFor(bool crazyhouse) { return modernWeights[crazyhouse ? 0 : 1]; }
+
+// The name of weight i of vector set, e.g. "zh_value_r" or "bh_check_n"; nullptr out of range.
+const char* modernWeightName(int set, int i);
+// The weight a name names, or nullptr.
+int* findModernWeight(const char* name);
+// Puts every weight back to its built-in value.
+void resetModernWeights();

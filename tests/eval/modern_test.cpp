@@ -1,0 +1,92 @@
+#include <set>
+#include <string>
+
+#include "driver/servercommands.h"
+#include "eval/evaluation.h"
+#include "eval/modern.h"
+#include "support.h"
+
+namespace {
+
+const char* const POSITIONS[] = {
+    "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R[Np] w KQkq - 0 5",
+    "2kr3r/ppp2ppp/2n5/3qp3/1b1P4/2N2Q2/PPP2PPP/R1B1K2R[RPPbn] b KQ - 0 12",
+    "r4rk1/1pp2ppp/p1np4/4p3/2B1P1n1/2NP4/PPP2PPP/R1B2RK1[QBNPqbp] w - - 0 13",
+    "6k1/5ppp/8/3Q4/8/8/1q3PPP/6K1[] w - - 0 30",
+};
+
+}  // namespace
+
+TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
+    for (bool bughouse : {false, true}) {
+        for (const char* fen : POSITIONS) {
+            SCOPED_TRACE(fen);
+            TestBoard a(fen, bughouse), m(colourFlipped(fen).c_str(), bughouse);
+            EXPECT_EQ(evalModern(*a, bughouse), evalModern(*m, bughouse));
+        }
+    }
+    TestBoard start;
+    const int tempo = modernWeights[0][MW_TEMPO];
+    EXPECT_EQ(evalModern(*start, false), tempo);
+}
+
+TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
+    for (bool bughouse : {false, true}) {
+        for (const char* fen : POSITIONS) {
+            SCOPED_TRACE(fen);
+            TestBoard b(fen, bughouse);
+            ModernTrace trace;
+            traceModern(*b, bughouse, trace);
+            long long white = modernScoreOfTrace(trace, modernWeightsFor(!bughouse));
+            white = std::max<long long>(-EVAL_LIMIT, std::min<long long>(EVAL_LIMIT, white));
+            EXPECT_EQ(evalModern(*b, bughouse), b->sideToMove() == WHITE ? white : -white);
+        }
+    }
+}
+
+TEST(ModernEvaluation, KingDangerCountsSafeDropChecks) {
+    struct Case {
+        const char* fen;
+        int type, checks;
+    } cases[] = {
+        // Knight checks from e7, f6 and h6: the g7 pawn takes on f6 and h6, so e7 alone.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[N] w - - 0 1", KNIGHT, 1},
+        // A knight on g4 guards f6 and h6: a knight dropped there is no longer taken for free.
+        {"6k1/5ppp/8/8/6N1/8/5PPP/6K1[N] w - - 0 1", KNIGHT, 3},
+        // Without a knight in hand, no knight checks count.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", KNIGHT, 0},
+        // Rook checks along the back rank: the king takes on f8 and h8, not on a8 to e8.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", ROOK, 5},
+        // Pawn checks from f7 and h7 are blocked by pawns there.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[P] w - - 0 1", PAWN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        TestBoard b(c.fen);
+        ModernTrace trace;
+        traceModern(*b, false, trace);
+        EXPECT_EQ(trace.danger[BLACK][c.type - 1], c.checks);
+    }
+}
+
+TEST(ModernEvaluation, WeightsAreSetByName) {
+    std::set<std::string> names;
+    for (int set = 0; set < 2; set++)
+        for (int i = 0; i < MW_COUNT; i++) names.insert(modernWeightName(set, i));
+    EXPECT_EQ(names.size(), size_t(2 * MW_COUNT));
+    EXPECT_STREQ(modernWeightName(0, MW_VALUE + ROOK - 1), "zh_value_r");
+    EXPECT_STREQ(modernWeightName(1, MW_RANK + 8 * (KING - 1) + 7), "bh_psq_k_r8");
+    EXPECT_EQ(modernWeightName(2, 0), nullptr);
+
+    TestBoard b("6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1");
+    const int before = evalModern(*b, false);
+    EXPECT_TRUE(isParameterCommand("zh_hand_r"));
+    EXPECT_TRUE(parameterCommand("zh_hand_r", "115"));
+    EXPECT_EQ(evalModern(*b, false), before + 100 - modernDefaults[0][MW_HAND + ROOK - 1] + 15);
+    EXPECT_TRUE(parameterCommand("bh_hand_r", "0"));
+    EXPECT_EQ(modernWeights[0][MW_HAND + ROOK - 1], 115);
+    EXPECT_FALSE(isParameterCommand("zh_hand_x"));
+    EXPECT_FALSE(isParameterCommand("hand_r"));
+    resetModernWeights();
+    EXPECT_EQ(evalModern(*b, false), before);
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/fen.h"
+#include "label.h"
+#include "positions.h"
+#include "sample.h"
+#include "spsa.h"
+#include "tempdir.h"
+#include "texel.h"
+#include "tunesetup.h"
+
+namespace {
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(TUNE_DATA) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<TunePosition> sampled(const SampleOptions& options) {
+    FILE* out = std::tmpfile();
+    samplePgn(fixture("games.pgn"), options, out);
+    std::rewind(out);
+    std::vector<TunePosition> positions;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+        std::string text(line);
+        text.pop_back();
+        TunePosition p;
+        EXPECT_TRUE(readPosition(text, p)) << text;
+        positions.push_back(p);
+    }
+    std::fclose(out);
+    return positions;
+}
+
+int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+}  // namespace
+
+TEST(TuneSampler, TakesQuietPositionsWithTheirGamesResults) {
+    const std::vector<TunePosition> all = sampled(SampleOptions{});
+    // Game 1 (1-0) runs 71 plies, game 2 (0-1) 29; the first 8 of each are left out.
+    ASSERT_GT(all.size(), 20u);
+    EXPECT_LT(all.size(), 84u);
+    EXPECT_EQ(all.front().result, 1);
+    EXPECT_EQ(all.back().result, 0);
+    std::unique_ptr<Board> b(new Board());
+    for (const TunePosition& p : all) {
+        SCOPED_TRACE(p.fen);
+        EXPECT_FALSE(p.labelled);
+        ASSERT_EQ(setupFromFen(*b, p.fen.c_str()), 0);
+        EXPECT_FALSE(b->inCheck(b->sideToMove()));
+    }
+    SampleOptions sparse;
+    sparse.every = 3;
+    EXPECT_EQ(sampled(sparse).size(), (all.size() + 2) / 3);
+    EXPECT_EQ(samplePgn("[Event \"x\"]\n[Result \"*\"]\n\n1. e4 e5 *\n", SampleOptions{}, stdout), 0);
+}
+
+TEST(TuneLabeller, ReadsScoresOfEitherKind) {
+    struct Case {
+        const char* line;
+        bool scored;
+        int score;
+    } cases[] = {
+        {"info depth 8 seldepth 12 score cp -35 nodes 100 pv e2e4", true, -35},
+        {"info depth 9 score mate 3 pv a1a8", true, MATE_LABEL},
+        {"info depth 9 score mate -2", true, -MATE_LABEL},
+        {"info depth 9 score cp 99999999999", true, 100000},
+        {"info string NNUE off", false, 0},
+        {"bestmove e2e4", false, 0},
+        {"info depth 3 score", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int score = 0;
+        EXPECT_EQ(scoreOfInfo(c.line, score), c.scored);
+        if (c.scored) {
+            EXPECT_EQ(score, c.score);
+        }
+    }
+}
+
+TEST(TuneLabeller, LabelsForWhiteWithFairyStockfish) {
+    TempDir dir;
+    // White a queen up with either side to move, then the same with the colours swapped.
+    dir.write("in.txt",
+              "4k3/8/8/8/8/8/8/3QK3[] w - - 0 1\tcrazyhouse\t1\n"
+              "4k3/8/8/8/8/8/8/3QK3[] b - - 0 1\tcrazyhouse\t1\n"
+              "3qk3/8/8/8/8/8/8/4K3[] w - - 0 1\tcrazyhouse\t0\n"
+              "not a position\n");
+    ASSERT_EQ(run(std::string(QBTUNE_BIN) + " label -depth 4 -jobs 2 " + dir.path() + "/in.txt " + dir.path() +
+                  "/out.txt"),
+              0);
+    std::istringstream lines(dir.read("out.txt"));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); count++) {
+        TunePosition p;
+        ASSERT_TRUE(readPosition(line, p)) << line;
+        ASSERT_TRUE(p.labelled);
+        EXPECT_EQ(p.score > 500, p.result == 1) << line;
+        EXPECT_EQ(p.score < -500, p.result == 0) << line;
+    }
+    EXPECT_EQ(count, 3);
+}
+
+TEST(TuneTexel, RecoversAPerturbedWeight) {
+    initTuneTables();
+    std::unique_ptr<Board> b(new Board());
+    std::vector<TexelSample> samples;
+    const int* defaults = modernDefaults[0];
+    // Targets from the built-in weights; the tuner starts with the tempo and a knight's value
+    // far off. A knight's value trades against its square tables, so only the fit is checked.
+    for (const TunePosition& p : sampled(SampleOptions{})) {
+        ASSERT_EQ(setupFromFen(*b, p.fen.c_str()), 0);
+        TexelSample s;
+        traceModern(*b, false, s.trace);
+        s.target = winProbability(0.5 * modernScoreOfTrace(s.trace, defaults));
+        samples.push_back(s);
+    }
+    int w[MW_COUNT];
+    std::copy(defaults, defaults + MW_COUNT, w);
+    const int knight = MW_VALUE + KNIGHT - 1;
+    w[MW_TEMPO] += 50;
+    w[knight] -= 60;
+    const double before = texelError(samples, w, 0.5);
+    const double after = tuneWeights(samples, w, 0.5, 16, 4);
+    EXPECT_LT(after, before / 10);
+    EXPECT_NEAR(w[MW_TEMPO], defaults[MW_TEMPO], 10);
+    EXPECT_NEAR(fitScale(samples, defaults), 0.5, 0.01);
+}
+
+TEST(TuneSpsa, ReadsParametersAndMatchResults) {
+    SpsaParameter p;
+    EXPECT_TRUE(readSpsaParameter("zh_tempo:40:8", p));
+    EXPECT_EQ(p.name, "zh_tempo");
+    EXPECT_EQ(p.value, 40);
+    EXPECT_EQ(p.step, 8);
+    for (const char* bad : {"zh_tempo", "zh_tempo:40", ":40:8", "zh_tempo:x:8", "zh_tempo:40:0", "a:1:2:3"})
+        EXPECT_FALSE(readSpsaParameter(bad, p)) << bad;
+    double balance = 0;
+    EXPECT_TRUE(matchBalance("game 2: minus - plus 0-1\n\nplus vs minus: +3 -1 =2  score 66.7%\n", balance));
+    EXPECT_EQ(balance, 2);
+    EXPECT_FALSE(matchBalance("qbmatch: engine plus cannot be started\n", balance));
+}
+
+TEST(TuneSpsa, OneIterationMovesTheWeightAndWritesIt) {
+    TempDir dir;
+    const std::string out = dir.path() + "/spsa.txt";
+    ASSERT_EQ(run(std::string(QBTUNE_BIN) + " spsa -engine " + QUILLBRAE_BIN + " -qbmatch " + QBMATCH_BIN +
+                  " -iterations 1 -pairs 1 -tc 1+0.01 -concurrency 2 -out " + out + " zh_tempo:40:10"),
+              0);
+    int value = -1;
+    std::ifstream in(out);
+    std::string name;
+    ASSERT_TRUE(bool(in >> name >> value));
+    EXPECT_EQ(name, "zh_tempo");
+    EXPECT_GE(value, 0);
+    EXPECT_LE(value, 80);
+}

@@ -1,0 +1,149 @@
+#include "texel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "board/board.h"
+#include "board/fen.h"
+#include "eval/evaluation.h"
+#include "positions.h"
+#include "tunesetup.h"
+
+double winProbability(double centipawns) { return 1.0 / (1.0 + std::pow(10.0, -centipawns / 400.0)); }
+
+static double clampedScore(const TexelSample& s, const int* w) {
+    return double(std::clamp<long long>(modernScoreOfTrace(s.trace, w), -EVAL_LIMIT, EVAL_LIMIT));
+}
+
+double texelError(const std::vector<TexelSample>& samples, const int* w, double k) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (const TexelSample& s : samples) {
+        const double e = s.target - winProbability(k * clampedScore(s, w));
+        sum += e * e;
+    }
+    return sum / double(samples.size());
+}
+
+double fitScale(const std::vector<TexelSample>& samples, const int* w) {
+    double lo = 0.05, hi = 4.0;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 40; i++) {
+        const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+        if (texelError(samples, w, a) < texelError(samples, w, b)) hi = b;
+        else lo = a;
+    }
+    return (lo + hi) / 2;
+}
+
+double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes) {
+    // Weights no sample counts stay as they are.
+    bool counted[MW_COUNT] = {};
+    for (const TexelSample& s : samples) {
+        for (int i = 0; i < MW_COUNT; i++) counted[i] |= s.trace.linear[i] != 0;
+        for (int c = 0; c < 2; c++)
+            for (int i = 0; i < DANGER_WEIGHTS; i++) counted[MW_CHECK + i] |= s.trace.danger[c][i] != 0;
+    }
+    double best = texelError(samples, w, k);
+    for (int pass = 0; step >= 1 && pass < passes;) {
+        bool improved = false;
+        for (int i = 0; i < MW_COUNT; i++) {
+            if (!counted[i]) continue;
+            for (int direction : {1, -1}) {
+                w[i] += direction * step;
+                const double e = texelError(samples, w, k);
+                if (e < best) {
+                    best = e;
+                    improved = true;
+                    break;
+                }
+                w[i] -= direction * step;
+            }
+        }
+        std::fprintf(stderr, "step %d pass %d: error %.6f\n", step, pass, best);
+        if (!improved) step /= 2;
+        else if (step == 1) pass++;
+    }
+    return best;
+}
+
+int runTune(int argc, char** argv) {
+    bool bughouse = false, defaults = false;
+    double lambda = 0.5;
+    int passes = 20, step = 8;
+    std::string out;
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; i++) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "-variant" && more) bughouse = std::strcmp(argv[++i], "bughouse") == 0;
+        else if (a == "-lambda" && more) lambda = std::clamp(std::atof(argv[++i]), 0.0, 1.0);
+        else if (a == "-passes" && more) passes = std::max(0, std::atoi(argv[++i]));
+        else if (a == "-step" && more) step = std::max(1, std::atoi(argv[++i]));
+        else if (a == "-out" && more) out = argv[++i];
+        else if (a == "-defaults") defaults = true;
+        else files.push_back(a);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr,
+                     "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
+                     "                  [-out FILE] [-defaults] DATA...\n");
+        return 2;
+    }
+    initTuneTables();
+    std::unique_ptr<Board> board(new Board());
+    std::vector<TexelSample> samples;
+    for (const std::string& f : files) {
+        std::ifstream in(f);
+        if (!in) {
+            std::fprintf(stderr, "qbtune: cannot read %s\n", f.c_str());
+            return 1;
+        }
+        for (std::string line; std::getline(in, line);) {
+            TunePosition p;
+            if (!readPosition(line, p) || !p.labelled || p.bughouse != bughouse) continue;
+            board->reset();
+            board->setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+            if (setupFromFen(*board, p.fen.c_str()) != 0) continue;
+            TexelSample s;
+            traceModern(*board, bughouse, s.trace);
+            s.target = lambda * p.result + (1 - lambda) * winProbability(p.score);
+            samples.push_back(s);
+        }
+    }
+    const int set = bughouse ? 1 : 0;
+    int* w = modernWeights[set];
+    const double k = fitScale(samples, w);
+    const double before = texelError(samples, w, k);
+    std::fprintf(stderr, "%zu positions, scale %.4f, error %.6f\n", samples.size(), k, before);
+    const double after = tuneWeights(samples, w, k, step, passes);
+    std::fprintf(stderr, "error %.6f -> %.6f\n", before, after);
+    if (!out.empty()) {
+        FILE* f = std::fopen(out.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "qbtune: cannot write %s\n", out.c_str());
+            return 1;
+        }
+        for (int i = 0; i < MW_COUNT; i++) std::fprintf(f, "%s %d\n", modernWeightName(set, i), w[i]);
+        std::fclose(f);
+    }
+    if (defaults) {
+        // The rows of the built-in table, as modernparams.cpp lays them out.
+        const int rows[] = {MW_VALUE, MW_HAND, MW_CHECK, MW_RING_ATTACK, MW_LACK, MW_RANK, MW_FILE, MW_COUNT};
+        for (int r = 0; r + 1 < int(sizeof rows / sizeof rows[0]); r++) {
+            const int width = rows[r] >= MW_RANK ? (rows[r] >= MW_FILE ? 4 : 8) : rows[r + 1] - rows[r];
+            for (int i = rows[r]; i < rows[r + 1]; i += width) {
+                std::printf("        ");
+                for (int j = i; j < i + width; j++) std::printf("%d, ", w[j]);
+                std::printf("\n");
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The Texel tuner: the modern evaluation's weight vector of one variant fitted to labelled
+// positions by coordinate descent on the squared error of a sigmoid of its score.
+#pragma once
+
+#include <vector>
+
+#include "eval/modern.h"
+
+struct TexelSample {
+    ModernTrace trace;
+    double target;  // the blend of the game's result and the labeller's score, for White
+};
+
+// The probability of a White win a White score in centipawns stands for.
+double winProbability(double centipawns);
+// The mean squared error of the weights over the samples, our score taken times k.
+double texelError(const std::vector<TexelSample>& samples, const int* w, double k);
+// The k that fits the weights best (golden-section search).
+double fitScale(const std::vector<TexelSample>& samples, const int* w);
+// Coordinate descent from w in place: each weight that some sample counts, stepped by
+// `step` and then halved down to 1, while the error falls; at most `passes` passes at the
+// step of 1. Returns the final error.
+double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes);
+// qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-out FILE] [-defaults] DATA...
+int runTune(int argc, char** argv);
