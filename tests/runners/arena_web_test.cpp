@@ -6,6 +6,7 @@
 #include <functional>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "process.h"
 #include "support.h"
 
 namespace {
@@ -27,6 +29,39 @@ int freePort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     close(fd);
     return ntohs(address.sin_port);
+}
+
+// A socket that has asked for the event stream; -1 when it cannot connect.
+int openStream(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        send(fd, request.data(), request.size(), 0) != ssize_t(request.size())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// How many of the streams sent their first event by the deadline.
+int streamsWithAnEvent(const std::vector<int>& streams, long long deadline) {
+    std::vector<std::string> got(streams.size());
+    int live = 0;
+    for (size_t i = 0; i < streams.size(); i++) {
+        while (streams[i] >= 0 && got[i].find("event: state") == std::string::npos) {
+            pollfd p{streams[i], POLLIN, 0};
+            char chunk[4096];
+            ssize_t n = poll(&p, 1, int(std::max(0LL, deadline - nowMs()))) > 0 ? read(streams[i], chunk, sizeof chunk) : 0;
+            if (n <= 0) break;
+            got[i].append(chunk, size_t(n));
+        }
+        live += got[i].find("event: state") != std::string::npos;
+    }
+    return live;
 }
 
 // Polls GET /state until it passes the check, for at most timeoutMs.
@@ -44,6 +79,17 @@ std::string stateMatching(httplib::Client& client, const std::function<bool(cons
     return last;
 }
 
+// The arena under test, and its event streams; killed and closed when a test ends early.
+struct ArenaChild {
+    pid_t pid = -1;
+    std::vector<int> streams;
+    ~ArenaChild() {
+        for (int fd : streams)
+            if (fd >= 0) close(fd);
+        if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    }
+};
+
 }  // namespace
 
 TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
@@ -58,7 +104,8 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     std::string opponentCommand = "cmd=" + opponent;
     int port = freePort();
     std::string portText = std::to_string(port), engine = std::string("cmd=") + QUILLBRAE_BIN;
-    pid_t arena = fork();
+    ArenaChild child;
+    pid_t arena = child.pid = fork();
     if (arena == 0) {
         freopen((scratch.path + "/arena.log").c_str(), "w", stdout);
         execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-webroot", scratch.path.c_str(), "-tc", "120+0",
@@ -77,6 +124,10 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
         return std::regex_search(now, std::regex("\"B-black\":\\[\"[^\\]]+\\]"));
     }, 20000);
     EXPECT_NE(state.find("\"B-black\":{\"name\":\"you\",\"human\":true}"), std::string::npos) << state;
+    // Fifty watchers' event streams, each live, take none of the workers that answer the person.
+    std::vector<int>& streams = child.streams;
+    for (int i = 0; i < 50; i++) streams.push_back(openStream(port));
+    ASSERT_EQ(streamsWithAnEvent(streams, nowMs() + 5000), 50);
     const struct {
         const char* path;
         const char* body;
@@ -120,6 +171,6 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     for (int waited = 0; waited < 5000 && waitpid(arena, &status, WNOHANG) == 0; waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(WIFEXITED(status)) << scratch.read("arena.log");
-    if (!WIFEXITED(status)) kill(arena, SIGKILL), waitpid(arena, &status, 0);
+    if (WIFEXITED(status)) child.pid = -1;
     EXPECT_NE(scratch.read("arena.log").find("the arena was stopped"), std::string::npos) << scratch.read("arena.log");
 }

@@ -74,6 +74,12 @@ long LiveMonitor::waitForChange(long seen, long timeoutMs) {
     return version;
 }
 
+void LiveMonitor::wakeWaiters() {
+    std::lock_guard<std::mutex> guard(lock);
+    version++;
+    changed.notify_all();
+}
+
 std::string LiveMonitor::history() {
     std::lock_guard<std::mutex> guard(lock);
     std::string out = "[";

@@ -36,6 +36,8 @@ public:
     std::string state();
     // Waits until a state newer than `version` or the time-out; returns the current version.
     long waitForChange(long version, long timeoutMs);
+    // Ends every waitForChange at once (the server is stopping).
+    void wakeWaiters();
     std::string history();
     // Empty when the input was taken, else why not.
     std::string submit(int seat, bool isMove, const std::string& text);

@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <httplib.h>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "game.h"
 #include "record.h"
@@ -55,6 +59,72 @@ void replyJson(httplib::Response& res, int status, const std::string& json) {
     res.set_content(json, "application/json");
 }
 
+// The server's workers: `spare` of them free for requests at all times, and one more started
+// for each event stream that opens, so that watchers never hold the workers that answer moves
+// and /state. Streams are capped; past the cap the page polls /state instead.
+class Workers : public httplib::TaskQueue {
+public:
+    Workers(size_t spareWorkers, size_t streamCap) : spare(spareWorkers), cap(streamCap) {
+        std::lock_guard<std::mutex> guard(lock);
+        while (threads.size() < spare) threads.emplace_back([this] { work(); });
+    }
+
+    void enqueue(std::function<void()> job) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            closing = true;
+        }
+        wake.notify_all();
+        // No thread is added once closing is set.
+        for (std::thread& t : threads) t.join();
+    }
+
+    // Called by the worker that is to serve a stream; false when there are too many.
+    bool streamStarted() {
+        std::lock_guard<std::mutex> guard(lock);
+        if (closing || streams >= cap) return false;
+        streams++;
+        if (threads.size() - streams < spare) threads.emplace_back([this] { work(); });
+        return true;
+    }
+
+    void streamEnded() {
+        std::lock_guard<std::mutex> guard(lock);
+        streams--;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                wake.wait(guard, [&] { return closing || !jobs.empty(); });
+                if (jobs.empty()) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    const size_t spare, cap;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::vector<std::thread> threads;  // grows to spare + the most streams open at once
+    size_t streams = 0;
+    bool closing = false;
+};
+
 }  // namespace
 
 struct WebServer::Impl {
@@ -63,6 +133,7 @@ struct WebServer::Impl {
     httplib::Server http;
     std::thread listener;
     std::atomic<bool> stopping{false};
+    Workers* workers = nullptr;  // made and owned by the listener
 
     Impl(LiveMonitor& m, const std::string& r) : monitor(m), root(r) {}
 
@@ -102,18 +173,24 @@ std::string WebServer::start(int port) {
     s.http.Get("/history", [&s](const httplib::Request&, httplib::Response& res) {
         replyJson(res, 200, s.monitor.history());
     });
+    s.http.new_task_queue = [&s] { return s.workers = new Workers(16, 200); };
     s.http.Get("/events", [&s](const httplib::Request&, httplib::Response& res) {
+        if (!s.workers->streamStarted())
+            return replyJson(res, 503, "{\"error\":\"too many watchers: the page reads /state instead\"}");
         res.set_header("Cache-Control", "no-store");
         auto seen = std::make_shared<long>(-1);
-        res.set_chunked_content_provider("text/event-stream", [&s, seen](size_t, httplib::DataSink& sink) {
-            if (s.stopping) return false;
-            // The first event at once, then one on every change and at least every 2 s.
-            if (*seen >= 0) *seen = s.monitor.waitForChange(*seen, 2000);
-            else *seen = s.monitor.waitForChange(-2, 0);
-            if (s.stopping || !sink.is_writable()) return false;
-            std::string event = "event: state\ndata: " + s.monitor.state() + "\n\n";
-            return sink.write(event.data(), event.size());
-        });
+        res.set_chunked_content_provider(
+            "text/event-stream",
+            [&s, seen](size_t, httplib::DataSink& sink) {
+                if (s.stopping) return false;
+                // The first event at once, then one on every change and at least every 2 s.
+                if (*seen >= 0) *seen = s.monitor.waitForChange(*seen, 2000);
+                else *seen = s.monitor.waitForChange(-2, 0);
+                if (s.stopping || !sink.is_writable()) return false;
+                std::string event = "event: state\ndata: " + s.monitor.state() + "\n\n";
+                return sink.write(event.data(), event.size());
+            },
+            [&s](bool) { s.workers->streamEnded(); });
     });
     s.http.Post("/move", [&s](const httplib::Request& req, httplib::Response& res) { s.submit(req, res, true); });
     s.http.Post("/ptell", [&s](const httplib::Request& req, httplib::Response& res) { s.submit(req, res, false); });
@@ -128,6 +205,7 @@ void WebServer::waitForStop() {
 
 void WebServer::stop() {
     if (!impl || impl->stopping.exchange(true)) return;
+    impl->monitor.wakeWaiters();
     impl->http.stop();
     if (impl->listener.joinable()) impl->listener.join();
 }
