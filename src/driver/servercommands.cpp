@@ -167,6 +167,8 @@ static int* namedParameter(const char* word) {
     };
     for (const auto& p : parameters)
         if (std::strcmp(word, p.word) == 0) return p.parameter;
+    for (const SearchMargin* m = searchMargins(); m->name; m++)
+        if (std::strcmp(word, m->name) == 0) return m->value;
     return findModernWeight(word);
 }
 

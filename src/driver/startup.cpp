@@ -73,6 +73,7 @@ void setParameterDefaults() {
     pieceValue[BISHOP] = 195;
     pieceValue[QUEEN] = 390;
     resetModernWeights();
+    for (const SearchMargin* m = searchMargins(); m->name; m++) *m->value = m->initial;
 }
 
 void openStandardDescriptors() {

@@ -99,7 +99,10 @@ Move MovePicker::next() {
                 int good = 0;
                 for (int i = 0; i < captureEnd_; i++) {
                     const Move m = moves_[i];
-                    const int value = exchangeValue(b_, m);
+                    // Taking a piece worth as much as the taker never loses: what it wins at
+                    // least is enough to know, and saves the exchange.
+                    const int margin = pieceValue[b_.square[moveTo(m)]] - pieceValue[movePiece(m)];
+                    const int value = margin >= 0 && movePiece(m) != KING ? margin : exchangeValue(b_, m);
                     exchange_[i] = value;
                     if (value >= 0) {
                         std::swap(moves_[i], moves_[good]);

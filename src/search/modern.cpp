@@ -13,22 +13,15 @@
 #include "search/control.h"
 #include "search/poll.h"
 #include "search/search.h"
+#include "search/teamclocks.h"
 #include "search/transtable.h"
 
 namespace {
 
 constexpr Depth PLY = 4;
 
-// Late-move reductions in quarter plies by depth in plies and move number.
-const std::array<std::array<int8_t, 64>, 64> reductions = [] {
-    std::array<std::array<int8_t, 64>, 64> r{};
-    for (int d = 1; d < 64; d++)
-        for (int m = 1; m < 64; m++) r[d][m] = int8_t(std::lround(PLY * std::log(d) * std::log(m) / 2.0));
-    return r;
-}();
-
 // Quiet moves searched at a shallow node before the rest are pruned.
-int moveCountLimit(int plies, bool improving) { return (5 + plies * plies) / (improving ? 1 : 2); }
+int moveCountLimit(int plies, bool improving) { return (lmpBase + plies * plies) / (improving ? 1 : 2); }
 
 // The history bonus of a move that cut off at this depth.
 int historyBonus(Depth depth) {
@@ -56,6 +49,14 @@ bool hasPieces(const Board& b, int s) {
 }  // namespace
 
 void Search::resetPlies() {
+    // Late-move reductions in quarter plies by depth in plies and move number.
+    if (reductionsDivisor_ != lmrDivisor) {
+        reductionsDivisor_ = lmrDivisor;
+        const double divisor = std::max(1, lmrDivisor) / 100.0;
+        for (int d = 0; d < 64; d++)
+            for (int m = 0; m < 64; m++)
+                reductions_[d][m] = d && m ? int8_t(std::min(127L, std::lround(PLY * std::log(d) * std::log(m) / divisor))) : 0;
+    }
     for (Ply& ply : plies_) ply = Ply();
     plyAt(-1)->staticEval = plyAt(-2)->staticEval = NO_EVAL;
     nullPly_ = -1;
@@ -66,7 +67,7 @@ void Search::resetPlies() {
 Score Search::modernFirstRootMove(Move move, Depth depth, Score prev, int learned) {
     plyAt(0)->move = move;
     const Depth d = depth - PLY;
-    Score delta = 60;
+    Score delta = std::max(10, aspirationWindow);
     Score alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
     if (iteration >= 5 && std::abs(prev) < MATE_BOUND) {
         alpha = std::max(prev - delta, -INFINITE_SCORE);
@@ -97,7 +98,15 @@ Score Search::modernEval() { return eval(board, handTermOn(board)); }
 Score Search::noMoveScore() {
     Board& b = board;
     if (b.crazyhouse() || checkIsUnblockable(b)) return handShortfall(b, handTermOn(b)) - MATE_SCORE + MATE_PLY;
-    return BLOCKABLE_MATE_SCORE;
+    // Only a piece from the other board saves the side to move, and its clock runs while it
+    // waits: the other team sits it out when the clock that runs for them meanwhile (the
+    // other board's, or this board's opponent's while that one is not known) has more time.
+    const int stuck = b.sideToMove();
+    const bool engineStuck = stuck == limits.game.computerColor();
+    const int waiting = limits.game.timeLeft(stuck);
+    int sitting = engineStuck ? teamClocks.partnerOpponentMs : teamClocks.partnerMs;
+    if (sitting < 0) sitting = limits.game.timeLeft(1 - stuck);
+    return waiting < sitting ? OUTWAITED_SCORE : BLOCKABLE_MATE_SCORE;
 }
 
 bool Search::repeated() const {
@@ -191,6 +200,7 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p) {
             b.unmakeMove();
             continue;
         }
+        transPrefetch(b);
         legal++;
         plyAt(p)->move = m;
         const Score v = -modernQuiesce(-beta, -alpha, p + 1);
@@ -248,7 +258,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
 
     if (!pvNode && !inCheck && std::abs(beta) < MATE_BOUND) {
         // Far enough above beta that a shallow search would not come back below it.
-        if (depth < 7 * PLY && staticEval - 150 * depth / PLY >= beta) return staticEval;
+        if (depth < 7 * PLY && staticEval - rfpMargin * depth / PLY >= beta) return staticEval;
         // The opponent may move twice and still not reach beta.
         if (ply->nullAllowed && plyAt(p - 1)->move != NULL_MOVE && staticEval >= beta && depth >= 2 * PLY &&
             hasPieces(b, s)) {
@@ -303,20 +313,21 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
                     picker.skipQuiets();
                     continue;
                 }
-                if (plies <= 6 && staticEval + 150 + 150 * plies <= alpha) continue;
-                if (plies <= 8 && picker.lastExchange() < -60 * plies) continue;
-            } else if (plies <= 6 && picker.lastExchange() < -120 * plies) {
+                if (plies <= 6 && staticEval + futilityBase + futilityPerPly * plies <= alpha) continue;
+                if (plies <= 8 && picker.lastExchange() < -seeQuietPerPly * plies) continue;
+            } else if (plies <= 6 && picker.lastExchange() < -seeCapturePerPly * plies) {
                 continue;
             }
         }
         // A check that loses nothing is searched a ply deeper, near enough the root.
         Depth extension = 0;
-        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = PLY;
+        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = checkExtension;
         b.makeMove(m);
         if (b.inCheck(s)) {
             b.unmakeMove();
             continue;
         }
+        transPrefetch(b);
         legal++;
         ply->move = m;
         const bool givesCheck = b.inCheck(b.sideToMove()) != 0;
@@ -325,13 +336,13 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         Score v = 0;
         const bool lateMove = legal > 1 + (pvNode ? 1 : 0) && depth >= 3 * PLY && (quiet || picker.lastExchange() < 0);
         if (lateMove) {
-            int r = reductions[std::min(plies, 63)][std::min(legal, 63)];
+            int r = reductions_[std::min(plies, 63)][std::min(legal, 63)];
             if (pvNode) r -= PLY;
             if (cutNode) r += 2 * PLY;
             if (!improving) r += PLY / 2;
             if (m == ply->killers[0] || m == ply->killers[1] || m == counter) r -= PLY;
             if (givesCheck) r -= PLY;
-            if (quiet) r -= moveHistory.quietOf(s, m) / 2048;
+            if (quiet) r -= moveHistory.quietOf(s, m) / std::max(1, historyReduction);
             r = std::max(0, std::min(r, newDepth - PLY));
             v = -modernSearch(-alpha - 1, -alpha, newDepth - r, p + 1, true);
             if (v > alpha && r > 0 && !stopped()) v = -modernSearch(-alpha - 1, -alpha, newDepth, p + 1, !cutNode);

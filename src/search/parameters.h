@@ -23,6 +23,26 @@ constexpr int MAX_SEARCH_THREADS = 128;
 // The search styles: the classic one as first built, and the modern one with reductions,
 // pruning and staged move ordering.
 enum { STYLE_CLASSIC = 0, STYLE_MODERN = 1 };
+// The modern style's margins, settable by name (the parameter commands) so that they can be
+// tuned without a rebuild.
+struct SearchMargin {
+    const char* name;
+    int* value;
+    int initial;
+};
+extern int lmrDivisor;       // late-move reductions: ln(depth) ln(move number) / (this / 100)
+extern int rfpMargin;        // reverse futility: static score minus this a ply still above beta
+extern int futilityBase;     // futility of quiet moves: static score plus this ...
+extern int futilityPerPly;   // ... plus this a ply still below alpha
+extern int lmpBase;          // quiet moves looked at before the rest are pruned: (this + d*d) / 2
+extern int seeQuietPerPly;   // quiet moves losing more than this a ply by exchange are pruned
+extern int seeCapturePerPly; // captures likewise
+extern int checkExtension;   // quarter plies for a check that loses nothing
+extern int aspirationWindow; // the first aspiration half-width
+extern int historyReduction; // history that takes a quarter ply off a reduction
+// Every margin, ended by one whose name is null.
+const SearchMargin* searchMargins();
+
 // The style of the next search (every helper thread runs it too).
 extern int searchStyle;
 // "classic" or "modern".

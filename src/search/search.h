@@ -234,6 +234,9 @@ private:
     bool abandoned_ = false;
     int style_ = STYLE_CLASSIC;
     int64_t iterationNodes_[MAX_ITERATIONS] = {};
+    // The late-move reductions of the divisor they were made for.
+    int8_t reductions_[64][64] = {};
+    int reductionsDivisor_ = 0;
     // The modern search's line, two plies of room before the root for the look back.
     Ply plies_[MAX_SEARCH_PLY + 4];
     Ply* plyAt(int p) { return &plies_[p + 2]; }

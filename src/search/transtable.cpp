@@ -162,6 +162,8 @@ std::optional<TransEntry> transProbe(const Board& board) {
     return transTable.probe(board.hashKey, board.sideToMove(), transGeneration);
 }
 
+void transPrefetch(const Board& board) { transTable.prefetch(board.hashKey, board.sideToMove()); }
+
 bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
     return transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta);
 }

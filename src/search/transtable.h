@@ -63,6 +63,10 @@ public:
     // The entry of the key with the side to move, or none. An older generation found again is
     // made the given one.
     std::optional<TransEntry> probe(uint64_t key, int side, int generation);
+    // Starts loading the slot of the key, so that a probe soon after finds it in the cache.
+    void prefetch(uint64_t key, int side) const {
+        if (entries_) __builtin_prefetch(&slots_[uint64_t(side) * entries_ + (key & (entries_ - 1))]);
+    }
     // alpha and beta: the window the node was searched with. Returns whether the store claimed a
     // slot that was not yet the given generation's.
     bool store(uint64_t key, int side, int generation, Depth depth, Move move, Score score, Score alpha, Score beta);
@@ -119,6 +123,8 @@ extern int decisivePly;
 int allocateTables(int64_t bytes);
 // The entry of the board's position, or none.
 std::optional<TransEntry> transProbe(const Board& board);
+// Starts loading the board's slot into the cache.
+void transPrefetch(const Board& board);
 // alpha and beta: the window the node was searched with. Returns whether the store claimed a
 // slot for the current generation.
 bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta);

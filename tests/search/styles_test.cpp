@@ -9,14 +9,18 @@
 #include "search/iterate.h"
 #include "search/parameters.h"
 #include "search/search.h"
+#include "search/teamclocks.h"
 #include "search/transtable.h"
 #include "support.h"
 
 namespace {
 
 // Searches the position to the depth in the style; the move and score found.
-Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score) {
+Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, int whiteMs = 60000, int blackMs = 60000) {
     setUpGameBoard(fen, bughouse);
+    gameState.setComputerColor(gameBoard.sideToMove());
+    gameState.setTimeLeft(WHITE, whiteMs);
+    gameState.setTimeLeft(BLACK, blackMs);
     gameState.startMoveClock();
     clearTransTable();
     auto search = std::make_unique<Search>(quietSearchHost());
@@ -66,6 +70,34 @@ TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
         else EXPECT_GT(classic, MATE_BOUND) << what;
         EXPECT_EQ(modern, classic) << what;
     }
+}
+
+// A side that only a piece from the other board could save must wait with its clock running:
+// when the other team can sit out longer, the modern style scores it nearly lost.
+TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
+    ensureTestTables();
+    const char* fen = "6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1";
+    teamClocks = TeamClocks();
+    const struct {
+        int whiteMs, blackMs, partnerMs;
+        int score;
+    } cases[] = {
+        {60000, 60000, -1, -BLOCKABLE_MATE_SCORE},
+        {60000, 10000, -1, -OUTWAITED_SCORE},
+        {10000, 60000, -1, -BLOCKABLE_MATE_SCORE},
+        // Our partner's clock is what runs for us while the mated side waits.
+        {60000, 10000, 5000, -BLOCKABLE_MATE_SCORE},
+        {10000, 20000, 30000, -OUTWAITED_SCORE},
+    };
+    for (const auto& c : cases) {
+        teamClocks.partnerMs = c.partnerMs;
+        int classic = 0, modern = 0;
+        searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs);
+        searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs);
+        EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
+        EXPECT_EQ(modern, c.score) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
+    }
+    teamClocks = TeamClocks();
 }
 
 TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
