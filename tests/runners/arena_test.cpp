@@ -126,6 +126,8 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
                   "        illegal) echo 'move e2e5' ;;\n"
                   "        crash) exit 3 ;;\n"
                   "        resign) echo 'resign' ;;\n"
+                  "        flood) awk 'BEGIN { for (i = 0; i < 40000; i++) printf \"tellics say flood \\377 %d\\n\", i }'\n"
+                  "               echo 'resign' ;;\n"
                   "      esac ;;\n"
                   "    quit) exit 0 ;;\n"
                   "  esac\n"
@@ -140,6 +142,7 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
         {"illegal", "illegal move"},
         {"crash", "crash"},
         {"resign", "resignation"},
+        {"flood", "resignation"},
     };
     for (const auto& c : cases) {
         std::string run = scratch.path + "/" + c.mode;
@@ -147,7 +150,7 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
                             QUILLBRAE_BIN + " -seat B-white name=fake \"cmd=" + fake + " " + c.mode +
                             "\" -seat B-black name=qd cmd=" + QUILLBRAE_BIN;
         CommandResult r = runCommand(arenaCommand(seats, "-games 1 -tc 3+0 -json " + run + ".json -dir " + run));
-        std::string g = gameObject(scratch.read(std::string(c.mode) + ".json"), 1);
+        std::string json = scratch.read(std::string(c.mode) + ".json"), g = gameObject(json, 1);
         ASSERT_FALSE(g.empty()) << r.output;
         EXPECT_EQ(field(g, "termination"), "\"" + std::string(c.termination) + "\"") << g;
         EXPECT_EQ(field(g, "culprit"), "\"B-white\"") << g;
@@ -176,6 +179,18 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
             EXPECT_NE(g.find("{\"from\":\"B-white\",\"to\":\"A-black\",\"text\":\"sit\""), std::string::npos) << g;
             EXPECT_NE(g.find("\"text\":\"say hello\""), std::string::npos) << g;
             EXPECT_EQ(field(seatObject(g, "B-white"), "flags"), "1") << g;
+        }
+        if (std::string(c.mode) == "flood") {
+            // Only the latest of a flood is kept, with a count of what was cut, and a byte that
+            // is not UTF-8 is replaced.
+            size_t kept = 0;
+            for (size_t at = g.find("say flood "); at != std::string::npos; at = g.find("say flood ", at + 1)) kept++;
+            long cut = std::stol(field(seatObject(g, "B-white"), "messagesCut"));
+            EXPECT_GT(cut, 10000);
+            EXPECT_EQ(kept + size_t(cut), 40000u);
+            EXPECT_NE(g.find("\"text\":\"say flood \xef\xbf\xbd 39999\""), std::string::npos);
+            EXPECT_EQ(json.find('\xff'), std::string::npos);
+            EXPECT_EQ(field(seatObject(g, "A-white"), "messagesCut"), "0") << g;
         }
     }
 }

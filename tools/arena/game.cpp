@@ -175,7 +175,7 @@ private:
                 while (seats[s].process.takeLine(line)) {
                     note(s, "<", line);
                     if (line.rfind("feature ", 0) == 0) takeFeatures(s, line.substr(8));
-                    else if (line.rfind("tellics ", 0) == 0) outcome.tellics.push_back({s, -1, line.substr(8), 0});
+                    else if (line.rfind("tellics ", 0) == 0) keep(outcome.tellics, {s, -1, line.substr(8), 0});
                 }
             }
         }
@@ -264,7 +264,7 @@ private:
     }
 
     void engineLine(int s, const std::string& raw) {
-        std::string line = raw;
+        std::string line = validUtf8(raw);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
         std::istringstream words(line);
         std::string first, second;
@@ -282,17 +282,44 @@ private:
             std::string text = line.substr(std::min(line.size(), at + 1));
             partnerTell(s, text);
         } else if (first == "tellics") {
-            outcome.tellics.push_back({s, -1, line.substr(std::min(line.size(), size_t(8))), nowMs() - start});
+            keep(outcome.tellics, {s, -1, line.substr(std::min(line.size(), size_t(8))), nowMs() - start});
         } else if (first.rfind("Illegal", 0) == 0 && !seats[s].lastMoveSent.empty() &&
                    line.find(seats[s].lastMoveSent) != std::string::npos) {
             end(s, "illegal move", seats[s].spec.name + " refused the legal move " + seats[s].lastMoveSent);
         }
     }
 
+    // Keeps a seat's message in the record, which holds only the latest of each seat's messages:
+    // past twice the bound, its oldest go until the bound is left, and are counted.
+    void keep(std::vector<Message>& list, Message message) {
+        const size_t longest = 2000, bound = 1 << 20;
+        message.text = message.text.size() > longest ? validUtf8(message.text.substr(0, longest)) + "..."
+                                                     : validUtf8(message.text);
+        int s = message.from;
+        size_t& bytes = keptBytes[&list == &outcome.ptells ? 0 : 1][s];
+        bytes += messageCost(message);
+        list.push_back(std::move(message));
+        if (bytes <= 2 * bound) return;
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); i++) {
+            if (list[i].from == s && bytes > bound) {
+                bytes -= messageCost(list[i]);
+                outcome.seats[s].messagesCut++;
+                continue;
+            }
+            if (kept != i) list[kept] = std::move(list[i]);
+            kept++;
+        }
+        list.resize(kept);
+    }
+
+    // What a message takes up: its text and about as much again for the rest.
+    static size_t messageCost(const Message& m) { return m.text.size() + 64; }
+
     void partnerTell(int s, const std::string& text) {
         int partner = partnerSeat(s);
         long long ms = nowMs() - start;
-        outcome.ptells.push_back({s, partner, text, ms});
+        keep(outcome.ptells, {s, partner, text, ms});
         outcome.seats[s].ptellsSent++;
         outcome.seats[partner].ptellsReceived++;
         Seat& seat = seats[s];
@@ -309,7 +336,7 @@ private:
         int b = s / 2, c = s % 2;
         Board& board = boards[b];
         if (board.position.side != c) {
-            outcome.tellics.push_back({s, -1, "(a move out of turn, ignored: " + move + ")", now - start});
+            keep(outcome.tellics, {s, -1, "(a move out of turn, ignored: " + move + ")", now - start});
             return;
         }
         if (!board.judgement.exam.legal.count(move)) {
@@ -517,6 +544,7 @@ private:
     GameOutcome outcome;
     long long start = 0, lastPublish = 0;
     bool over = false;
+    size_t keptBytes[2][4] = {};  // of the partner messages and the other server lines, by seat
 };
 
 }  // namespace

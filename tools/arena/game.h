@@ -31,6 +31,7 @@ struct SeatStats {
     long long longestTurnMs = 0;
     int flags = 0;
     int ptellsSent = 0, ptellsReceived = 0;
+    long long messagesCut = 0;  // its oldest messages, dropped from the record to bound it
     int protocol = 1;
 };
 

@@ -46,6 +46,33 @@ std::string pair(long a, long b) { return "[" + std::to_string(a) + "," + std::t
 
 }  // namespace
 
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        bool good = length > 0 && i + length <= text.size();
+        for (size_t k = 1; good && k < length; k++) good = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (good && length >= 3) {
+            // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+            unsigned char second = static_cast<unsigned char>(text[i + 1]);
+            if (c == 0xe0) good = second >= 0xa0;
+            else if (c == 0xed) good = second < 0xa0;
+            else if (c == 0xf0) good = second >= 0x90;
+            else if (c == 0xf4) good = second < 0x90;
+        }
+        if (good) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xef\xbf\xbd";
+            i++;
+        }
+    }
+    return out;
+}
+
 std::string bpgnOf(const GameOutcome& g, const ArenaSettings& settings) {
     std::string out;
     out += tag("Event", "qbarena bughouse");
@@ -102,7 +129,7 @@ std::string gameJson(const GameOutcome& g) {
             << ",\"moves\":" << st.moves << ",\"timeUsedMs\":" << st.usedMs << ",\"waitingMs\":" << st.waitingMs
             << ",\"sittingMs\":" << st.sittingMs << ",\"longestTurnMs\":" << st.longestTurnMs
             << ",\"flags\":" << st.flags << ",\"ptellsSent\":" << st.ptellsSent
-            << ",\"ptellsReceived\":" << st.ptellsReceived << "}";
+            << ",\"ptellsReceived\":" << st.ptellsReceived << ",\"messagesCut\":" << st.messagesCut << "}";
     }
     out << "},\"plies\":{\"A\":" << g.plies[0] << ",\"B\":" << g.plies[1] << "},\"wallMs\":" << g.wallMs
         << ",\"ptells\":" << messagesJson(g.ptells) << ",\"tellics\":" << messagesJson(g.tellics) << "}";

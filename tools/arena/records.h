@@ -6,6 +6,10 @@
 
 #include "game.h"
 
+// The text with each byte that is not part of well-formed UTF-8 (stray, overlong, surrogate,
+// cut short or past U+10FFFF) replaced by U+FFFD, so that strict JSON readers take it.
+std::string validUtf8(const std::string& text);
+
 // BPGN: both boards' moves in the order they were played, "1A. e4{59.8}" for White on board A
 // (lower case for Black), each with its mover's clock in seconds after the move.
 std::string bpgnOf(const GameOutcome& g, const ArenaSettings& settings);
