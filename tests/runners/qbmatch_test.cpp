@@ -118,6 +118,36 @@ TEST(Qbmatch, OpeningsOptionsAndArgumentsReachTheEngines) {
     EXPECT_EQ(count(pgn, std::regex("\n\n3\\.\\.\\. \\S+ 4\\. ")), 2) << pgn;
 }
 
+// Only -ponder lets the engines think on the opponent's time: told hard, or given go ponder.
+TEST(Qbmatch, EnginesPonderOnlyWhenAsked) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    // Wrappers that keep what each engine is told.
+    const struct {
+        const char *name, *program;
+    } engines[] = {{"ours", QUILLBRAE_BIN}, {"fsf", FAIRY_STOCKFISH}};
+    for (const auto& e : engines)
+        std::ofstream(scratch.path + "/" + e.name + ".sh")
+            << "#!/bin/sh\ntee -a '" << scratch.path << "/" << e.name << ".in' | " << e.program << "\n";
+    for (const char* flag : {"", "-ponder"}) {
+        std::remove((scratch.path + "/ours.in").c_str());
+        std::remove((scratch.path + "/fsf.in").c_str());
+        CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours cmd=\"sh " + scratch.path +
+                                     "/ours.sh\" -engine name=fsf cmd=\"sh " + scratch.path + "/fsf.sh\" proto=uci" +
+                                     " -games 1 -tc 2+0.05 -maxplies 16 " + flag);
+        EXPECT_EQ(r.status, 0) << r.output;
+        bool ponder = *flag != '\0';
+        std::string ours = scratch.read("ours.in"), fsf = scratch.read("fsf.in");
+        EXPECT_NE(ours.find(ponder ? "\nhard\n" : "\neasy\n"), std::string::npos) << ours;
+        EXPECT_EQ(ours.find(ponder ? "\neasy\n" : "\nhard\n"), std::string::npos) << ours;
+        EXPECT_EQ(fsf.find("\ngo ponder ") != std::string::npos, ponder) << fsf;
+        // Each ponder search ends in a ponderhit or a stop before the engine's next move.
+        if (ponder) {
+            EXPECT_GE(count(fsf, std::regex("\n(ponderhit|stop)\n")) + 1, count(fsf, std::regex("\ngo ponder "))) << fsf;
+        }
+    }
+}
+
 // The match stops when the test decides; a game still in play then is neither scored nor recorded.
 TEST(Qbmatch, SprtStopsTheMatchAtABound) {
     ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
@@ -136,7 +166,8 @@ TEST(Qbmatch, SprtStopsTheMatchAtABound) {
     EXPECT_EQ(count(scratch.read("m.pgn"), std::regex("\\[Event ")), finished);
 }
 
-// Set-ups an engine cannot take fail its game with the reason, not a hang or a crash.
+// Set-ups an engine cannot take fail its game with the reason, not a hang or a crash, and stop
+// the match: every game would fail the same way.
 TEST(Qbmatch, ASetUpTheEngineCannotTakeIsNamed) {
     Scratch scratch;
     std::ofstream(scratch.path + "/start.epd") << BLACK_TO_MOVE << "\n";
@@ -148,9 +179,10 @@ TEST(Qbmatch, ASetUpTheEngineCannotTakeIsNamed) {
     };
     for (const auto& c : cases) {
         CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN + " " +
-                                     c.settings + " -engine name=other cmd=" + QUILLBRAE_BIN + " -games 1");
+                                     c.settings + " -engine name=other cmd=" + QUILLBRAE_BIN + " -games 4");
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_NE(r.output.find(c.why), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("game 2:"), std::string::npos) << r.output;
     }
 }
 

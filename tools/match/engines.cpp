@@ -193,6 +193,7 @@ public:
     bool start(const std::string& dir, const GameSetup& setup) override {
         if (!process.start(spec.command, dir)) return false;
         fen = setup.fen;
+        ponder = setup.ponder;
         process.sendLine("uci");
         std::set<std::string> optionNames;
         std::string line;
@@ -209,6 +210,7 @@ public:
             }
         }
         process.sendLine("setoption name UCI_Variant value " + setup.variant);
+        if (ponder && optionNames.count("ponder")) process.sendLine("setoption name Ponder value true");
         for (const auto& option : spec.options) {
             if (!optionNames.count(lowerCase(option.first))) {
                 failure = "offers no option " + option.first;
@@ -225,23 +227,57 @@ public:
     }
     bool requestMove(const std::vector<std::string>& moves, const Clock& clock, long timeoutMs,
                      const std::atomic<bool>& abort, std::string& move) override {
-        process.sendLine(positionCommand(fen, moves));
+        long long started = nowMs(), deadline = started + timeoutMs;
+        std::string ignored, ponderGuess;
+        // A ponder search on the move played goes on as the real one; any other is stopped.
+        bool hit = !pondering.empty() && !moves.empty() && moves.back() == pondering;
+        if (!pondering.empty() && !hit) {
+            process.sendLine("stop");
+            if (!awaitBestMove(deadline, abort, ignored, ponderGuess)) return false;
+        }
+        if (hit) {
+            process.sendLine("ponderhit");
+        } else {
+            process.sendLine(positionCommand(fen, moves));
+            process.sendLine("go " + clockWords(clock));
+        }
+        pondering.clear();
+        lastDepth = -1;
+        if (!awaitBestMove(deadline, abort, move, ponderGuess)) return false;
+        if (ponder && !ponderGuess.empty()) {
+            std::vector<std::string> line = moves;
+            line.push_back(move);
+            line.push_back(ponderGuess);
+            Clock after = clock;  // as it will be once this move is charged
+            after.myMs = std::max(0L, clock.myMs - long(nowMs() - started)) + clock.incrementMs;
+            process.sendLine(positionCommand(fen, line));
+            process.sendLine("go ponder " + clockWords(after));
+            pondering = ponderGuess;
+        }
+        return true;
+    }
+
+private:
+    static std::string clockWords(const Clock& clock) {
         long white = clock.whiteToMove ? clock.myMs : clock.opponentMs;
         long black = clock.whiteToMove ? clock.opponentMs : clock.myMs;
-        process.sendLine("go wtime " + std::to_string(white) + " btime " + std::to_string(black) + " winc " +
-                         std::to_string(clock.incrementMs) + " binc " + std::to_string(clock.incrementMs));
-        lastDepth = -1;
-        long long deadline = nowMs() + timeoutMs;
+        return "wtime " + std::to_string(white) + " btime " + std::to_string(black) + " winc " +
+               std::to_string(clock.incrementMs) + " binc " + std::to_string(clock.incrementMs);
+    }
+    // Reads up to "bestmove MOVE [ponder GUESS]", noting the depth of the thinking lines.
+    bool awaitBestMove(long long deadline, const std::atomic<bool>& abort, std::string& move, std::string& guess) {
         std::string line;
         while (readLine(line, deadline, abort)) {
-            std::string first, second;
-            firstWords(line, first, second);
+            std::istringstream words(line);
+            std::string first, second, third, fourth;
+            words >> first >> second >> third >> fourth;
             if (first == "bestmove") {
                 if (second.empty() || second == "(none)") {
                     failure = "no move";
                     return false;
                 }
                 move = canonicalMove(second);
+                guess = third == "ponder" && !fourth.empty() ? canonicalMove(fourth) : "";
                 return true;
             }
             int depth = uciDepth(line);
@@ -250,9 +286,9 @@ public:
         failure = abort ? "abandoned" : process.timedOut() ? "no move in time (hang)" : "ended (crash)";
         return false;
     }
-
-private:
     std::string fen;
+    bool ponder = false;
+    std::string pondering;  // the opponent's move the engine ponders on, if it does
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ struct GameResult {
     std::string termination;  // what ended the game
     bool abandoned = false;   // stopped when the match stopped: neither recorded nor scored
     int faultyEngine = -1;    // which engine played an illegal move, crashed or hung
+    bool notStarted = false;  // an engine did not start or refused the set-up
     std::vector<std::string> moves, san;
     std::string white, black, fen;
     int whiteEngine = 0, fullmove = 1;
@@ -240,6 +241,7 @@ GameResult playGame(const Options& o, int first, const std::string& dir, const O
             std::string why = players[c]->startError().empty() ? players[c]->failure : players[c]->startError();
             g.termination = players[c]->name() + " did not start" + (why.empty() ? "" : ": " + why);
             g.faultyEngine = engineOf[c];
+            g.notStarted = true;
             for (int d = 0; d <= c; d++) players[d]->finish();
             rules.finish();
             return g;
@@ -450,6 +452,10 @@ int main(int argc, char** argv) {
             }
             std::printf("game %d: %s - %s %s (%s, %zu plies)\n", g.number, g.white.c_str(), g.black.c_str(),
                         g.result.c_str(), g.termination.c_str(), g.moves.size());
+            // Every further game would fail the same way (a missing option, a start position
+            // the engine cannot take), and feed the score and the SPRT with nothing but that.
+            if (g.notStarted && !stopGames.exchange(true))
+                std::printf("the match stops: an engine did not start\n");
             if (pgn) {
                 std::fputs(pgnOf(g, o).c_str(), pgn);
                 std::fflush(pgn);
