@@ -216,10 +216,11 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p) {
 }
 
 Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cutNode) {
+    // Every call counts as a node, as in the classic style, the horizon's included.
+    nodes += 1;
     if (depth < PLY) return modernQuiesce(alpha, beta, p);
     Board& b = board;
     pollCounted();
-    nodes += 1;
     if (p > selDepth) selDepth = p;
     pvLength[p] = 0;
     if (stopped()) return 0;
