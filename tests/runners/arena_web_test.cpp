@@ -158,6 +158,10 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     ASSERT_TRUE(history);
     EXPECT_NE(history->body.find("\"move\":\"e7e5\""), std::string::npos) << history->body;
     EXPECT_NE(history->body.find("[BlackB \\\"you\\\"]"), std::string::npos) << history->body;
+    // Without the page built (the test serves an empty folder), the page says how to build it.
+    auto note = client.Get("/");
+    ASSERT_TRUE(note);
+    EXPECT_NE(note->body.find("make arena-web"), std::string::npos) << note->body;
     // Server-sent events: the state at once.
     std::string events;
     client.Get("/events", [&](const char* data, size_t length) {

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "game.h"
@@ -159,11 +160,12 @@ std::string WebServer::start(int port) {
     s.http.set_payload_max_length(16 * 1024);
     s.http.set_read_timeout(5, 0);
     s.http.set_write_timeout(5, 0);
-    if (!s.http.set_mount_point("/", s.root)) {
+    if (access((s.root + "/index.html").c_str(), R_OK) != 0 || !s.http.set_mount_point("/", s.root)) {
         std::string root = s.root;
         s.http.Get("/", [root](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<!doctype html><title>qbarena</title><p>The page is not built in " + root +
-                                " (run make arena-web, or give -webroot). <a href=\"/state\">/state</a> works.",
+            res.set_content("<!doctype html><title>qbarena</title><p>The arena's page is not built in " + root +
+                                ": install node and npm, then run <code>make arena-web</code> (or give -webroot "
+                                "DIR). <a href=\"/state\">/state</a> works.",
                             "text/html");
         });
     }
