@@ -141,15 +141,12 @@ static void analysisStatus() {
                  total, name.c_str());
 }
 
-// An out-of-range value is an error; a size or count other than the one asked is told once
-// for each value, since xboard sends "memory" at every new game.
+// An out-of-range value is an error; a size other than the one asked is a comment, since
+// xboard asks "memory 68" for its default of 64 MB at every start, and a "telluser" would
+// open a window each time.
 static void tellSetting(const SettingReply& reply) {
-    static std::string lastTold;
     if (reply.text.empty()) return;
-    if (reply.error) return output(("Error (bad value): " + reply.text + "\n").c_str());
-    if (reply.text == lastTold) return;
-    lastTold = reply.text;
-    output(("telluser " + reply.text + "\n").c_str());
+    output(((reply.error ? "Error (bad value): " : "# ") + reply.text + "\n").c_str());
 }
 
 // "st": seconds a move, within 0 and 100000.

@@ -215,11 +215,9 @@ TEST(Protocol2, MemorySetsTheTableSizeAndSettingsOutOfRangeNameTheirRange) {
     startProtocol2(engine);
     EXPECT_NE(engine.reply("memory 32").find("Created 33554432 byte transposition table"), std::string::npos);
     const std::string created32 = "Created 33554432 byte transposition table and 4194304 byte learn table.\n\n";
-    const std::string told = created32 + "telluser memory 48: the table has 32 MB (its size is a power of two)\n";
+    const std::string told = created32 + "# memory 48: the table has 32 MB (its size is a power of two)\n";
     const ReplyStep steps[] = {
-        // A size that is not a power of two is told once, not at every new game.
         {"memory 48", told.c_str()},
-        {"memory 48", created32.c_str()},
         {"cores 200", "Error (bad value): cores cannot be \"200\" (it takes 1 to 128); 128 is used\n"},
         {"cores 2", ""},
         {"st 100001", "Error (bad value): st cannot be \"100001\" (it takes 0 to 100000); 100000 is used\n"},

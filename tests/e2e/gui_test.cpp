@@ -1,0 +1,90 @@
+// The sequences real interfaces send, from start-up to quit (tests/data/gui): each line goes over
+// the pipes as the interface sends it, and each reply is checked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+namespace {
+
+// The engine's output, read line by line as it comes.
+class Replies {
+public:
+    explicit Replies(Engine& engine) : engine_(engine) {}
+    // The next line that starts with prefix (or matches pattern), skipping the lines before it;
+    // empty, and the test failed, when none comes within the time.
+    std::string await(const std::string& prefix, const std::regex* pattern, const std::string& step) {
+        for (int waited = 0; waited < 60000; waited += 50) {
+            text_ = engine_.pending(50);
+            for (size_t end; (end = text_.find('\n', at_)) != std::string::npos;) {
+                std::string line = text_.substr(at_, end - at_);
+                at_ = end + 1;
+                if (pattern ? std::regex_match(line, *pattern) : line.rfind(prefix, 0) == 0) return line;
+            }
+        }
+        ADD_FAILURE() << step << ": no reply " << prefix << "\ngot: " << text_.substr(at_);
+        return "";
+    }
+    const std::string& all() const { return text_; }
+
+private:
+    Engine& engine_;
+    std::string text_;
+    size_t at_ = 0;
+};
+
+// line with {bN} and {pN} replaced by the engine's Nth best and ponder moves.
+std::string withMoves(const std::string& line, const std::vector<std::string>& best,
+                      const std::vector<std::string>& ponder) {
+    static const std::regex mark(R"(\{([bp])(\d+)\})");
+    std::string out;
+    size_t done = 0;
+    for (std::sregex_iterator m(line.begin(), line.end(), mark), end; m != end; ++m) {
+        const std::vector<std::string>& moves = (*m)[1] == "b" ? best : ponder;
+        const size_t n = size_t(std::stoi((*m)[2]));
+        EXPECT_TRUE(n >= 1 && n <= moves.size() && !moves[n - 1].empty()) << "no move for " << m->str();
+        out += line.substr(done, size_t(m->position()) - done) + (n >= 1 && n <= moves.size() ? moves[n - 1] : "");
+        done = size_t(m->position() + m->length());
+    }
+    return out + line.substr(done);
+}
+
+void replay(const char* name) {
+    std::ifstream script(dataFile((std::string("gui/") + name).c_str()));
+    ASSERT_TRUE(script) << name;
+    TempDir dir;
+    Engine engine(dir);
+    Replies replies(engine);
+    std::vector<std::string> best, ponder;
+    std::string step;
+    for (std::string line; std::getline(script, line);) {
+        if (line.rfind("< ", 0) == 0) {
+            step = withMoves(line.substr(2), best, ponder);
+            engine.send(step + "\n");
+        } else if (line.rfind("> ", 0) == 0 || line.rfind("~ ", 0) == 0) {
+            const std::regex pattern(line.substr(2));
+            std::string reply = replies.await(line.substr(2), line[0] == '~' ? &pattern : nullptr, step);
+            if (reply.rfind("bestmove ", 0) == 0) {
+                std::smatch m;
+                std::regex_match(reply, m, std::regex(R"(bestmove (\S+)(?: ponder (\S+))?)"));
+                best.push_back(m[1]);
+                ponder.push_back(m[2]);
+            }
+        }
+    }
+    EXPECT_EQ(engine.wait(), 0) << name;
+    const std::string all = engine.pending(0);
+    static const std::regex error(R"((^|\n)(Error|Illegal|tellusererror|info string)[^\n]*)");
+    std::smatch m;
+    EXPECT_FALSE(std::regex_search(all, m, error)) << name << ": " << m.str();
+}
+
+}  // namespace
+
+TEST(GuiSequences, Xboard) { replay("xboard.txt"); }
+TEST(GuiSequences, Pychess) { replay("pychess.txt"); }
+TEST(GuiSequences, CutechessUci) { replay("uci.txt"); }
