@@ -116,11 +116,22 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     }
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(5, 0);
-    // B-white moves first; then the person at B-black may.
     auto contains = [](const std::string& text) {
         return [text](const std::string& now) { return now.find(text) != std::string::npos; };
     };
-    std::string state = stateMatching(client, [](const std::string& now) {
+    // The game waits for the person: no clock runs and nobody moves until the person presses start.
+    stateMatching(client, contains("\"awaiting\":[\"B-black\"]"), 20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string state = stateMatching(client, contains("\"awaiting\":[\"B-black\"]"), 1000);
+    EXPECT_NE(state.find("\"started\":false"), std::string::npos) << state;
+    size_t fullClocks = state.find("\"clock\":[120000,120000]");
+    EXPECT_TRUE(fullClocks != std::string::npos && fullClocks != state.rfind("\"clock\":[120000,120000]")) << state;
+    EXPECT_EQ(state.find("\"lastMove\":\"e2e4\""), std::string::npos) << state;
+    auto started = client.Post("/start", R"({"seat":"B-black"})", "application/json");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->status, 200) << started->body;
+    // B-white moves first; then the person at B-black may.
+    state = stateMatching(client, [](const std::string& now) {
         return std::regex_search(now, std::regex("\"B-black\":\\[\"[^\\]]+\\]"));
     }, 20000);
     EXPECT_NE(state.find("\"B-black\":{\"name\":\"you\",\"human\":true}"), std::string::npos) << state;
@@ -138,6 +149,8 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
         {"/move", R"({"seat":"B-black","move":"e7e4"})", 400, "illegal move: e7e4"},
         {"/move", R"({"seat":"X","move":"e7e5"})", 400, "no such seat"},
         {"/move", R"({"seat":"B-black"})", 400, "no move given"},
+        {"/start", R"({"seat":"B-black"})", 400, "no game waits for B-black to start"},
+        {"/start", R"({"seat":"A-black"})", 400, "A-black is not a human seat"},
         {"/ptell", R"({"seat":"B-black","text":"help"})", 200, "\"ok\":true"},
         {"/move", R"({"seat":"B-black","move":"e7e5"})", 200, "\"ok\":true"},
         {"/move", R"({"seat":"B-black","move":"d7d5"})", 400, "not B-black's turn"},

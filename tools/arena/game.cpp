@@ -31,6 +31,7 @@ struct Seat {
     bool featuresDone = false, waitLonger = false;
     bool usermove = false, nameFeature = false, icsFeature = false;
     std::string lastMoveSent;
+    bool ready = false;  // a person's seat: pressed start on the page
     long long sittingSince = -1;  // told its partner it sits, while on move with a legal move
 };
 
@@ -94,6 +95,8 @@ private:
         }
         handshake();
         if (over) return;
+        awaitPeople();
+        if (over) return;
         start = nowMs();
         for (int b = 0; b < 2; b++) {
             boards[b].clock[0] = boards[b].clock[1] = settings.baseMs;
@@ -140,7 +143,28 @@ private:
                 break;
             }
             if (monitor && now - lastPublish >= 1000) publish();
-            waitForInput(now);
+            long timeout = 1000;
+            for (int b = 0; b < 2; b++)
+                timeout = std::min(timeout, std::max(1L, left(b, boards[b].position.side, now) + 1));
+            waitForInput(timeout);
+        }
+    }
+
+    // A person's clock starts only once that person is there: the game waits until each human
+    // seat has pressed start on the page, with the engines ready.
+    void awaitPeople() {
+        auto waiting = [&] {
+            for (const Seat& seat : seats)
+                if (seat.spec.human && !seat.ready) return true;
+            return false;
+        };
+        while (!over && waiting()) {
+            if (arenaStopping()) {
+                end(-1, "no result", "the arena was stopped");
+                return;
+            }
+            if (monitor && nowMs() - lastPublish >= 1000) publish();
+            waitForInput(1000);
         }
     }
 
@@ -224,9 +248,7 @@ private:
             end(s, "hang", seat.spec.name + " stopped reading its input");
     }
 
-    void waitForInput(long long now) {
-        long timeout = 1000;
-        for (int b = 0; b < 2; b++) timeout = std::min(timeout, std::max(1L, left(b, boards[b].position.side, now) + 1));
+    void waitForInput(long timeout) {
         std::vector<pollfd> fds;
         std::vector<int> which;
         for (int s = 0; s < 4; s++) {
@@ -258,8 +280,12 @@ private:
             for (const HumanInput& in : monitor->takeInputs(outcome.game)) {
                 if (over) break;
                 if (!seats[in.seat].spec.human) continue;
-                if (in.isMove) playMove(in.seat, in.text);
-                else partnerTell(in.seat, in.text);
+                if (in.kind == HumanInput::MOVE) playMove(in.seat, in.text);
+                else if (in.kind == HumanInput::TELL) partnerTell(in.seat, in.text);
+                else {
+                    seats[in.seat].ready = true;
+                    changed();
+                }
             }
     }
 
@@ -318,7 +344,7 @@ private:
 
     void partnerTell(int s, const std::string& text) {
         int partner = partnerSeat(s);
-        long long ms = nowMs() - start;
+        long long ms = start > 0 ? nowMs() - start : 0;
         keep(outcome.ptells, {s, partner, text, ms});
         outcome.seats[s].ptellsSent++;
         outcome.seats[partner].ptellsReceived++;
@@ -335,6 +361,10 @@ private:
         long long now = nowMs();
         int b = s / 2, c = s % 2;
         Board& board = boards[b];
+        if (start == 0) {
+            keep(outcome.tellics, {s, -1, "(a move before the start, ignored: " + move + ")", 0});
+            return;
+        }
         if (board.position.side != c) {
             keep(outcome.tellics, {s, -1, "(a move out of turn, ignored: " + move + ")", now - start});
             return;
@@ -515,9 +545,11 @@ private:
         view.game = outcome.game;
         view.games = games;
         view.running = !over;
+        view.started = start > 0;
         for (int s = 0; s < 4; s++) {
             view.names[s] = seats[s].spec.name;
             view.human[s] = seats[s].spec.human;
+            view.awaiting[s] = !over && start == 0 && seats[s].spec.human && !seats[s].ready;
             int b = s / 2;
             if (!over && seats[s].spec.human && boards[b].position.side == s % 2 &&
                 boards[b].judgement.status == BoardStatus::PLAYING)
@@ -526,12 +558,13 @@ private:
         for (int b = 0; b < 2; b++) {
             view.fen[b] = boards[b].position.fen();
             view.side[b] = boards[b].position.side;
+            view.check[b] = start > 0 && boards[b].judgement.exam.inCheck;
             for (int c = 0; c < 2; c++) view.clock[b][c] = over || start == 0 ? boards[b].clock[c] : std::max(0L, left(b, c, now));
             view.lastMove[b] = boards[b].lastMove;
         }
         view.outcome = &outcome;
         monitor->publish(outcome.game, stateJson(view), historyJson(outcome, bpgnOf(outcome, settings)), view.human,
-                         view.legal);
+                         view.awaiting, view.legal);
     }
 
     const ArenaSettings& settings;

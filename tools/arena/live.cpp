@@ -29,23 +29,28 @@ void LiveMonitor::gameEnded(int game, const std::string& historyEntry) {
     if (game == focus) currentHistory.clear();
     if (!running.empty()) focus = *running.begin();
     for (auto& l : legal) l.clear();
+    for (bool& a : awaiting) a = false;
     version++;
     changed.notify_all();
 }
 
 void LiveMonitor::publish(int game, const std::string& stateJson, const std::string& historyEntry,
-                          const bool humanSeats[4], const std::vector<std::string> legalMoves[4]) {
+                          const bool humanSeats[4], const bool awaitingSeats[4],
+                          const std::vector<std::string> legalMoves[4]) {
     std::lock_guard<std::mutex> guard(lock);
     if (game != focus) return;
     current = stateJson;
     currentHistory = running.count(game) ? historyEntry : "";
     for (int s = 0; s < 4; s++) {
         human[s] = humanSeats[s];
+        awaiting[s] = awaitingSeats[s];
         legal[s] = legalMoves[s];
     }
-    // A move taken from the page but not yet played keeps its seat's turn closed.
-    for (const HumanInput& in : inputs)
-        if (in.isMove) legal[in.seat].clear();
+    // A move or start taken from the page but not yet played keeps its seat's turn closed.
+    for (const HumanInput& in : inputs) {
+        if (in.kind == HumanInput::MOVE) legal[in.seat].clear();
+        if (in.kind == HumanInput::START) awaiting[in.seat] = false;
+    }
     version++;
     changed.notify_all();
 }
@@ -88,11 +93,17 @@ std::string LiveMonitor::history() {
     return out + "]";
 }
 
-std::string LiveMonitor::submit(int seat, bool isMove, const std::string& text) {
+std::string LiveMonitor::submit(int seat, HumanInput::Kind kind, const std::string& text) {
     std::lock_guard<std::mutex> guard(lock);
     if (seat < 0 || seat > 3) return "no such seat";
     if (!human[seat]) return std::string(SEAT_NAMES[seat]) + " is not a human seat";
-    if (text.empty()) return isMove ? "no move given" : "no text given";
+    bool isMove = kind == HumanInput::MOVE;
+    if (kind == HumanInput::START) {
+        if (!awaiting[seat]) return "no game waits for " + std::string(SEAT_NAMES[seat]) + " to start";
+        awaiting[seat] = false;
+    } else if (text.empty()) {
+        return isMove ? "no move given" : "no text given";
+    }
     if (isMove) {
         if (legal[seat].empty()) return "it is not " + std::string(SEAT_NAMES[seat]) + "'s turn";
         if (std::find(legal[seat].begin(), legal[seat].end(), text) == legal[seat].end())
@@ -100,7 +111,7 @@ std::string LiveMonitor::submit(int seat, bool isMove, const std::string& text) 
         legal[seat].clear();  // one move per turn
     }
     if (text.size() > 500 || text.find_first_of("\r\n") != std::string::npos) return "text too long or not one line";
-    inputs.push_back({seat, isMove, text});
+    inputs.push_back({seat, kind, text});
     if (wakePipe[1] >= 0 && write(wakePipe[1], "x", 1) < 0) {
         // the pipe is full: the game is awake already
     }

@@ -11,8 +11,9 @@
 #include <vector>
 
 struct HumanInput {
+    enum Kind { MOVE, TELL, START };  // a move, a message to the partner, or ready to play
     int seat;
-    bool isMove;  // a move, or a message to the partner
+    Kind kind;
     std::string text;
 };
 
@@ -25,9 +26,9 @@ public:
     void gameStarted(int game);
     void gameEnded(int game, const std::string& historyEntry);
     // The state JSON, the game's history entry so far, and for each seat whether it is a
-    // person's and the moves it may play now.
+    // person's, whether the game waits for that person to start, and the moves it may play now.
     void publish(int game, const std::string& stateJson, const std::string& historyEntry, const bool human[4],
-                 const std::vector<std::string> legal[4]);
+                 const bool awaiting[4], const std::vector<std::string> legal[4]);
     std::vector<HumanInput> takeInputs(int game);
     int wakeFd() const { return wakePipe[0]; }  // readable when inputs wait
     void drainWake();
@@ -40,7 +41,7 @@ public:
     void wakeWaiters();
     std::string history();
     // Empty when the input was taken, else why not.
-    std::string submit(int seat, bool isMove, const std::string& text);
+    std::string submit(int seat, HumanInput::Kind kind, const std::string& text);
 
 private:
     std::mutex lock;
@@ -49,7 +50,7 @@ private:
     std::string current = "{}", currentHistory;
     std::set<int> running;
     int focus = 0;
-    bool human[4] = {false, false, false, false};
+    bool human[4] = {false, false, false, false}, awaiting[4] = {false, false, false, false};
     std::vector<std::string> legal[4];
     std::vector<HumanInput> inputs;
     std::map<int, std::string> finished;  // by game number, whatever order they end in

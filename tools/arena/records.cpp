@@ -141,15 +141,20 @@ std::string stateJson(const LiveView& v) {
     bool finished = !v.running && !g.termination.empty();
     std::string out = "{\"game\":" + std::to_string(v.game) + ",\"games\":" + std::to_string(v.games) +
                       ",\"running\":" + (v.running ? "true" : "false") +
+                      ",\"started\":" + (v.started ? "true" : "false") +
                       ",\"result\":" + nullOr(g.detail.empty() ? g.termination : g.detail, !finished) + ",\"seats\":{";
     for (int s = 0; s < 4; s++)
         out += (s ? "," : "") + jsonString(SEAT_NAMES[s]) + ":{\"name\":" + jsonString(v.names[s]) +
                ",\"human\":" + (v.human[s] ? "true" : "false") + "}";
-    out += "},\"boards\":{";
+    out += "},\"awaiting\":[";
+    for (int s = 0, n = 0; s < 4; s++)
+        if (v.awaiting[s]) out += (n++ ? "," : "") + jsonString(SEAT_NAMES[s]);
+    out += "],\"boards\":{";
     for (int b = 0; b < 2; b++) {
         const std::string& result = b == 0 ? g.resultA : g.resultB;
         out += std::string(b ? "," : "") + (b ? "\"B\"" : "\"A\"") + ":{\"fen\":" + jsonString(v.fen[b]) +
-               ",\"turn\":" + (v.side[b] ? "\"b\"" : "\"w\"") + ",\"white\":" + jsonString(v.names[b * 2]) +
+               ",\"turn\":" + (v.side[b] ? "\"b\"" : "\"w\"") + ",\"check\":" + (v.check[b] ? "true" : "false") +
+               ",\"white\":" + jsonString(v.names[b * 2]) +
                ",\"black\":" + jsonString(v.names[b * 2 + 1]) + ",\"clock\":" + pair(v.clock[b][0], v.clock[b][1]) +
                ",\"lastMove\":" + nullOr(v.lastMove[b], v.lastMove[b].empty()) +
                ",\"result\":" + nullOr(result, !finished || result == "*") + "}";

@@ -19,12 +19,14 @@ std::string gameJson(const GameOutcome& g);
 // The game in focus as the page shows it.
 struct LiveView {
     int game = 0, games = 0;
-    bool running = false;
+    bool running = false, started = false;  // started: the clocks run
     std::string names[4];
     bool human[4] = {false, false, false, false};
+    bool awaiting[4] = {false, false, false, false};  // a person's seat the start waits for
     std::vector<std::string> legal[4];
     std::string fen[2], lastMove[2];
     int side[2] = {0, 0};
+    bool check[2] = {false, false};  // the side to move is in check
     long clock[2][2] = {{0, 0}, {0, 0}};
     const GameOutcome* outcome = nullptr;
 };

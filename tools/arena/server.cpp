@@ -138,13 +138,14 @@ struct WebServer::Impl {
 
     Impl(LiveMonitor& m, const std::string& r) : monitor(m), root(r) {}
 
-    void submit(const httplib::Request& req, httplib::Response& res, bool isMove) {
+    void submit(const httplib::Request& req, httplib::Response& res, HumanInput::Kind kind) {
         std::string seatName, text;
         if (!stringField(req.body, "seat", seatName)) return replyJson(res, 400, "{\"error\":\"no seat given\"}");
-        if (!stringField(req.body, isMove ? "move" : "text", text))
+        bool isMove = kind == HumanInput::MOVE;
+        if (kind != HumanInput::START && !stringField(req.body, isMove ? "move" : "text", text))
             return replyJson(res, 400, isMove ? "{\"error\":\"no move given\"}" : "{\"error\":\"no text given\"}");
         int seat = seatIndex(seatName);
-        std::string why = seat < 0 ? "no such seat: " + seatName : monitor.submit(seat, isMove, text);
+        std::string why = seat < 0 ? "no such seat: " + seatName : monitor.submit(seat, kind, text);
         if (!why.empty()) return replyJson(res, 400, "{\"error\":" + jsonString(why) + "}");
         replyJson(res, 200, "{\"ok\":true}");
     }
@@ -194,8 +195,15 @@ std::string WebServer::start(int port) {
             },
             [&s](bool) { s.workers->streamEnded(); });
     });
-    s.http.Post("/move", [&s](const httplib::Request& req, httplib::Response& res) { s.submit(req, res, true); });
-    s.http.Post("/ptell", [&s](const httplib::Request& req, httplib::Response& res) { s.submit(req, res, false); });
+    s.http.Post("/move", [&s](const httplib::Request& req, httplib::Response& res) {
+        s.submit(req, res, HumanInput::MOVE);
+    });
+    s.http.Post("/ptell", [&s](const httplib::Request& req, httplib::Response& res) {
+        s.submit(req, res, HumanInput::TELL);
+    });
+    s.http.Post("/start", [&s](const httplib::Request& req, httplib::Response& res) {
+        s.submit(req, res, HumanInput::START);
+    });
     if (!s.http.bind_to_port("127.0.0.1", port)) return "cannot listen on 127.0.0.1:" + std::to_string(port);
     s.listener = std::thread([&s] { s.http.listen_after_bind(); });
     return "";

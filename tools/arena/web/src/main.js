@@ -55,8 +55,9 @@ for (const id of ['A', 'B']) {
   const boardEl = el('div', 'board');
   wrap.append(boardEl);
   const title = el('h2', 'board-title', `Board ${id}`);
+  const turnLine = el('div', 'board-turn');
   const result = el('div', 'board-result');
-  root.append(title, top, pocketTop, wrap, pocketBottom, bottom, result);
+  root.append(title, turnLine, top, pocketTop, wrap, pocketBottom, bottom, result);
   const ground = Chessground(boardEl, {
     fen: '8/8/8/8/8/8/8/8[]', // the pockets need a hand from the start
     orientation: id === 'A' ? 'white' : 'black',
@@ -77,7 +78,7 @@ for (const id of ['A', 'B']) {
     drawable: { enabled: false },
     animation: { enabled: true, duration: 150 },
   }, pocketTop, pocketBottom);
-  panels[id] = { root, top, bottom, result, ground, signature: '', clock: null };
+  panels[id] = { root, top, bottom, turnLine, result, ground, signature: '', clock: null };
 }
 
 // Shows one board: position, last move, names, clocks and who may move.
@@ -85,17 +86,24 @@ function showBoard(id, view) {
   const p = panels[id];
   const orientation = orientationOf(id);
   const movable = view.movable ?? { color: undefined, dests: new Map() };
-  const signature = JSON.stringify([view.fen, view.lastMove, orientation, movable.color, [...movable.dests]]);
+  const turnColor = view.turn === 'b' ? 'black' : 'white';
+  const signature = JSON.stringify([view.fen, view.lastMove, orientation, movable.color, [...movable.dests], !!view.check]);
   if (signature !== p.signature && !view.hold) {
     p.signature = signature;
     p.ground.set({
       fen: withHand(view.fen),
       orientation,
-      turnColor: view.turn === 'b' ? 'black' : 'white',
+      turnColor,
+      check: view.check ? turnColor : false,
       lastMove: lastMoveKeys(view.lastMove),
       movable: { color: movable.color, dests: movable.dests },
     });
   }
+  // Whose move it is, by name and seat, and a check to it.
+  const mover = seatOf(id, turnColor);
+  p.turnLine.textContent = view.result || !view.names[turnColor] ? '' : `${view.names[turnColor]} (${mover}) to move${
+    view.check ? ' · check' : ''}`;
+  p.turnLine.classList.toggle('check', !!view.check && !view.result);
   p.root.classList.toggle('mine', !!view.mine);
   const rows = orientation === 'white' ? { white: p.bottom, black: p.top } : { white: p.top, black: p.bottom };
   for (const color of ['white', 'black']) {
@@ -141,7 +149,8 @@ function showLive() {
       lastMove: b.lastMove,
       turn: b.turn,
       clock: b.clock,
-      running: s.running && !b.result && !s.result,
+      check: b.check,
+      running: s.running && s.started !== false && !b.result && !s.result,
       at: liveAt,
       names: { white: b.white, black: b.black },
       result: b.result,
@@ -155,7 +164,10 @@ function showLive() {
 function render() {
   const s = live;
   if (!s) return;
-  $('status').textContent = `Game ${s.game} of ${s.games} · ${s.running ? 'running' : 'finished'}`;
+  const waiting = s.running && s.started === false;
+  $('status').textContent = `Game ${s.game} of ${s.games} · ${
+    waiting ? `waiting for ${(s.awaiting ?? []).map(seat => s.seats?.[seat]?.name ?? seat).join(' and ')} to press start`
+      : s.running ? 'running' : 'finished'}`;
   $('result').textContent = s.result ?? '';
   $('result').hidden = !s.result;
   showTalk(s.messages ?? []);
@@ -195,13 +207,18 @@ function showSeat() {
     live.seats[partnerSeat(seat)]?.name ?? partnerSeat(seat)}`;
   const turn = b.turn === colorOf(seat)[0];
   const legal = live.legal?.[seat] ?? [];
-  let text = 'Waiting for your opponent.';
+  const awaited = live.running && (live.awaiting ?? []).includes(seat);
+  const opponent = seatOf(boardOf(seat), colorOf(seat) === 'white' ? 'black' : 'white');
+  let text = `Waiting for ${live.seats?.[opponent]?.name ?? 'your opponent'} (${opponent}) to move.`;
   if (!live.running || b.result || live.result) text = 'The game is over.';
+  else if (awaited) text = 'Press start when you are ready: your clock starts then.';
+  else if (live.started === false) text = 'Waiting for the game to start.';
   else if (pending) text = 'Sending your move…';
-  else if (turn && legal.length) text = 'Your move: drag or click a piece, or a piece of your pocket.';
-  else if (turn) text = 'Your move, but nothing is legal yet: wait for a piece from your partner.';
+  else if (turn && legal.length) text = `Your move${b.check ? ', and you are in check' : ''}: drag or click a piece, or a piece of your pocket.`;
+  else if (turn) text = `Your move${b.check ? ', in check' : ''}, but nothing is legal yet: wait for a piece from your partner.`;
   $('seat-turn').textContent = text;
-  $('seat').classList.toggle('to-move', turn && !pending);
+  $('seat-start').hidden = !awaited;
+  $('seat').classList.toggle('to-move', (turn && live.started !== false && !pending) || awaited);
 }
 
 const partnerSeat = seat => ({ 'A-white': 'B-black', 'B-black': 'A-white', 'A-black': 'B-white', 'B-white': 'A-black' })[seat];
@@ -266,6 +283,12 @@ $('promotion-cancel').onclick = () => {
   closePromotion();
   for (const p of Object.values(panels)) p.signature = '';
   render();
+};
+
+$('seat-start').onclick = async () => {
+  const error = await post('/start', { seat: mySeat() });
+  $('seat-error').textContent = error ? `start: ${error}` : '';
+  refreshSoon();
 };
 
 async function tellPartner(text) {

@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import {
   buildDir, quillbrae, missingParts, startArena, until, openBrowser, fenContents, readBoard, squareCentre,
   lastMoveSquares, plies,
@@ -101,7 +102,24 @@ test('a person plays a move and a drop from the page, talks to the partner, and 
   try {
     const { page, errors } = await openPage(arena);
     await page.locator('#seat:not([hidden])').waitFor();
+
+    // The game waits for us: our clock stands still until we press start.
+    await page.locator('#seat-start:not([hidden])').waitFor();
+    const ourClock = page.locator('#board-A .player[data-seat="A-white"] .clock');
+    await sleep(1500);
+    const waiting = await arena.state();
+    assert.equal(waiting.started, false);
+    assert.deepEqual(waiting.awaiting, ['A-white']);
+    assert.deepEqual(waiting.boards.A.clock, [180000, 180000]);
+    assert.equal(await ourClock.textContent(), '3:00');
+    assert.match(await page.locator('#status').textContent(), /waiting for you to press start/);
+    await page.locator('#seat-start').click();
     await until('our turn', async () => (await arena.state()).legal['A-white']?.includes('e2e4'));
+    await page.locator('#seat-start').waitFor({ state: 'hidden' });
+    await until('the page to say it is our move', async () =>
+      /^Your move/.test(await page.locator('#seat-turn').textContent())
+      && await page.locator('#board-A .board-turn').textContent() === 'you (A-white) to move');
+    await until('our clock to run', async () => (await ourClock.textContent()) !== '3:00', { tries: 30, every: 100 });
 
     // A move by drag.
     const from = await squareCentre(page, 'A', 'e2');
@@ -158,11 +176,11 @@ test('a promotion asks for the piece, and a refused move is put back with the re
   const legal = ['b7b8q', 'b7b8r', 'b7b8b', 'b7b8n', 'b7a8q', 'b7a8r', 'b7a8b', 'b7a8n', 'e1d1', 'Q@d7'];
   const seat = (name, human = false) => ({ name, human });
   const state = {
-    game: 1, games: 1, running: true, result: null,
+    game: 1, games: 1, running: true, started: true, awaiting: [], result: null,
     seats: { 'A-white': seat('you', true), 'A-black': seat('x'), 'B-white': seat('y'), 'B-black': seat('z') },
     boards: {
       A: { fen, turn: 'w', white: 'you', black: 'x', clock: [50000, 50000], lastMove: null, result: null },
-      B: { fen: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1', turn: 'w', white: 'y', black: 'z', clock: [50000, 50000], lastMove: null, result: null },
+      B: { fen: 'rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR[] w KQkq - 1 3', turn: 'w', check: true, white: 'y', black: 'z', clock: [50000, 50000], lastMove: 'd8h4', result: null },
     },
     legal: { 'A-white': legal, 'A-black': [], 'B-white': [], 'B-black': [] },
     messages: [],
@@ -185,6 +203,14 @@ test('a promotion asks for the piece, and a refused move is put back with the re
   await page.goto(`${base}/`);
   await page.locator('#seat:not([hidden])').waitFor();
   await until('the position on the page', async () => (await readBoard(page, 'A')).pieces.b7 === 'white p-piece');
+  // Whose move it is on each board, and a check shown on the king's square.
+  assert.equal(await page.locator('#board-A .board-turn').textContent(), 'you (A-white) to move');
+  assert.equal(await page.locator('#board-B .board-turn').textContent(), 'y (B-white) to move · check');
+  assert.equal(await page.locator('#board-A cg-board square.check').count(), 0);
+  const checked = await page.locator('#board-B cg-board square.check').boundingBox();
+  const king = await squareCentre(page, 'B', 'e1');
+  assert.ok(checked && Math.abs(checked.x + checked.width / 2 - king.x) < 2 && Math.abs(checked.y + checked.height / 2 - king.y) < 2,
+    `the check is not marked on e1: ${JSON.stringify(checked)}`);
 
   const from = await squareCentre(page, 'A', 'b7');
   const to = await squareCentre(page, 'A', 'b8');
