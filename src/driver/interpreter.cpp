@@ -11,6 +11,7 @@
 #include "driver/clocks.h"
 #include "driver/editmode.h"
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
@@ -156,9 +157,16 @@ void playOpponentMove(const char* word, const char* line) {
 namespace {
 // What a command of the first protocol does to a running search.
 Steer steering(const char* command, const char* arg1, const char* arg2) {
+    // A setting steers as its option says; "memory" is the second protocol's "hash".
+    if (const EngineOption* o = commandOption(is(command, "memory") ? "hash" : command)) return o->steer;
+    if (is(command, "option")) {
+        const std::string name(arg1, std::strcspn(arg1, "="));
+        const EngineOption* o = findOption(name.c_str(), EngineOption::FEATURE);
+        return o ? o->steer : Steer::NONE;
+    }
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set", "iset", "post",
-                          "computer", "protover", "xboard", "hard", "partner", "personality", "tellics",
-                          "rating", "time", "otim", "white", "black", "accept", "style"}))
+                          "computer", "protover", "xboard", "hard", "partner", "tellics", "rating", "time",
+                          "otim", "white", "black", "accept"}))
         return Steer::NONE;
     // "new" of the first protocol does nothing; the second one's starts a game.
     if (is(command, "new")) return protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
@@ -169,8 +177,6 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (is(command, "force")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
     if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
-    if (isAnyOf(command, {"hash", "memory", "learn", "option"}) || isParameterCommand(command))
-        return Steer::RESTART;
     if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
     if (is(command, "ptell")) return partnerSteering(arg1, arg2);
     // Protocol 2's other commands answer or set what the next search reads.
@@ -224,8 +230,6 @@ void interpretCommand(const char* line) {
                           "iset", "post", "computer", "protover"})) {
     } else if (is(command, "xboard")) {
         xboardMode = 1;
-    } else if (is(command, "learn")) {
-        learnCommand();
     } else if (is(command, "analyze")) {
         forceMode = 0;
         analyzeMode = 1;
@@ -251,19 +255,11 @@ void interpretCommand(const char* line) {
         setMoveNow();
     } else if (is(command, "resign")) {
         opponentResigned();
-    } else if (is(command, "personality")) {
-        personalityCommand(arg1);
-    } else if (is(command, "hash")) {
-        hashCommand(arg1);
-    } else if (is(command, "cores")) {
-        coresCommand(arg1);
-    } else if (is(command, "style")) {
-        if (!styleCommand(arg1)) output(("Error (style is classic or modern): " + std::string(arg1) + "\n").c_str());
+    } else if (runOptionCommand(command, arg1)) {
     } else if (is(command, "tellics")) {
         tellicsCommand(arg1);
     } else if (is(command, "rating")) {
         ratingCommand(arg1, arg2);
-    } else if (parameterCommand(command, arg1)) {
     } else if (is(command, "time")) {
         reportEngineTime(gameState, readNumber(arg1));
     } else if (is(command, "otim")) {

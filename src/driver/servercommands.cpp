@@ -11,12 +11,10 @@
 #include "board/game.h"
 #include "board/random.h"
 #include "driver/output.h"
-#include "driver/settings.h"
+#include "driver/options.h"
 #include "driver/startup.h"
 #include "driver/state.h"
-#include "eval/parameters.h"
 #include "eval/evaluation.h"
-#include "eval/modernparams.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
 #include "search/search.h"
@@ -150,39 +148,6 @@ void ratingCommand(const char* own, const char* opponent) {
     if (difference > INT_MAX) difference = INT_MAX;
     if (difference < INT_MIN) difference = INT_MIN;
     ratingDifference = int(difference);
-}
-
-// The engine parameter a command word names, or nullptr.
-static int* namedParameter(const char* word) {
-    static const struct {
-        const char* word;
-        int* parameter;
-    } parameters[] = {
-        {"sd", &maxDepth},           {"nullreduct", &nullReduct},
-        {"capext", &capExt},         {"checkext", &checkExt},
-        {"forceext", &forceExt},     {"qvalue", &pieceValue[QUEEN]},
-        {"rvalue", &pieceValue[ROOK]}, {"bvalue", &pieceValue[BISHOP]},
-        {"nvalue", &pieceValue[KNIGHT]}, {"bcfactor", &bcFactor},
-        {"nkfactor", &nkFactor},     {"defactor", &deFactor},
-    };
-    for (const auto& p : parameters)
-        if (std::strcmp(word, p.word) == 0) return p.parameter;
-    for (const SearchMargin* m = searchMargins(); m->name; m++)
-        if (std::strcmp(word, m->name) == 0) return m->value;
-    return findModernWeight(word);
-}
-
-bool isParameterCommand(const char* word) { return namedParameter(word) != nullptr; }
-
-int parameterCommand(const char* word, const char* value) {
-    int* parameter = namedParameter(word);
-    if (!parameter) return 0;
-    // Far beyond any useful setting, and small enough that no evaluation or depth
-    // arithmetic on the parameter can overflow.
-    constexpr int PARAMETER_LIMIT = 100000;
-    *parameter = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(value)));
-    if (parameter == &deFactor) applyDeFactor();
-    return 1;
 }
 
 void holdingCommand(const char* white, const char* black) {

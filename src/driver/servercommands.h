@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/options.h"
 #include "search/transtable.h"
 
 // "learn": learning from finished crazyhouse games. A learn file that is there but cannot
@@ -24,14 +25,9 @@ bool hashCommand(const char* megabytes);
 // "cores" with the number of search threads, taken within 1 and the most there may be; a
 // running search keeps its threads, the next one has the new number.
 void coresCommand(const char* count);
-// The table size and thread count as the interfaces of the second protocol and UCI set them.
-// The text is empty when the value asked was made, else it says what was made instead, an
-// error when the value was outside its range (taken at its nearer end, but a table too large
-// keeps the one in use) or more than the machine allows.
-struct SettingReply {
-    bool error;
-    std::string text;
-};
+// The table size and thread count as the interfaces of the second protocol and UCI set them:
+// a value outside its range is an error (taken at its nearer end, but a table too large keeps
+// the one in use), and so is one more than the machine allows.
 constexpr int MIN_HASH_MB = int(MIN_TABLE_BYTES / 1048576);
 // The table size in MiB from name's value (mostMb INT_MAX: as the machine allows).
 SettingReply hashSetting(const char* name, const char* megabytes, int mostMb);
@@ -43,10 +39,6 @@ bool styleCommand(const char* name);
 void tellicsCommand(const char* word);
 // "rating" with the engine's and the opponent's rating.
 void ratingCommand(const char* own, const char* opponent);
-// An engine-parameter command ("sd", "qvalue", "defactor", ...): stores value and returns 1,
-// or returns 0 when word names no parameter.
-int parameterCommand(const char* word, const char* value);
-bool isParameterCommand(const char* word);
 // "holding" with the two bracket groups, White's first: the game board's hands in bughouse.
 // A search running then starts again with them (the line steers it so).
 void holdingCommand(const char* white, const char* black);

@@ -18,12 +18,11 @@
 #include "driver/clocks.h"
 #include "driver/input.h"
 #include "driver/interpreter.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/state.h"
 #include "driver/uci.h"
-#include "eval/parameters.h"
-#include "eval/modernparams.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
@@ -55,25 +54,6 @@ void resetPerGameState() {
     clearReportedClocks();
     clearGameStatistics();
     forceMode = 0;
-}
-
-void setParameterDefaults() {
-    selectiveDepth = 3;
-    maxDepth = 0;
-    checkExt = 3;
-    capExt = 2;
-    forceExt = 2;
-    nullReduct = nextRandom() % 3 + 1;
-    nkFactor = nextRandom() % 10 + 5;
-    bcFactor = nextRandom() % 7 + 3;
-    deFactor = nextRandom() % 3 + 1;
-    pieceValue[PAWN] = 100;
-    pieceValue[ROOK] = 200;
-    pieceValue[KNIGHT] = 192;
-    pieceValue[BISHOP] = 195;
-    pieceValue[QUEEN] = 390;
-    resetModernWeights();
-    for (const SearchMargin* m = searchMargins(); m->name; m++) *m->value = m->initial;
 }
 
 void openStandardDescriptors() {

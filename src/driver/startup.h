@@ -11,8 +11,6 @@ void catchStopSignals();
 bool stopSignalled();
 // Clears the per-game state of the subsystems above the board; run by every board reset.
 void resetPerGameState();
-// Puts every engine parameter to its default, drawing the random ones.
-void setParameterDefaults();
 // Runs each line of the file through the command interpreter; the file is looked for in
 // $DB_DIRECTORY, the current directory and $HOME, in that order. Only a regular file
 // counts, and no more than its first MiB is read.

@@ -19,7 +19,7 @@
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
-#include "driver/settings.h"
+#include "driver/options.h"
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "movegen/legal.h"
@@ -45,8 +45,6 @@ static int ponderMoveTime = 0;
 // The user's depth limit, back in force after each search.
 static int savedMaxDepth = 0;
 static std::deque<std::string> waiting;
-// The largest Hash offered, in MiB.
-constexpr int MOST_HASH_MB = 65536;
 
 static void send(const std::string& line) { protocolOutput((line + "\n").c_str()); }
 
@@ -82,23 +80,22 @@ static void identify() {
     thinkingSink = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");
-    send("option name Hash type spin default 16 min " + std::to_string(MIN_HASH_MB) + " max " + std::to_string(MOST_HASH_MB));
-    send("option name Clear Hash type button");
-    send("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_SEARCH_THREADS));
-    send("option name Ponder type check default false");
-    send("option name UCI_Variant type combo default crazyhouse var crazyhouse var bughouse");
-    for (const UserSetting* s = userSettings(); s->name; s++) {
-        std::string option = std::string("option name ") + s->name;
-        if (s->kind == UserSetting::CHECK)
-            option += std::string(" type check default ") + (*s->value ? "true" : "false");
-        else if (s->kind == UserSetting::SPIN)
-            option += " type spin default " + std::to_string(*s->value) + " min " + std::to_string(s->min) +
-                      " max " + std::to_string(s->max);
-        else if (s->kind == UserSetting::COMBO) {
-            option += std::string(" type combo default ") + styleName(*s->value);
-            for (int i = 0; s->choices[i]; i++) option += std::string(" var ") + s->choices[i];
-        } else
+    for (const EngineOption* o = engineOptions(); o->name; o++) {
+        if (!(o->faces & EngineOption::UCI)) continue;
+        const int value = o->value ? *o->value : o->initial;
+        std::string option = std::string("option name ") + o->name;
+        if (o->kind == EngineOption::CHECK)
+            option += std::string(" type check default ") + (value ? "true" : "false");
+        else if (o->kind == EngineOption::SPIN)
+            option += " type spin default " + std::to_string(value) + " min " + std::to_string(o->min) + " max " +
+                      std::to_string(o->max);
+        else if (o->kind == EngineOption::COMBO) {
+            option += std::string(" type combo default ") + o->currentChoice();
+            for (int i = 0; o->choices[i]; i++) option += std::string(" var ") + o->choices[i];
+        } else if (o->kind == EngineOption::FILE_NAME)
             option += " type string default <empty>";
+        else
+            option += " type button";
         send(option);
     }
     send("uciok");
@@ -126,27 +123,10 @@ static void setOption(const std::vector<std::string>& w) {
     std::string name = joined(w, 2, "value", &at);
     std::string value = at < w.size() ? joined(w, at + 1, "", nullptr) : "";
     if (value == "<empty>") value = "";
-    auto named = [&](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
-    if (named("Hash")) {
-        // The reason goes to the transcript; the interface hears the size the table has.
-        const SettingReply reply = hashSetting("Hash", value.c_str(), MOST_HASH_MB);
-        if (!reply.text.empty()) send("info string " + reply.text);
-    } else if (named("Threads")) {
-        const SettingReply reply = coresSetting("Threads", value.c_str());
-        if (!reply.text.empty()) send("info string " + reply.text);
-    } else if (named("Clear Hash")) {
-        clearTransTable();
-    } else if (named("Ponder")) {
-    } else if (named("UCI_Variant")) {
-        if (value != "crazyhouse" && value != "bughouse")
-            return send("info string unknown variant " + value);
-        startNewGame(value.c_str());
-    } else if (const UserSetting* s = findUserSetting(name.c_str())) {
-        std::string error = applyUserSetting(*s, value.c_str());
-        if (!error.empty()) send("info string " + error);
-    } else {
-        send("info string unknown option " + name);
-    }
+    const EngineOption* o = findOption(name.c_str(), EngineOption::UCI);
+    if (!o) return send("info string unknown option " + name);
+    const SettingReply reply = o->set(*o, value.c_str());
+    if (!reply.text.empty()) send("info string " + reply.text);
 }
 
 // Sets the game board to the position; on any fault it stays as it was.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "driver/options.h"
 #include "driver/state.h"
 
 const char* versionText() {
@@ -26,14 +27,7 @@ const char* usageText() {
         "  quillbrae --help | --version\n"
         "\n"
         "Common settings (as -COMMAND on the command line, in the settings file, or sent):\n"
-        "  -hash MB            transposition table size in MiB (at least 16; default 16)\n"
-        "  -sd N               stop after N search iterations (0: no limit)\n"
-        "  -cores N            search with N threads (default 1)\n"
-        "  -style NAME         the search style: classic (default) or modern\n"
-        "  -easy | -hard       do not ponder / ponder on the opponent's time (default)\n"
-        "  -learn              learn from finished crazyhouse games (off by default)\n"
-        "  -personality FILE   a file of parameter commands, one chosen at each new game\n"
-        "  -variant bughouse   start a game (crazyhouse if no variant is named)\n"
+        + optionsHelp() +
         "  Example: quillbrae -hash 64 -sd 8\n"
         "  Under xboard protocol 2 and UCI these settings and the evaluation's weights are\n"
         "  offered as options; README.md lists every command and option.\n"

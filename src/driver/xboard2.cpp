@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "board/board.h"
 #include "board/clock.h"
@@ -15,7 +16,6 @@
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
-#include "driver/settings.h"
 #include "driver/state.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
@@ -66,19 +66,22 @@ static void sendFeatures() {
                            "sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 san=0 ics=1 name=1 memory=1 "
                            "debug=1 playother=1 draw=0 smp=1\n";
     output(features.c_str());
-    for (const UserSetting* s = userSettings(); s->name; s++) {
-        std::string option = std::string("feature option=\"") + s->name;
-        if (s->kind == UserSetting::CHECK)
-            option += " -check " + std::to_string(*s->value);
-        else if (s->kind == UserSetting::SPIN)
-            option += " -spin " + std::to_string(*s->value) + " " + std::to_string(s->min) + " " +
-                      std::to_string(s->max);
-        else if (s->kind == UserSetting::COMBO)
-            for (int i = 0; s->choices[i]; i++)
-                option += std::string(i ? " /// " : " -combo ") + (styleFromName(s->choices[i]) == *s->value ? "*" : "") +
-                          s->choices[i];
-        else
+    for (const EngineOption* o = engineOptions(); o->name; o++) {
+        if (!(o->faces & EngineOption::FEATURE)) continue;
+        const int value = o->value ? *o->value : o->initial;
+        std::string option = std::string("feature option=\"") + o->name;
+        if (o->kind == EngineOption::CHECK)
+            option += " -check " + std::to_string(value);
+        else if (o->kind == EngineOption::SPIN)
+            option += " -spin " + std::to_string(value) + " " + std::to_string(o->min) + " " + std::to_string(o->max);
+        else if (o->kind == EngineOption::COMBO)
+            for (int i = 0; o->choices[i]; i++)
+                option += std::string(i ? " /// " : " -combo ") +
+                          (strcasecmp(o->choices[i], o->currentChoice()) == 0 ? "*" : "") + o->choices[i];
+        else if (o->kind == EngineOption::FILE_NAME)
             option += " -file ";
+        else
+            option += " -button";
         output((option + "\"\n").c_str());
     }
     output("feature done=1\n");
@@ -105,13 +108,13 @@ static void option(const std::string& text) {
     size_t eq = text.find('=');
     std::string name = text.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
-    const UserSetting* s = findUserSetting(name.c_str());
-    if (!s) {
+    const EngineOption* o = findOption(name.c_str(), EngineOption::FEATURE);
+    if (!o) {
         output(("Error (unknown option): " + name + "\n").c_str());
         return;
     }
-    std::string error = applyUserSetting(*s, value.c_str());
-    if (!error.empty()) output(("Error (bad value): " + error + "\n").c_str());
+    const SettingReply reply = o->set(*o, value.c_str());
+    if (!reply.text.empty()) output(("Error (bad value): " + reply.text + "\n").c_str());
 }
 
 // The protocol's hint: the reply the last search expected, or the table's move.

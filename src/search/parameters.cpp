@@ -25,18 +25,6 @@ int checkExtension = 4;
 int aspirationWindow = 60;
 int historyReduction = 2048;
 
-const SearchMargin* searchMargins() {
-    static const SearchMargin margins[] = {
-        {"lmrdivisor", &lmrDivisor, 200},       {"rfpmargin", &rfpMargin, 150},
-        {"futilitybase", &futilityBase, 150},   {"futilityperply", &futilityPerPly, 150},
-        {"lmpbase", &lmpBase, 5},               {"seequiet", &seeQuietPerPly, 60},
-        {"seecapture", &seeCapturePerPly, 120}, {"checkextension", &checkExtension, 4},
-        {"aspiration", &aspirationWindow, 60},  {"historyreduction", &historyReduction, 2048},
-        {nullptr, nullptr, 0},
-    };
-    return margins;
-}
-
 const char* styleName(int style) { return style == STYLE_MODERN ? "modern" : "classic"; }
 
 int styleFromName(const char* name) {

@@ -25,11 +25,6 @@ constexpr int MAX_SEARCH_THREADS = 128;
 enum { STYLE_CLASSIC = 0, STYLE_MODERN = 1 };
 // The modern style's margins, settable by name (the parameter commands) so that they can be
 // tuned without a rebuild.
-struct SearchMargin {
-    const char* name;
-    int* value;
-    int initial;
-};
 extern int lmrDivisor;       // late-move reductions: ln(depth) ln(move number) / (this / 100)
 extern int rfpMargin;        // reverse futility: static score minus this a ply still above beta
 extern int futilityBase;     // futility of quiet moves: static score plus this ...
@@ -40,8 +35,6 @@ extern int seeCapturePerPly; // captures likewise
 extern int checkExtension;   // quarter plies for a check that loses nothing
 extern int aspirationWindow; // the first aspiration half-width
 extern int historyReduction; // history that takes a quarter ply off a reduction
-// Every margin, ended by one whose name is null.
-const SearchMargin* searchMargins();
 
 // The style of the next search (every helper thread runs it too).
 extern int searchStyle;

@@ -12,6 +12,7 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/startup.h"
 #include "driver/state.h"
@@ -49,12 +50,7 @@ const BenchPosition positions[] = {
 
 // Parameters that start-up draws at random, pinned to the middle of their ranges.
 void pinParameters() {
-    setParameterDefaults();
-    nullReduct = 2;
-    nkFactor = 10;
-    bcFactor = 6;
-    deFactor = 2;
-    maxDepth = 0;
+    setParameterDefaults(true);
     ratingDifference = 0;
     learnEnabled = 0;
     analyzeMode = forceMode = xboardMode = 0;
