@@ -200,23 +200,35 @@ TEST(Qbmatch, HelpAndARecordThatCannotBeWritten) {
     EXPECT_EQ(r.output.find("game 1"), std::string::npos) << r.output;
 }
 
-// SIGTERM after a finished game: that game is on disk, complete, and no engine is left running.
+// SIGINT to qbmatch, or SIGTERM to its whole process group (as a terminal's Ctrl-C reaches every
+// process of its job), after a finished game: that game is on disk, complete, no game in play is
+// lost by an engine, and no engine is left running.
 TEST(Qbmatch, ASignalKeepsTheFinishedGames) {
     ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
-    Scratch scratch;
-    std::string out = scratch.path + "/out.txt";
-    CommandResult r = runCommand(
-        "sh -c '" + std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN + " -engine name=fsf cmd=" +
-        FAIRY_STOCKFISH + " proto=uci -games 20 -tc 2+0.05 -maxplies 16 -dir " + scratch.path + "/run -pgn " +
-        scratch.path + "/m.pgn >" + out + " 2>&1 & pid=$!; i=0; while ! grep -q \"^game 1:\" " + out +
-        " && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; kill -TERM $pid; wait $pid; echo status $?'");
-    std::string report = scratch.read("out.txt");
-    EXPECT_NE(r.output.find("status 143"), std::string::npos) << r.output << report;
-    EXPECT_NE(report.find("stopped by signal 15"), std::string::npos) << report;
-    int finished = count(report, std::regex("game \\d+: \\S+ - \\S+ "));
-    std::string pgn = scratch.read("m.pgn");
-    EXPECT_GE(finished, 1) << report;
-    EXPECT_EQ(count(pgn, std::regex("\\[Event ")), finished) << pgn;
-    EXPECT_EQ(count(pgn, std::regex(" (1-0|0-1|1/2-1/2)\n\n")), finished) << pgn;
-    EXPECT_EQ(processesIn(scratch.path + "/run"), 0);
+    const struct {
+        const char *kill, *status, *report;
+    } cases[] = {{"-INT $pid", "status 130", "stopped by signal 2"}, {"-TERM -$pid", "status 143", "stopped by signal 15"}};
+    for (const auto& c : cases) {
+        Scratch scratch;
+        std::string out = scratch.path + "/out.txt";
+        // setsid: qbmatch leads a process group of its own, as a terminal's foreground job does.
+        CommandResult r = runCommand(
+            "sh -c 'setsid " + std::string(QBMATCH_BIN) + " -engine name=ours cmd=" + QUILLBRAE_BIN +
+            " -engine name=fsf cmd=" + FAIRY_STOCKFISH + " proto=uci -games 20 -concurrency 2 -tc 2+0.05 -maxplies 16 -dir " +
+            scratch.path + "/run -pgn " + scratch.path + "/m.pgn >" + out + " 2>&1 & pid=$!; i=0; while ! grep -q \"^game [0-9]*: [a-z]\" " +
+            out + " && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; kill " + c.kill + "; wait $pid; echo status $?'");
+        std::string report = scratch.read("out.txt");
+        EXPECT_NE(r.output.find(c.status), std::string::npos) << r.output << report;
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        int finished = count(report, std::regex("game \\d+: \\S+ - \\S+ "));
+        std::string pgn = scratch.read("m.pgn");
+        EXPECT_GE(finished, 1) << report;
+        EXPECT_EQ(count(pgn, std::regex("\\[Event ")), finished) << pgn;
+        EXPECT_EQ(count(pgn, std::regex(" (1-0|0-1|1/2-1/2)\n\n")), finished) << pgn;
+        // Games cut short are abandoned, none lost by an engine or left unfinished.
+        EXPECT_NE(report.find("unfinished games: 0"), std::string::npos) << report;
+        EXPECT_NE(report.find("ours: 0 games lost"), std::string::npos) << report;
+        EXPECT_NE(report.find("fsf: 0 games lost"), std::string::npos) << report;
+        EXPECT_EQ(processesIn(scratch.path + "/run"), 0);
+    }
 }

@@ -52,6 +52,8 @@ std::string resolveProgram(const std::string& program, std::string& why) {
     return "";
 }
 
+bool ChildProcess::ownGroups = false;
+
 bool ChildProcess::start(const std::vector<std::string>& argv, const std::string& dir) {
     std::string why;
     std::string program = argv.empty() ? "" : resolveProgram(argv[0], why);
@@ -77,6 +79,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::string
         return false;
     }
     if (pid == 0) {
+        if (ownGroups) setpgid(0, 0);
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         int devnull = open("/dev/null", O_WRONLY);

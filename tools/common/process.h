@@ -30,12 +30,16 @@ public:
     const std::string& error() const { return failure; }
     // Waits up to graceMs for the child to end, then kills it; returns its exit status or -1.
     int stop(long graceMs = 500);
+    // Children started from now on run in process groups of their own, so that a Ctrl-C at the
+    // terminal reaches only this program, which then ends them itself.
+    static void useOwnProcessGroups() { ownGroups = true; }
 
 private:
     pid_t pid = -1;
     int toChild = -1, fromChild = -1;
     std::string buffer, failure;
     bool eof = false, lastTimedOut = false, stuck = false;
+    static bool ownGroups;
 };
 
 // The program a command names, as an absolute path; empty with the reason in why when it is

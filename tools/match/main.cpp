@@ -364,7 +364,7 @@ std::string pgnOf(const GameResult& g, const Options& o) {
 }
 
 std::atomic<bool> stopGames{false};
-volatile std::sig_atomic_t stoppedBySignal = 0;
+std::atomic<int> stoppedBySignal{0};
 
 void onSignal(int signal) {
     stoppedBySignal = signal;
@@ -392,7 +392,8 @@ std::string sprtText(const SprtState& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler raises an atomic flag");
+    static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+                  "the signal handler sets atomics");
     Options o;
     parseOptions(argc, argv, o);
     for (const EngineSpec& e : o.engines) {
@@ -430,6 +431,7 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    ChildProcess::useOwnProcessGroups();
 
     std::vector<GameResult> results;  // finished games, in the order they ended
     int wins = 0, losses = 0, draws = 0, abandoned = 0;
@@ -443,6 +445,8 @@ int main(int argc, char** argv) {
             const Opening* opening = openings.empty() ? nullptr : &openings[order[size_t(n / 2) % order.size()]];
             GameResult g = playGame(o, n % 2, dir, opening, stopGames);
             g.number = n + 1;
+            // A game the stop cut short before it had begun is not unfinished but abandoned.
+            if (stopGames && g.result == "*") g.abandoned = true;
             std::lock_guard<std::mutex> lock(finishing);
             if (g.abandoned) {
                 abandoned++;
