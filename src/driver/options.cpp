@@ -54,6 +54,12 @@ void storeSquareTableFactor(const EngineOption& o, const char* word, const char*
     applyDeFactor();
 }
 
+// The modern evaluation's piece tables are made from its weights.
+void storeModernWeight(const EngineOption& o, const char* word, const char* argument) {
+    storeParameter(o, word, argument);
+    refreshModernTables();
+}
+
 SettingReply setSpin(const EngineOption& o, const char* value) {
     int v;
     if (!readWhole(value, v) || v < o.min || v > o.max) return {true, rangeError(o.name, value, o.min, o.max)};
@@ -228,6 +234,7 @@ std::vector<EngineOption> makeOptions() {
     weights.command = nullptr;
     weights.named = findModernWeight;
     weights.reset = resetModernWeights;
+    weights.run = storeModernWeight;
     t.push_back(weights);
 
     t.push_back(EngineOption{});

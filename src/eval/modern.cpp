@@ -1,9 +1,13 @@
 #include "eval/modern.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/board.h"
 #include "eval/evaluation.h"
+#include "eval/squares.h"
 
 namespace {
 
@@ -14,6 +18,27 @@ struct AttackMaps {
     Bitboard any[2], twice[2], more[2];
 };
 
+#if defined(__SSE2__)
+// Eight squares at a time: the comparisons packed to bytes, their top bits gathered.
+AttackMaps attackMaps(const Board& b) {
+    AttackMaps m{};
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto bits = [](__m128i low, __m128i high) { return Bitboard(uint16_t(_mm_movemask_epi8(_mm_packs_epi16(low, high)))); };
+    for (int s = 0; s < 64; s += 16) {
+        const __m128i* w = reinterpret_cast<const __m128i*>(&b.attackCount[WHITE][s]);
+        const __m128i* k = reinterpret_cast<const __m128i*>(&b.attackCount[BLACK][s]);
+        const __m128i w0 = _mm_load_si128(w), w1 = _mm_load_si128(w + 1);
+        const __m128i k0 = _mm_load_si128(k), k1 = _mm_load_si128(k + 1);
+        m.any[WHITE] |= bits(_mm_cmpgt_epi16(w0, zero), _mm_cmpgt_epi16(w1, zero)) << s;
+        m.any[BLACK] |= bits(_mm_cmpgt_epi16(k0, zero), _mm_cmpgt_epi16(k1, zero)) << s;
+        m.twice[WHITE] |= bits(_mm_cmpgt_epi16(w0, one), _mm_cmpgt_epi16(w1, one)) << s;
+        m.twice[BLACK] |= bits(_mm_cmpgt_epi16(k0, one), _mm_cmpgt_epi16(k1, one)) << s;
+        m.more[WHITE] |= bits(_mm_cmpgt_epi16(w0, k0), _mm_cmpgt_epi16(w1, k1)) << s;
+        m.more[BLACK] |= bits(_mm_cmpgt_epi16(k0, w0), _mm_cmpgt_epi16(k1, w1)) << s;
+    }
+    return m;
+}
+#else
 AttackMaps attackMaps(const Board& b) {
     AttackMaps m{};
     for (int s = 0; s < 64; s++) {
@@ -27,20 +52,38 @@ AttackMaps attackMaps(const Board& b) {
     }
     return m;
 }
+#endif
 
-// The board, seen from the colour's side: rank 1 is its back rank.
-inline int ownRank(int c, int sq) { return c == WHITE ? rankOf(sq) : 7 - rankOf(sq); }
-inline int fileColumn(int sq) { return std::min(fileOf(sq), 7 - fileOf(sq)); }
-
-// Adds count times weight i to a sum, or the count to a trace.
+// Adds count times weight i to a sum, or the count to a trace; pieces adds a colour's pieces
+// on the board and in hand.
 struct Sum {
     const int* w;
+    const int (*squares)[7][64];
     long long total = 0;
     void add(int i, int count) { total += (long long)w[i] * count; }
+    void pieces(const Board& b, int c) {
+        for (int t = PAWN; t <= KING; t++)
+            for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) total += squares[c][t][popLowest(on)];
+        for (int t = PAWN; t <= QUEEN; t++) total += (long long)(w[MW_VALUE + t - 1] + w[MW_HAND + t - 1]) * b.hand[c][t];
+    }
 };
 struct Count {
     int* counts;
     void add(int i, int count) { counts[i] += count; }
+    void pieces(const Board& b, int c) {
+        for (int t = PAWN; t <= KING; t++) {
+            for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) {
+                const int sq = popLowest(on);
+                if (t != KING) add(MW_VALUE + t - 1, 1);
+                add(MW_RANK + (t - 1) * 8 + ownRank(c, sq), 1);
+                add(MW_FILE + (t - 1) * 4 + fileColumn(sq), 1);
+            }
+        }
+        for (int t = PAWN; t <= QUEEN; t++) {
+            add(MW_VALUE + t - 1, b.hand[c][t]);
+            add(MW_HAND + t - 1, b.hand[c][t]);
+        }
+    }
 };
 
 // The terms of colour c, added to out as its own (the caller signs them); the king-danger
@@ -49,18 +92,7 @@ template <class Out, class Danger>
 void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, Out& out, Danger& danger) {
     const int o = otherColor(c);
     const Bitboard own = b.colorBB[c], occupied = b.occupied(), empty = ~occupied;
-    for (int t = PAWN; t <= QUEEN; t++) {
-        const Bitboard pieces = b.pieceBB[t] & own;
-        out.add(MW_VALUE + t - 1, popCount(pieces) + b.hand[c][t]);
-        out.add(MW_HAND + t - 1, b.hand[c][t]);
-    }
-    for (int t = PAWN; t <= KING; t++) {
-        for (Bitboard pieces = b.pieceBB[t] & own; pieces;) {
-            const int sq = popLowest(pieces);
-            out.add(MW_RANK + (t - 1) * 8 + ownRank(c, sq), 1);
-            out.add(MW_FILE + (t - 1) * 4 + fileColumn(sq), 1);
-        }
-    }
+    out.pieces(b, c);
     if (handTerm) {
         static constexpr int LACKED[3] = {PAWN, ROOK, KNIGHT};
         for (int i = 0; i < 3; i++)
@@ -104,11 +136,12 @@ struct DangerSum {
 }  // namespace
 
 int evalModern(const Board& b, bool handTerm) {
-    const int* w = modernWeightsFor(b.crazyhouse());
+    const int set = b.crazyhouse() ? 0 : 1;
+    const int* w = modernWeights[set];
     const AttackMaps m = attackMaps(b);
     long long score[2];
     for (int c = 0; c < 2; c++) {
-        Sum sum{w};
+        Sum sum{w, modernSquares[set]};
         DangerSum danger{w};
         sideTerms(b, m, c, handTerm, sum, danger);
         score[c] = sum.total - dangerPenalty(danger.total);

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/types.h"
+#include "eval/squares.h"
+
 // Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K.
 const int modernDefaults[2][MW_COUNT] = {
     {
@@ -46,6 +49,7 @@ const int modernDefaults[2][MW_COUNT] = {
 };
 
 int modernWeights[2][MW_COUNT];
+int modernSquares[2][2][7][64];
 
 namespace {
 
@@ -104,4 +108,22 @@ int* findModernWeight(const char* name) {
     return nullptr;
 }
 
-void resetModernWeights() { std::memcpy(modernWeights, modernDefaults, sizeof modernWeights); }
+void refreshModernTables() {
+    for (int set = 0; set < 2; set++) {
+        const int* w = modernWeights[set];
+        for (int c = 0; c < 2; c++) {
+            for (int t = PAWN; t <= KING; t++) {
+                for (int sq = 0; sq < 64; sq++) {
+                    const int value = t == KING ? 0 : w[MW_VALUE + t - 1];
+                    modernSquares[set][c][t][sq] =
+                        value + w[MW_RANK + (t - 1) * 8 + ownRank(c, sq)] + w[MW_FILE + (t - 1) * 4 + fileColumn(sq)];
+                }
+            }
+        }
+    }
+}
+
+void resetModernWeights() {
+    std::memcpy(modernWeights, modernDefaults, sizeof modernWeights);
+    refreshModernTables();
+}

@@ -34,5 +34,9 @@ inline const int* modernWeightsFor(bool crazyhouse) { return modernWeights[crazy
 const char* modernWeightName(int set, int i);
 // The weight a name names, or nullptr.
 int* findModernWeight(const char* name);
+// Each piece's value plus its square-table entries, per vector, colour, type and square.
+extern int modernSquares[2][2][7][64];
+// Rebuilds modernSquares from the weights; the setters of a weight call it.
+void refreshModernTables();
 // Puts every weight back to its built-in value.
 void resetModernWeights();

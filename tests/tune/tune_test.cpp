@@ -139,6 +139,12 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     EXPECT_LT(after, before / 10);
     EXPECT_NEAR(w[MW_TEMPO], defaults[MW_TEMPO], 10);
     EXPECT_NEAR(fitScale(samples, defaults), 0.5, 0.01);
+
+    bool frozen[MW_COUNT] = {};
+    frozen[MW_TEMPO] = true;
+    const int held = w[MW_TEMPO] += 50;
+    tuneWeights(samples, w, 0.5, 16, 4, frozen);
+    EXPECT_EQ(w[MW_TEMPO], held);
 }
 
 TEST(TuneSpsa, ReadsParametersAndMatchResults) {

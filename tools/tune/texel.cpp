@@ -42,7 +42,8 @@ double fitScale(const std::vector<TexelSample>& samples, const int* w) {
     return (lo + hi) / 2;
 }
 
-double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes) {
+double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes,
+                   const bool* frozen) {
     // Weights no sample counts stay as they are.
     bool counted[MW_COUNT] = {};
     for (const TexelSample& s : samples) {
@@ -54,7 +55,7 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
     for (int pass = 0; step >= 1 && pass < passes;) {
         bool improved = false;
         for (int i = 0; i < MW_COUNT; i++) {
-            if (!counted[i]) continue;
+            if (!counted[i] || (frozen && frozen[i])) continue;
             for (int direction : {1, -1}) {
                 w[i] += direction * step;
                 const double e = texelError(samples, w, k);
@@ -76,9 +77,9 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
 int runTune(int argc, char** argv) {
     bool bughouse = false, defaults = false;
     double lambda = 0.5;
-    int passes = 20, step = 8;
+    int passes = 20, step = 8, holdout = 10;
     std::string out;
-    std::vector<std::string> files;
+    std::vector<std::string> files, frozenPrefixes;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -87,13 +88,15 @@ int runTune(int argc, char** argv) {
         else if (a == "-passes" && more) passes = std::max(0, std::atoi(argv[++i]));
         else if (a == "-step" && more) step = std::max(1, std::atoi(argv[++i]));
         else if (a == "-out" && more) out = argv[++i];
+        else if (a == "-freeze" && more) frozenPrefixes.push_back(argv[++i]);
+        else if (a == "-holdout" && more) holdout = std::clamp(std::atoi(argv[++i]), 0, 90);
         else if (a == "-defaults") defaults = true;
         else files.push_back(a);
     }
     if (files.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
-                     "                  [-out FILE] [-defaults] DATA...\n");
+                     "                  [-freeze PREFIX]... [-holdout PERCENT] [-out FILE] [-defaults] DATA...\n");
         return 2;
     }
     initTuneTables();
@@ -119,11 +122,21 @@ int runTune(int argc, char** argv) {
     }
     const int set = bughouse ? 1 : 0;
     int* w = modernWeights[set];
-    const double k = fitScale(samples, w);
-    const double before = texelError(samples, w, k);
-    std::fprintf(stderr, "%zu positions, scale %.4f, error %.6f\n", samples.size(), k, before);
-    const double after = tuneWeights(samples, w, k, step, passes);
-    std::fprintf(stderr, "error %.6f -> %.6f\n", before, after);
+    // Weights named by a frozen prefix (without the variant's) keep their values.
+    bool frozen[MW_COUNT] = {};
+    for (int i = 0; i < MW_COUNT; i++)
+        for (const std::string& prefix : frozenPrefixes)
+            frozen[i] |= std::strncmp(modernWeightName(set, i) + 3, prefix.c_str(), prefix.size()) == 0;
+    // Every holdout-th in a hundred is kept back to show whether the fit carries over.
+    std::vector<TexelSample> training, check;
+    for (size_t i = 0; i < samples.size(); i++) (int(i % 100) < holdout ? check : training).push_back(samples[i]);
+    const double k = fitScale(training, w);
+    const double before = texelError(training, w, k), checkBefore = texelError(check, w, k);
+    std::fprintf(stderr, "%zu positions (%zu held out), scale %.4f, error %.6f\n", training.size(), check.size(), k,
+                 before);
+    const double after = tuneWeights(training, w, k, step, passes, frozen);
+    std::fprintf(stderr, "error %.6f -> %.6f, held out %.6f -> %.6f\n", before, after, checkBefore,
+                 texelError(check, w, k));
     if (!out.empty()) {
         FILE* f = std::fopen(out.c_str(), "w");
         if (!f) {

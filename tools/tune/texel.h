@@ -17,9 +17,11 @@ double winProbability(double centipawns);
 double texelError(const std::vector<TexelSample>& samples, const int* w, double k);
 // The k that fits the weights best (golden-section search).
 double fitScale(const std::vector<TexelSample>& samples, const int* w);
-// Coordinate descent from w in place: each weight that some sample counts, stepped by
-// `step` and then halved down to 1, while the error falls; at most `passes` passes at the
-// step of 1. Returns the final error.
-double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes);
-// qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-out FILE] [-defaults] DATA...
+// Coordinate descent from w in place: each weight that some sample counts and `frozen` (when
+// given, MW_COUNT flags) does not hold, stepped by `step` and then halved down to 1, while the
+// error falls; at most `passes` passes at the step of 1. Returns the final error.
+double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes,
+                   const bool* frozen = nullptr);
+// qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N] [-freeze PREFIX]...
+//             [-holdout PERCENT] [-out FILE] [-defaults] DATA...
 int runTune(int argc, char** argv);
