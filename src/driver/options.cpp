@@ -228,6 +228,7 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(margin("checkextension", &checkExtension, 4));
     t.push_back(margin("aspiration", &aspirationWindow, 60));
     t.push_back(margin("historyreduction", &historyReduction, 2048));
+    t.push_back(margin("kingringkept", &kingRingKept, 0));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

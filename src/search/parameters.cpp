@@ -24,6 +24,7 @@ int seeCapturePerPly = 120;
 int checkExtension = 4;
 int aspirationWindow = 60;
 int historyReduction = 2048;
+int kingRingKept = 0;
 
 const char* styleName(int style) { return style == STYLE_MODERN ? "modern" : "classic"; }
 

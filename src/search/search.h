@@ -60,8 +60,6 @@ struct Ply {
     // The static score for the side to move, NO_EVAL when in check.
     Score staticEval = 0;
     bool inCheck = false;
-    // A move this node leaves out (none yet).
-    Move excluded = NO_MOVE;
     // Null moves are not tried at or below this ply while a verification search runs.
     bool nullAllowed = true;
 };
