@@ -50,9 +50,10 @@ int run(const std::string& command) { return std::system((command + " >/dev/null
 
 TEST(TuneSampler, TakesQuietPositionsWithTheirGamesResults) {
     const std::vector<TunePosition> all = sampled(SampleOptions{});
-    // Game 1 (1-0) runs 71 plies, game 2 (0-1) 29; the first 8 of each are left out.
-    ASSERT_GT(all.size(), 20u);
-    EXPECT_LT(all.size(), 84u);
+    // Game 1 (1-0) runs 71 plies, game 2 (0-1) 29, game 3 (0-1, from a [FEN] tag) 69; the first
+    // 8 of each are left out.
+    ASSERT_GT(all.size(), 30u);
+    EXPECT_LT(all.size(), 148u);
     EXPECT_EQ(all.front().result, 1);
     EXPECT_EQ(all.back().result, 0);
     std::unique_ptr<Board> b(new Board());
@@ -66,6 +67,10 @@ TEST(TuneSampler, TakesQuietPositionsWithTheirGamesResults) {
     sparse.every = 3;
     EXPECT_EQ(sampled(sparse).size(), (all.size() + 2) / 3);
     EXPECT_EQ(samplePgn("[Event \"x\"]\n[Result \"*\"]\n\n1. e4 e5 *\n", SampleOptions{}, stdout), 0);
+    const std::string games = fixture("games.pgn");
+    FILE* sink = std::tmpfile();
+    EXPECT_GT(samplePgn(games.substr(games.rfind("[Event ")), SampleOptions{}, sink), 5);
+    std::fclose(sink);
 }
 
 TEST(TuneLabeller, ReadsScoresOfEitherKind) {

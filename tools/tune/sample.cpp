@@ -16,7 +16,7 @@
 namespace {
 
 struct Game {
-    std::string result, variant = "crazyhouse";
+    std::string result, variant = "crazyhouse", fen;  // fen: the start when not the usual one
     std::vector<std::string> moves;
 };
 
@@ -38,6 +38,7 @@ std::vector<Game> readGames(const std::string& text) {
             inMoves = false;
             if (line.rfind("[Result ", 0) == 0) games.back().result = tagValue(line);
             if (line.rfind("[Variant ", 0) == 0) games.back().variant = tagValue(line);
+            if (line.rfind("[FEN ", 0) == 0) games.back().fen = tagValue(line);
             continue;
         }
         if (games.empty()) continue;
@@ -78,6 +79,7 @@ long samplePgn(const std::string& text, const SampleOptions& options, FILE* out)
         const bool bughouse = g.variant == "bughouse";
         board->reset();
         board->setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+        if (!g.fen.empty() && setupFromFen(*board, g.fen.c_str()) != 0) continue;
         for (size_t ply = 0; ply < g.moves.size() && board->historyRoom() > 0; ply++) {
             const Move m = parseMove(*board, g.moves[ply].c_str());
             if (!isMove(m)) break;

@@ -1,4 +1,5 @@
-// The position sampler: quiet positions of finished games in PGN, with each game's result.
+// The position sampler: quiet positions of finished games in PGN (from the usual start or a
+// [FEN] tag's), with each game's result.
 #pragma once
 
 #include <cstdio>

@@ -31,15 +31,21 @@ double texelError(const std::vector<TexelSample>& samples, const int* w, double 
     return sum / double(samples.size());
 }
 
-double fitScale(const std::vector<TexelSample>& samples, const int* w) {
+// The k in [0.05, 4] where error(k) is least, for an error with one minimum there.
+template <class Error>
+static double leastScale(Error error) {
     double lo = 0.05, hi = 4.0;
     const double g = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 40; i++) {
         const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (texelError(samples, w, a) < texelError(samples, w, b)) hi = b;
+        if (error(a) < error(b)) hi = b;
         else lo = a;
     }
     return (lo + hi) / 2;
+}
+
+double fitScale(const std::vector<TexelSample>& samples, const int* w) {
+    return leastScale([&](double k) { return texelError(samples, w, k); });
 }
 
 double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes,
@@ -78,6 +84,8 @@ int runTune(int argc, char** argv) {
     bool bughouse = false, defaults = false;
     double lambda = 0.5;
     int passes = 20, step = 8, holdout = 10;
+    double scale = 0;
+    bool compare = false;
     std::string out;
     std::vector<std::string> files, frozenPrefixes;
     for (int i = 2; i < argc; i++) {
@@ -91,17 +99,21 @@ int runTune(int argc, char** argv) {
         else if (a == "-freeze" && more) frozenPrefixes.push_back(argv[++i]);
         else if (a == "-holdout" && more) holdout = std::clamp(std::atoi(argv[++i]), 0, 90);
         else if (a == "-defaults") defaults = true;
+        else if (a == "-scale" && more) scale = std::clamp(std::atof(argv[++i]), 0.0, 4.0);
+        else if (a == "-compare") compare = true;
         else files.push_back(a);
     }
     if (files.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
-                     "                  [-freeze PREFIX]... [-holdout PERCENT] [-out FILE] [-defaults] DATA...\n");
+                     "                  [-freeze PREFIX]... [-holdout PERCENT] [-scale K] [-compare] [-out FILE]\n"
+                     "                  [-defaults] DATA...\n");
         return 2;
     }
     initTuneTables();
     std::unique_ptr<Board> board(new Board());
     std::vector<TexelSample> samples;
+    std::vector<double> classic;  // the classic evaluation's scores for White, with -compare
     for (const std::string& f : files) {
         std::ifstream in(f);
         if (!in) {
@@ -118,6 +130,7 @@ int runTune(int argc, char** argv) {
             traceModern(*board, bughouse, s.trace);
             s.target = lambda * p.result + (1 - lambda) * winProbability(p.score);
             samples.push_back(s);
+            if (compare) classic.push_back((board->sideToMove() == WHITE ? 1 : -1) * eval(*board, bughouse));
         }
     }
     const int set = bughouse ? 1 : 0;
@@ -130,7 +143,19 @@ int runTune(int argc, char** argv) {
     // Every holdout-th in a hundred is kept back to show whether the fit carries over.
     std::vector<TexelSample> training, check;
     for (size_t i = 0; i < samples.size(); i++) (int(i % 100) < holdout ? check : training).push_back(samples[i]);
-    const double k = fitScale(training, w);
+    if (compare) {
+        auto classicError = [&](double k) {
+            double sum = 0;
+            for (size_t i = 0; i < samples.size(); i++) {
+                const double e = samples[i].target - winProbability(k * classic[i]);
+                sum += e * e;
+            }
+            return samples.empty() ? 0 : sum / double(samples.size());
+        };
+        const double k = leastScale(classicError);
+        std::fprintf(stderr, "classic evaluation: scale %.4f, error %.6f\n", k, classicError(k));
+    }
+    const double k = scale > 0 ? scale : fitScale(training, w);
     const double before = texelError(training, w, k), checkBefore = texelError(check, w, k);
     std::fprintf(stderr, "%zu positions (%zu held out), scale %.4f, error %.6f\n", training.size(), check.size(), k,
                  before);
