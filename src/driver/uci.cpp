@@ -129,6 +129,23 @@ static void setOption(const std::vector<std::string>& w) {
     if (!reply.text.empty()) send("info string " + reply.text);
 }
 
+// A move of a position command. pychess writes a castling as the king taking its own rook
+// (e1h1, e8a8): that is the king's castling move when the king stands there and may castle.
+static Move readPositionMove(const std::string& text) {
+    if (!gameBoardHasRoom()) return NO_MOVE;
+    const Move move = parseMove(gameBoard, text.c_str());
+    if (isLegalMove(gameBoard, move)) return move;
+    static const char* const kingTakesRook[][2] = {{"e1h1", "e1g1"}, {"e1a1", "e1c1"}, {"e8h8", "e8g8"}, {"e8a8", "e8c8"}};
+    for (const auto& form : kingTakesRook) {
+        if (text != form[0]) continue;
+        const Move castling = parseMove(gameBoard, form[1]);
+        if (isMove(castling) && moveFrom(castling) == gameBoard.kingSquare[gameBoard.sideToMove()] &&
+            isLegalMove(gameBoard, castling))
+            return castling;
+    }
+    return move;
+}
+
 // Sets the game board to the position; on any fault it stays as it was.
 static void setPosition(const std::vector<std::string>& w) {
     static Board before;
@@ -154,8 +171,7 @@ static void setPosition(const std::vector<std::string>& w) {
     if (setupFromFen(gameBoard, fen.c_str()) != 0) return refuse("illegal position " + fen);
     if (at < w.size() && w[at] == "moves") {
         for (size_t i = at + 1; i < w.size(); i++) {
-            Move m = gameBoardHasRoom() ? parseMove(gameBoard, w[i].c_str()) : NO_MOVE;
-            if (playMove(m, 0) < 0) return refuse("illegal move " + w[i]);
+            if (playMove(readPositionMove(w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
     // The table ages as it would in a game played move by move.

@@ -194,3 +194,24 @@ TEST(Uci, VariantsAndHandsComeWithThePosition) {
     }
     EXPECT_EQ(engine.quit(), 0);
 }
+
+// pychess writes castling as the king taking its own rook; the rook then stands beside the king.
+TEST(Uci, CastlingWrittenAsTheKingTakingItsRook) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    const std::string opening = "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5";
+    const struct {
+        std::string moves;
+        bool taken;
+    } cases[] = {
+        {" e1h1 e8h8 f1e1 f8e8", true},
+        {" b1c3 d7d6 c1e3 c8e6 d1d2 d8d7 e1a1 e8a8 d1e1 d8e8", true},
+        // Not while a piece stands between them, nor after the king has moved.
+        {" e1a1", false},
+        {" e1f1 e8f8 f1e1 f8e8 e1h1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uciReply(engine, opening + c.moves).empty(), c.taken) << c.moves;
+    EXPECT_EQ(engine.quit(), 0);
+}
