@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ void replay(const char* name) {
     Engine engine(dir);
     Replies replies(engine);
     std::vector<std::string> best, ponder;
+    // The replies the script awaits, which may be errors the interface provokes and ignores.
+    std::multiset<std::string> awaited;
     std::string step;
     for (std::string line; std::getline(script, line);) {
         if (line.rfind("< ", 0) == 0) {
@@ -68,6 +72,7 @@ void replay(const char* name) {
         } else if (line.rfind("> ", 0) == 0 || line.rfind("~ ", 0) == 0) {
             const std::regex pattern(line.substr(2));
             std::string reply = replies.await(line.substr(2), line[0] == '~' ? &pattern : nullptr, step);
+            awaited.insert(reply);
             if (reply.rfind("bestmove ", 0) == 0) {
                 std::smatch m;
                 std::regex_match(reply, m, std::regex(R"(bestmove (\S+)(?: ponder (\S+))?)"));
@@ -77,14 +82,24 @@ void replay(const char* name) {
         }
     }
     EXPECT_EQ(engine.wait(), 0) << name;
-    const std::string all = engine.pending(0);
-    static const std::regex error(R"((^|\n)(Error|Illegal|tellusererror|info string)[^\n]*)");
-    std::smatch m;
-    EXPECT_FALSE(std::regex_search(all, m, error)) << name << ": " << m.str();
+    // Every error or message in the whole output is one the script awaits.
+    static const std::regex error(R"((Error|Illegal|tellusererror|info string|Cannot).*)");
+    std::istringstream all(engine.pending(0));
+    for (std::string line; std::getline(all, line);) {
+        if (!std::regex_match(line, error)) continue;
+        auto at = awaited.find(line);
+        if (at == awaited.end())
+            ADD_FAILURE() << name << ": " << line;
+        else
+            awaited.erase(at);
+    }
 }
 
 }  // namespace
 
 TEST(GuiSequences, Xboard) { replay("xboard.txt"); }
-TEST(GuiSequences, Pychess) { replay("pychess.txt"); }
+TEST(GuiSequences, PychessPlayer) { replay("pychess.txt"); }
+TEST(GuiSequences, PychessHints) { replay("pychess-hints.txt"); }
+TEST(GuiSequences, PychessUciPlayer) { replay("pychess-uci.txt"); }
+TEST(GuiSequences, PychessUciHints) { replay("pychess-uci-hints.txt"); }
 TEST(GuiSequences, CutechessUci) { replay("uci.txt"); }
