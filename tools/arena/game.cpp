@@ -276,17 +276,23 @@ private:
             }
             if (!alive && !over) end(s, "crash", seats[s].spec.name + " ended (crash)");
         }
-        if (monitor && !over)
-            for (const HumanInput& in : monitor->takeInputs(outcome.game)) {
-                if (over) break;
-                if (!seats[in.seat].spec.human) continue;
-                if (in.kind == HumanInput::MOVE) playMove(in.seat, in.text);
-                else if (in.kind == HumanInput::TELL) partnerTell(in.seat, in.text);
-                else {
-                    seats[in.seat].ready = true;
-                    changed();
-                }
+        if (!monitor || over) return;
+        // The page's inputs are published once all are handled: a state published between a
+        // message and a move taken with it would open the mover's turn again for a moment.
+        holdPublish = true;
+        for (const HumanInput& in : monitor->takeInputs(outcome.game)) {
+            if (over) break;
+            if (!seats[in.seat].spec.human) continue;
+            if (in.kind == HumanInput::MOVE) playMove(in.seat, in.text);
+            else if (in.kind == HumanInput::TELL) partnerTell(in.seat, in.text);
+            else {
+                seats[in.seat].ready = true;
+                changed();
             }
+        }
+        holdPublish = false;
+        if (publishHeld && !over) publish();
+        publishHeld = false;
     }
 
     void engineLine(int s, const std::string& raw) {
@@ -535,7 +541,9 @@ private:
     }
 
     void changed() {
-        if (monitor) publish();
+        if (!monitor) return;
+        if (holdPublish) publishHeld = true;
+        else publish();
     }
 
     void publish() {
@@ -577,6 +585,7 @@ private:
     GameOutcome outcome;
     long long start = 0, lastPublish = 0;
     bool over = false;
+    bool holdPublish = false, publishHeld = false;  // while the page's inputs are handled
     size_t keptBytes[2][4] = {};  // of the partner messages and the other server lines, by seat
 };
 
