@@ -99,6 +99,11 @@ void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, Out& o
             if (b.hand[c][LACKED[i]] == 0) out.add(MW_LACK + i, -1);
     }
 
+    // Board control: attacks on the files c to g (squares 16 to 55).
+    int control = 0;
+    for (int sq = 16; sq < 56; sq++) control += b.attackCount[c][sq];
+    out.add(MW_CONTROL, control);
+
     // Drop mobility: where a piece this side holds could land in the opponent's half unharmed.
     const int held = b.hand[c][ROOK] + b.hand[c][KNIGHT] + b.hand[c][BISHOP] + b.hand[c][QUEEN];
     if (held) {

@@ -6,7 +6,7 @@
 #include "board/types.h"
 #include "eval/squares.h"
 
-// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K.
+// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; control last.
 const int modernDefaults[2][MW_COUNT] = {
     {
         100, 330, 240, 250, 560,    // value
@@ -26,6 +26,7 @@ const int modernDefaults[2][MW_COUNT] = {
         -5, 0, 5, 5,
         0, 0, 0, 0,
         10, 15, -5, -15,
+        0,                          // control
     },
     {
         100, 330, 240, 250, 560,
@@ -45,6 +46,7 @@ const int modernDefaults[2][MW_COUNT] = {
         -5, 0, 5, 5,
         0, 0, 0, 0,
         10, 15, -5, -15,
+        0,                          // control
     },
 };
 
@@ -69,6 +71,8 @@ struct NameTable {
                 else if (i >= MW_LACK && i < MW_RANK) std::snprintf(base, sizeof base, "lack_%c", "prn"[i - MW_LACK]);
                 else if (i >= MW_RANK && i < MW_FILE)
                     std::snprintf(base, sizeof base, "psq_%c_r%d", PIECE_LETTERS[(i - MW_RANK) / 8], (i - MW_RANK) % 8 + 1);
+                else if (i == MW_CONTROL)
+                    std::snprintf(base, sizeof base, "control");
                 else if (i >= MW_FILE)
                     std::snprintf(base, sizeof base, "psq_%c_f%d", PIECE_LETTERS[(i - MW_FILE) / 4], (i - MW_FILE) % 4 + 1);
                 else {

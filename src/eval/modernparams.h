@@ -19,7 +19,8 @@ enum ModernWeight {
     MW_LACK = 21,        // bughouse, with the hand term on: lacking a pawn, rook, knight in hand
     MW_RANK = 24,        // 6 types x 8 ranks
     MW_FILE = 72,        // 6 types x 4 files
-    MW_COUNT = 96
+    MW_CONTROL = 96,     // per attack on the files c to g
+    MW_COUNT
 };
 
 // The vectors in force: [0] crazyhouse, [1] bughouse.

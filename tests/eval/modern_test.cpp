@@ -31,6 +31,8 @@ TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
 }
 
 TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
+    // Every weight in use, board control too, which is off by default.
+    modernWeights[0][MW_CONTROL] = modernWeights[1][MW_CONTROL] = 7;
     for (bool bughouse : {false, true}) {
         for (const char* fen : POSITIONS) {
             SCOPED_TRACE(fen);
@@ -42,6 +44,7 @@ TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
             EXPECT_EQ(evalModern(*b, bughouse), b->sideToMove() == WHITE ? white : -white);
         }
     }
+    resetModernWeights();
 }
 
 TEST(ModernEvaluation, KingDangerCountsSafeDropChecks) {
