@@ -186,6 +186,21 @@ TEST(Qbmatch, ASetUpTheEngineCannotTakeIsNamed) {
     }
 }
 
+// An xboard engine may resign with a result line; that ends the game, and is no fault.
+TEST(Qbmatch, AResultLineThatResignsIsAResignation) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    std::string engine = scratch.path + "/resigner.sh";
+    std::ofstream(engine) << "#!/bin/sh\nwhile read line; do case \"$line\" in\n"
+                          << "protover*) echo 'feature usermove=1 setboard=1 done=1';;\n"
+                          << "go) echo '0-1 {White resigns}';;\nquit) exit 0;;\nesac; done\n";
+    chmod(engine.c_str(), 0755);
+    CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=resigner cmd=" + engine +
+                                 " -engine name=ours cmd=" + QUILLBRAE_BIN + " -games 1 -tc 2+0.05");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("game 1: resigner - ours 0-1 (resigner resigns, 0 plies)"), std::string::npos) << r.output;
+}
+
 TEST(Qbmatch, HelpAndARecordThatCannotBeWritten) {
     for (const char* flag : {"--help", "-h"}) {
         CommandResult r = runCommand(std::string(QBMATCH_BIN) + " " + flag + " 2>/dev/null");

@@ -108,7 +108,9 @@ public:
                 sent = moves.size() + 1;
                 return true;
             }
-            if (first == "resign" || line.find("resign") == 0) {
+            // "resign", or a result line that says so: "0-1 {White resigns}".
+            bool result = first == "1-0" || first == "0-1";
+            if (first == "resign" || (result && line.find("resign") != std::string::npos)) {
                 failure = "resigns";
                 return false;
             }
