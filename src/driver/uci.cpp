@@ -242,9 +242,16 @@ static void sendBestMove(Move best) {
     static Board after;
     after.copyFrom(gameBoard);
     const Search& search = engineSearch();
-    if (search.pvLength[0] >= 2 && search.pv[0][0] == best && isLegalMove(after, best)) {
+    if (isLegalMove(after, best)) {
         after.makeMove(best);
-        if (isLegalMove(after, search.pv[0][1])) line += " ponder " + uciMove(search.pv[0][1]);
+        // The line's reply, else the table's move for the position after the best move (a
+        // search that took the root's result from the table has no line).
+        Move reply = search.pvLength[0] >= 2 && search.pv[0][0] == best ? search.pv[0][1] : NO_MOVE;
+        if (!isLegalMove(after, reply)) {
+            const std::optional<TransEntry> e = transProbe(after);
+            reply = e ? e->move : NO_MOVE;
+        }
+        if (isMove(reply) && isLegalMove(after, reply)) line += " ponder " + uciMove(reply);
     }
     send(line);
 }

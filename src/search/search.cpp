@@ -33,6 +33,9 @@ void Search::store(Depth depth, Move move, Score score, Score alpha, Score beta)
 }
 
 void makeNullMove(Board& board) {
+    // The tests that look two plies back (a recapture, standing pat) see no move and no capture.
+    board.moveHistory[board.ply_] = NULL_MOVE;
+    board.history[board.ply_].captured = EMPTY;
     board.history[board.ply_].savedEnPassant = board.enPassant;
     board.history[board.ply_].attackGain = 0;
     board.sideToMove_ = otherColor(board.sideToMove_);

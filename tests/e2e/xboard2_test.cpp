@@ -31,6 +31,14 @@ static std::vector<std::string> thinkingLines(const std::string& text) {
     return lines;
 }
 
+// Waits until the search has written a thinking line, consuming none of the output: the first
+// iteration may well have a single line, with nothing before it.
+static void awaitThinking(Engine& engine) {
+    for (int waited = 0; waited < 10000; waited += 20)
+        if (!thinkingLines(engine.pending(20)).empty()) return;
+    ADD_FAILURE() << "no thinking line: " << engine.pending(0);
+}
+
 TEST(Protocol2, FeaturesAtOnceWithAnOptionPerSetting) {
     TempDir dir;
     Engine engine(dir);
@@ -189,7 +197,7 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     startProtocol2(engine);
     for (const char* line : {"new", "force", "usermove e2e4"}) engine.reply(line);
     engine.send("analyze\n");
-    engine.expect("\n1 ");
+    awaitThinking(engine);
     engine.send(".\nexit\nping 1\n");
     std::string analysis = engine.expect("pong 1\n");
     // Black has 20 moves after 1. e4.
@@ -198,7 +206,7 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     EXPECT_TRUE(thinkingLines(engine.pending(500)).empty());
     // Outside analysis "exit" does nothing: pychess sends it after the "force" that ended one.
     engine.send("analyze\n");
-    engine.expect("\n1 ");
+    awaitThinking(engine);
     for (const char* line : {"force", "exit"}) engine.reply(line);
     EXPECT_EQ(engine.reply("ping 2"), "pong 2\n");
     // A mated side has no move to name (not the last search's, nor a non-move).
