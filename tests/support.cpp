@@ -12,13 +12,16 @@
 #include "board/notation.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
+#include "partner/movechoice.h"
 #include "driver/input.h"
 #include "driver/startup.h"
+#include "driver/thinking.h"
 #include "search/host.h"
+#include "search/search.h"
 #include "search/transtable.h"
 
 // Every test writes through the engine's own output.
-static const bool hostInstalled = (setSearchHost(&driverHost()), true);
+static const bool hostInstalled = (setSearchHost(&driverHost()), engineSearch().setReporter(faceReporter()), true);
 
 void initTestTables() {
     static bool done = false;

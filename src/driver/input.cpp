@@ -19,6 +19,7 @@
 #include "driver/output.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/parameters.h"
@@ -147,7 +148,7 @@ static void runLine(const char* line) {
 static void checkLimits() {
     if (gameState.budgetExpired() || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
-    if (analyzeMode && gameInProgress && protocolVersion < 2) engineSearch().printStatusLine();
+    if (analyzeMode && gameInProgress && protocolVersion < 2) faceReporter().status(engineSearch());
     if (!inputThreadStarted) startInputThread();
 }
 

@@ -22,6 +22,7 @@
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "driver/uci.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
@@ -98,6 +99,7 @@ void startUp() {
     partnerPresent = 0;
     ponderEnabled = 1;
     setSearchHost(&driverHost());
+    engineSearch().setReporter(faceReporter());
     resetPerGameState();
     gameBoard.reset();
     gameState.reset();

@@ -22,6 +22,7 @@
 #include "driver/options.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -77,7 +78,7 @@ static void identify() {
     noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
     ponderEnabled = 0;
-    thinkingSink = reportThinking;
+    faceReporter().lineForm = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");
     for (const EngineOption* o = engineOptions(); o->name; o++) {

@@ -17,6 +17,7 @@
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -187,7 +188,7 @@ bool xboard2Command(const char* line) {
         if (readNumber(rest.c_str()) < 2) return true;
         if (protocolVersion < 2) startupMaxDepth = maxDepth;
         protocolVersion = 2;
-        thinkingSink = reportThinking;
+        faceReporter().lineForm = reportThinking;
         sendFeatures();
         return true;
     }

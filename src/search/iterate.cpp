@@ -1,17 +1,13 @@
 #include "search/iterate.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
-#include <string>
 #include <utility>
 
 #include "board/board.h"
 #include "board/clock.h"
-#include "board/notation.h"
 #include "board/random.h"
-#include "eval/evaluation.h"
 #include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
@@ -45,8 +41,6 @@ void Search::limitMoveBudget() {
     if (moveBudget > cap) moveBudget = cap;
     if (moveBudget < 0) moveBudget = 0;
 }
-
-void (*thinkingSink)(const ThinkingReport&) = nullptr;
 
 int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] : 120; }
 
@@ -133,52 +127,16 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
     return stopped() ? 0 : r2;
 }
 
-void Search::printThinking(int score) {
-    Board& b = board;
-    double now = clockMs();
-    double elapsed = now - lastThinkingTime;
-    int cs = int(elapsed / 10);
+void Search::reportLine(int score) {
     const bool closing = board.crazyhouse() && stopSearch;
-    if (thinkingSink) {
-        // Every new best line, however soon after the last; the closing lines are written as ever.
-        thinkingSink({iteration, score, now - startTime, total(&Search::nodes), selDepth, pv[0], pvLength[0]});
-        if (!closing) return;
-    }
-    if (cs < 2 && !limits.analysis) return;
-
-    std::string line;
-    int made = 0;
-    for (int i = 0; i < pvLength[0]; i++) {
-        line += moveText(pv[0][i]) + " ";
-        b.makeMove(pv[0][i]);
-        made++;
-        if (made == 9) {
-            line += " ..";
-            break;
-        }
-    }
-    if (!closing) {
-        host_.writef("%3d  %6d  %5d %8lld ", iteration, score, cs, (long long)total(&Search::nodes));
-        for (int i = made; i < 9; i++) line += "     ";
-        host_.write(line.c_str());
-        host_.write(limits.analysis && elapsed < 200 ? "\r" : "\n");
-    } else if (score > MATE_BOUND) {
-        if (score < CLOSE_MATE && xboardMode)
-            host_.writef("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - score) / MATE_PLY);
-    } else {
-        const char* mood = score > 500 ? ":-))" : score > 140 ? ":-)" : score > -140 ? ":-|" : score > -500 ? ":-(" : ":-((";
+    // The learn table takes the ply at which the closing score first called the game decided.
+    if (closing && score <= MATE_BOUND) {
         if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
         if (score <= -500 && decisivePly == 0) decisivePly = -gameBoard.ply();
-        host_.write("\n\n");
-        if (xboardMode) host_.writef("tellics whisper %s %2d: ", mood, iteration);
-        host_.write(line.c_str());
-        char breakdown[512] = "";
-        evalBreakdown(b, limits.game.computerColor(), breakdown, sizeof breakdown);
-        host_.write(breakdown);
-        host_.write("\n");
     }
-    for (int i = 0; i < made; i++) b.unmakeMove();
-    lastThinkingTime = lastStatusTime = clockMs();
+    reporter_->line({iteration, score, clockMs() - startTime, total(&Search::nodes), selDepth, pv[0], pvLength[0],
+                     closing, limits.analysis, limits.game.computerColor()},
+                    board);
 }
 
 int mateInMoves(int score) {
@@ -186,24 +144,13 @@ int mateInMoves(int score) {
     return (plies + 1) / 2;
 }
 
-void Search::printStatusLine() {
-    if (clockMs() - lastStatusTime <= 4000) return;
-    if (lastStatusTime - startTime <= 200) return;
-    Move m = plyMoves[0][rootMoveIndex];
-    if (isMove(m)) {
-        host_.writef("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r",
-                     int((clockMs() - lastThinkingTime) / 10), (long long)total(&Search::nodes), moveText(m).c_str(),
-                     ttFillPercent(total(&Search::tableFills)));
-    }
-    lastStatusTime = clockMs();
-}
-
 void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterations, Move& out, int& score) {
     Board& b = board;
     limits = searchLimits;
     style_ = limits.style;
     resetPlies();
-    startTime = lastThinkingTime = clockMs();
+    startTime = clockMs();
+    reporter_->started(startTime);
     score = -INFINITE_SCORE;
     int bestScoreSeen = -INFINITE_SCORE;
     Move bestMoveSeen = NO_MOVE;
@@ -220,7 +167,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     if (n == 0) {
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
-        host_.write("  0 -32000       0        0  #-0   \n");
+        reporter_->noMoves();
         return;
     }
     out = moves[0];
@@ -243,9 +190,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             std::swap(moves[0], moves[at]);
             alreadySearched = true;
             first = e->depth / 4 + 1;
-            host_.writef("%3d  %6d      0%8d  ", first, score, 0);
-            host_.write(moveText(out).c_str());
-            host_.write(" <already searched>\n");
+            reporter_->alreadySearched(first, score, out);
         } else if (!exactWithMove) {
             score = e->score;
         }
@@ -304,7 +249,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             bestMoveSeen = out;
         }
         setRootLine(out);
-        printThinking(score);
+        reportLine(score);
         if (board.crazyhouse() && v + 80 < rootScores[1] && iteration > 3 &&
             limits.game.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
             scaleMoveBudget(2);
@@ -318,7 +263,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
                 out = moves[i];
                 score = v;
                 setRootLine(out);
-                printThinking(score);
+                reportLine(score);
             }
         }
         if (abandoned_ && !stopSearch) continue;
@@ -359,17 +304,11 @@ void Search::conclude(Move out, int score) {
     // The move is reported when it is still to be played: no new search, analysis or force
     // mode was asked for meanwhile.
     if (!searchAgain && !analyzeMode && !forceMode) {
-        printThinking(score);
+        reportLine(score);
         endTime = clockMs();
-        host_.write("\n");
-        host_.write("Found move: ");
-        host_.write(moveText(out).c_str());
-        host_.writef(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
-                     score, iteration - 1, (long long)total(&Search::nodes), (long long)total(&Search::quiesceNodes),
-                     (long long)total(&Search::tableHits), ttFillPercent(total(&Search::tableFills)));
-        host_.writef("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", int(moveBudget),
-                     int(endTime - startTime));
-        host_.write("\n\n");
+        reporter_->found({out, score, iteration - 1, total(&Search::nodes), total(&Search::quiesceNodes),
+                          total(&Search::tableHits), ttFillPercent(total(&Search::tableFills)), int(moveBudget),
+                          int(endTime - startTime)});
         totalThinkTime += int64_t(endTime - startTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
@@ -388,7 +327,7 @@ bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int
     score = rootScores[0] = result.score;
     for (int i = 0; i < result.length; i++) pv[0][i] = result.line[i];
     pvLength[0] = result.length;
-    if (print) printThinking(score);
+    if (print) reportLine(score);
     return true;
 }
 

@@ -15,19 +15,6 @@ inline constexpr std::array<int, MAX_ITERATIONS> depthTable = [] {
     return t;
 }();
 
-// One thinking line as a face other than the console's wants it.
-struct ThinkingReport {
-    int iteration;
-    int score;
-    double elapsedMs;  // since the search began
-    int64_t nodes;
-    int selDepth;
-    const Move* pv;
-    int pvLength;
-};
-// When set, thinking lines go here instead of the console form: every new best line, and the
-// closing one (the whisper and kibitz lines at the end of a crazyhouse search are written as ever).
-extern void (*thinkingSink)(const ThinkingReport&);
 // The moves to the mate a score beyond the mate bound announces, counted for either side.
 int mateInMoves(int score);
 

@@ -1,10 +1,8 @@
 #include "board/board.h"
 #include "board/clock.h"
-#include "board/notation.h"
 #include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
-#include "search/host.h"
 #include "search/iterate.h"
 #include "search/search.h"
 
@@ -28,8 +26,7 @@ PonderEnd Search::ponder() {
     int shift = 0;
     while (!stopSearch && iteration < MAX_ITERATIONS) {
         if (iteration > 5) {
-            searchWritef("pondering %s %6d [%2d-%2d]\n", moveText(moves[0]).c_str(), scores[0], iteration,
-                         iteration + shift / 4);
+            reporter_->pondering(moves[0], scores[0], iteration, iteration + shift / 4);
         }
         shift = 0;
         for (int i = 0; i < n && !stopSearch; i++) {

@@ -15,6 +15,7 @@
 #include "search/counter.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
+#include "search/reporter.h"
 #include "search/scores.h"
 
 class BusyMoves;
@@ -127,10 +128,11 @@ public:
     void computeMoveBudget();
     // Multiplies the budget, keeping it within the limits of the time that is left.
     void scaleMoveBudget(double factor);
-    // One thinking line; at the end of a crazyhouse search the whisper or kibitz line instead.
-    void printThinking(int score);
-    // The analysis status line, at most every 4 seconds.
-    void printStatusLine();
+    // Reports the root line with its score: a new best line, or at the end of a crazyhouse
+    // search its closing one.
+    void reportLine(int score);
+    // The reporter that hears what this search finds (none hears it until one is set).
+    void setReporter(Reporter& reporter) { reporter_ = &reporter; }
 
     Board board;
     History history;
@@ -161,8 +163,6 @@ public:
     int rootMoveIndex = 0;
     double startTime = 0;
     double endTime = 0;
-    double lastThinkingTime = 0;
-    double lastStatusTime = 0;
     // Milliseconds spent in the reported searches since the last clear.
     int64_t totalThinkTime = 0;
 
@@ -217,6 +217,7 @@ private:
     Ending ending_ = Ending::SEARCHED;
 
     SearchHost& host_;
+    Reporter* reporter_ = &quietReporter();
     const bool helper_;
     std::unique_ptr<SearchHelpers> helpers_;
     int rootScores[MOVE_LIST_SIZE] = {};

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "board/clock.h"
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/host.h"
@@ -25,6 +28,7 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     setUpGameBoard(fen, bughouse);
     gameState.startMoveClock();
     s = std::make_unique<Search>(searchHost());
+    s->setReporter(faceReporter());
     s->board.copyFrom(gameBoard);
     limits = SearchLimits();
     limits.game = gameState;
@@ -124,6 +128,34 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
     limits.depth = 0;
 }
 
+// The search tells its reporter each new best line and the move it found, and writes nothing.
+TEST(Iterate, ReportsGoToTheReporterHandedIn) {
+    struct Recorder : Reporter {
+        std::vector<int> iterations;
+        Move lastLineFirst = NO_MOVE;
+        FoundReport found_{};
+        void line(const ThinkingReport& r, Board&) override {
+            iterations.push_back(r.iteration);
+            lastLineFirst = r.pvLength > 0 ? r.pv[0] : NO_MOVE;
+        }
+        void found(const FoundReport& r) override { found_ = r; }
+    } recorder;
+    setUpRoot("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
+    s->setReporter(recorder);
+    limits.depth = 5;
+    Move out;
+    int score;
+    EXPECT_EQ(deepen(out, score), "");
+    ASSERT_FALSE(recorder.iterations.empty());
+    EXPECT_TRUE(std::is_sorted(recorder.iterations.begin(), recorder.iterations.end()));
+    EXPECT_EQ(recorder.lastLineFirst, out);
+    EXPECT_EQ(recorder.found_.move, out);
+    EXPECT_EQ(recorder.found_.score, score);
+    EXPECT_EQ(recorder.found_.fullPlies, 4);
+    EXPECT_EQ(recorder.found_.nodes, s->nodes);
+    limits.depth = 0;
+}
+
 TEST(Iterate, SingleLegalMove) {
     // Kg8 is Black's only move: crazyhouse plays it at once and silently.
     const char* fen = "7k/8/6K1/8/8/8/8/R7[] b - - 0 1";
@@ -205,9 +237,9 @@ TEST(Iterate, ThinkingLines) {
     };
     double lastLineAt = 0;
     auto think = [&lastLineAt](int score) {
-        s->lastThinkingTime = lastLineAt = clockMs() - 1000;
+        faceReporter().lastLineAt = lastLineAt = clockMs() - 1000;
         CaptureStdout();
-        s->printThinking(score);
+        s->reportLine(score);
         return GetCapturedStdout();
     };
     s->iteration = 7;
@@ -241,9 +273,9 @@ TEST(Iterate, ThinkingLines) {
     // Lines closer than 20 ms together are not written. A call that a loaded machine delayed
     // past that is tried again.
     for (int tries = 0; tries < 100; tries++) {
-        s->lastThinkingTime = lastLineAt = clockMs();
+        faceReporter().lastLineAt = lastLineAt = clockMs();
         CaptureStdout();
-        s->printThinking(0);
+        s->reportLine(0);
         std::string text = GetCapturedStdout();
         if (clockMs() - lastLineAt >= 20) continue;
         EXPECT_EQ(text, "");

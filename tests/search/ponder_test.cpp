@@ -4,6 +4,7 @@
 
 #include "board/game.h"
 #include "driver/state.h"
+#include "driver/thinking.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/search.h"
@@ -29,6 +30,7 @@ void setUpGame(const char* fen) {
 std::string ponderOn(const char* fen) {
     setUpGame(fen);
     s = std::make_unique<Search>(searchHost());
+    s->setReporter(faceReporter());
     s->board.copyFrom(gameBoard);
     CaptureStdout();
     s->ponder();

@@ -1,0 +1,97 @@
+#include "driver/thinking.h"
+
+#include <string>
+
+#include "board/board.h"
+#include "board/clock.h"
+#include "board/notation.h"
+#include "driver/output.h"
+#include "eval/evaluation.h"
+#include "search/control.h"
+#include "search/scores.h"
+#include "search/search.h"
+#include "search/transtable.h"
+
+void FaceReporter::line(const ThinkingReport& r, Board& b) {
+    const double elapsed = clockMs() - lastLineAt;
+    const int cs = int(elapsed / 10);
+    if (lineForm) {
+        lineForm(r);
+        if (!r.closing) return;
+    }
+    if (cs < 2 && !r.analysis) return;
+
+    // The line as played on the board: the closing breakdown is of the position at its end.
+    std::string line;
+    int made = 0;
+    for (int i = 0; i < r.pvLength; i++) {
+        line += moveText(r.pv[i]) + " ";
+        b.makeMove(r.pv[i]);
+        made++;
+        if (made == 9) {
+            line += " ..";
+            break;
+        }
+    }
+    if (!r.closing) {
+        outputFormat("%3d  %6d  %5d %8lld ", r.iteration, r.score, cs, (long long)r.nodes);
+        for (int i = made; i < 9; i++) line += "     ";
+        output(line.c_str());
+        output(r.analysis && elapsed < 200 ? "\r" : "\n");
+    } else if (r.score > MATE_BOUND) {
+        if (r.score < CLOSE_MATE && xboardMode)
+            outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - r.score) / MATE_PLY);
+    } else {
+        const int s = r.score;
+        const char* mood = s > 500 ? ":-))" : s > 140 ? ":-)" : s > -140 ? ":-|" : s > -500 ? ":-(" : ":-((";
+        output("\n\n");
+        if (xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
+        output(line.c_str());
+        char breakdown[512] = "";
+        evalBreakdown(b, r.engineColor, breakdown, sizeof breakdown);
+        output(breakdown);
+        output("\n");
+    }
+    for (int i = 0; i < made; i++) b.unmakeMove();
+    lastLineAt = lastStatusAt = clockMs();
+}
+
+void FaceReporter::noMoves() { output("  0 -32000       0        0  #-0   \n"); }
+
+void FaceReporter::alreadySearched(int iteration, int score, Move move) {
+    outputFormat("%3d  %6d      0%8d  ", iteration, score, 0);
+    output(moveText(move).c_str());
+    output(" <already searched>\n");
+}
+
+void FaceReporter::pondering(Move best, int score, int pass, int deepest) {
+    outputFormat("pondering %s %6d [%2d-%2d]\n", moveText(best).c_str(), score, pass, deepest);
+}
+
+void FaceReporter::found(const FoundReport& r) {
+    output("\n");
+    output("Found move: ");
+    output(moveText(r.move).c_str());
+    outputFormat(" %+d fply: %d  searches: %lld quiesces: %lld \n            T-hits: %lld T-full: %d (percent)\n",
+                 r.score, r.fullPlies, (long long)r.nodes, (long long)r.quiesceNodes, (long long)r.tableHits,
+                 r.tableFillPercent);
+    outputFormat("Time      : Time Alloc: %d Clock Ticks Used (in Thousands): %d\n", r.budgetMs, r.usedMs);
+    output("\n\n");
+}
+
+void FaceReporter::status(const Search& search) {
+    if (clockMs() - lastStatusAt <= 4000) return;
+    if (lastStatusAt - search.startTime <= 200) return;
+    const Move m = search.plyMoves[0][search.rootMoveIndex];
+    if (isMove(m)) {
+        outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r", int((clockMs() - lastLineAt) / 10),
+                     (long long)search.total(&Search::nodes), moveText(m).c_str(),
+                     ttFillPercent(search.total(&Search::tableFills)));
+    }
+    lastStatusAt = clockMs();
+}
+
+FaceReporter& faceReporter() {
+    static FaceReporter reporter;
+    return reporter;
+}

@@ -1,0 +1,6 @@
+#include "search/reporter.h"
+
+Reporter& quietReporter() {
+    static Reporter quiet;
+    return quiet;
+}
