@@ -191,3 +191,46 @@ TEST(ArenaWeb, APersonPlaysASeatFromThePage) {
     if (WIFEXITED(status)) child.pid = -1;
     EXPECT_NE(scratch.read("arena.log").find("the arena was stopped"), std::string::npos) << scratch.read("arena.log");
 }
+
+// An engine that writes 100 MB without a newline costs the arena a bounded memory, its record a
+// capped message and its transcript a bounded file. The page keeps qbarena up after the game, so
+// that its own peak memory can be read.
+TEST(ArenaWeb, OutputWithoutANewlineTakesBoundedMemory) {
+    Scratch scratch;
+    std::string flood = scratch.path + "/flood.sh";
+    {
+        std::ofstream script(flood);
+        script << "#!/bin/sh\nwhile read -r line; do case \"$line\" in\n"
+                  "  go) printf 'tellics say '; head -c 100000000 /dev/zero | tr '\\0' x; echo; echo resign ;;\n"
+                  "  quit) exit 0 ;;\nesac; done\n";
+    }
+    ASSERT_EQ(chmod(flood.c_str(), 0755), 0);
+    std::string portText = std::to_string(freePort()), engine = std::string("cmd=") + QUILLBRAE_BIN;
+    std::string floodCommand = "cmd=" + flood, json = scratch.path + "/games.json";
+    ArenaChild child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        freopen((scratch.path + "/arena.log").c_str(), "w", stdout);
+        execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-tc", "5+0", "-json", json.c_str(), "-dir",
+              (scratch.path + "/run").c_str(), "-seat", "A-white", "name=qa", engine.c_str(), "-seat", "A-black",
+              "name=qb", engine.c_str(), "-seat", "B-white", "name=flood", floodCommand.c_str(), "-seat", "B-black",
+              "name=qd", engine.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int waited = 0; waited < 30000 && scratch.read("arena.log").find("the games are over") == std::string::npos;
+         waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream proc("/proc/" + std::to_string(child.pid) + "/status");
+    std::string status((std::istreambuf_iterator<char>(proc)), std::istreambuf_iterator<char>());
+    std::smatch peak;
+    ASSERT_TRUE(std::regex_search(status, peak, std::regex("VmHWM:\\s+(\\d+) kB"))) << status << scratch.read("arena.log");
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed memory back, so its peak says nothing here
+    EXPECT_LT(std::stol(peak[1]), 64 * 1024) << status;
+#endif
+    std::string game = scratch.read("games.json");
+    EXPECT_NE(game.find("\"termination\":\"resignation\""), std::string::npos) << game;
+    EXPECT_NE(game.find("\"text\":\"say " + std::string(1996, 'x') + "...\""), std::string::npos);
+    struct stat transcript;
+    ASSERT_EQ(stat((scratch.path + "/run/game-1/B-white/arena-dialogue.txt").c_str(), &transcript), 0);
+    EXPECT_LT(transcript.st_size, 40 << 20);
+}

@@ -24,6 +24,7 @@ struct Seat {
     SeatSpec spec;
     ChildProcess process;
     std::FILE* transcript = nullptr;  // what the arena told the engine and what it answered
+    size_t transcriptBytes = 0;
     ~Seat() {
         if (transcript) std::fclose(transcript);
     }
@@ -235,9 +236,16 @@ private:
     }
 
     void note(int s, const char* direction, const std::string& line) {
-        if (!seats[s].transcript) return;
-        std::fprintf(seats[s].transcript, "%7.3f %s %s\n", start > 0 ? (nowMs() - start) / 1000.0 : 0.0, direction,
-                     line.c_str());
+        Seat& seat = seats[s];
+        // The transcript stops at a bound, so that an engine that floods its output cannot fill the disk.
+        const size_t bound = size_t(32) << 20;
+        if (!seat.transcript || seat.transcriptBytes > bound) return;
+        seat.transcriptBytes += line.size() + 12;
+        if (seat.transcriptBytes > bound)
+            std::fprintf(seat.transcript, "(the transcript stops here: it passed 32 MiB)\n");
+        else
+            std::fprintf(seat.transcript, "%7.3f %s %s\n", start > 0 ? (nowMs() - start) / 1000.0 : 0.0, direction,
+                         line.c_str());
     }
 
     void send(int s, const std::string& line) {

@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -122,11 +123,14 @@ bool ChildProcess::sendLine(const std::string& line) {
 }
 
 bool ChildProcess::takeLine(std::string& line) {
+    // A longer line is taken in pieces, so that output without a newline cannot fill the memory.
+    const size_t longest = 1 << 20;
     size_t newline = buffer.find('\n');
-    if (newline == std::string::npos) return false;
-    line = buffer.substr(0, newline);
+    if (newline == std::string::npos && buffer.size() < longest) return false;
+    size_t length = std::min(newline, longest);
+    line = buffer.substr(0, length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    buffer.erase(0, newline + 1);
+    buffer.erase(0, length == newline ? length + 1 : length);
     return true;
 }
 

@@ -16,6 +16,7 @@ public:
     // or its input is closed.
     bool sendLine(const std::string& line);
     // Reads one line (without its newline) within timeoutMs; false on time-out or end of output.
+    // A line longer than 1 MiB comes in pieces of that size, here and in takeLine.
     bool readLine(std::string& line, long timeoutMs);
     // For a caller that polls several children: the descriptor to poll, one read of what is
     // there (false at end of output), and the next complete line already read.
