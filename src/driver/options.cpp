@@ -191,7 +191,7 @@ std::vector<EngineOption> makeOptions() {
         if (!styleCommand(name)) output(("Error (style is classic or modern): " + std::string(name) + "\n").c_str());
     };
     style.set = setStyle;
-    t.push_back(withHelp(style, "-style NAME", "the search style: classic (default) or modern"));
+    t.push_back(withHelp(style, "-style NAME", "the search style: modern (default) or classic"));
 
     O learning = option("Learning", "learn", O::CHECK, both, Steer::RESTART);
     learning.value = &learnEnabled;
@@ -228,7 +228,6 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(margin("checkextension", &checkExtension, 4));
     t.push_back(margin("aspiration", &aspirationWindow, 60));
     t.push_back(margin("historyreduction", &historyReduction, 2048));
-    t.push_back(margin("kingringkept", &kingRingKept, 0));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

@@ -307,10 +307,8 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         const bool capture = isCaptureMove(b, m);
         const bool quiet = !capture && !movePromotion(m);
         const bool checks = givesDirectCheck(b, m);
-        // Shallow pruning, once a move has been found that is not lost; a quiet move or drop
-        // next to the enemy king may threaten mate and stays when kingRingKept says so.
-        const bool nearKing = kingRingKept && (kingAttacks[b.kingSquare[1 - s]] >> moveTo(m) & 1);
-        if (p > 0 && best > -MATE_BOUND && !inCheck && !checks && !nearKing) {
+        // Shallow pruning, once a move has been found that is not lost.
+        if (p > 0 && best > -MATE_BOUND && !inCheck && !checks) {
             if (quiet) {
                 if (legal >= moveCountLimit(plies, improving)) {
                     picker.skipQuiets();

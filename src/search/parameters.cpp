@@ -12,7 +12,7 @@ int forceExt = 2;
 int fixedMoveTime = 0;
 int64_t nodeLimit = 0;
 int searchThreads = 1;
-int searchStyle = STYLE_CLASSIC;
+int searchStyle = STYLE_MODERN;
 
 int lmrDivisor = 200;
 int rfpMargin = 150;
@@ -24,7 +24,6 @@ int seeCapturePerPly = 120;
 int checkExtension = 4;
 int aspirationWindow = 60;
 int historyReduction = 2048;
-int kingRingKept = 0;
 
 const char* styleName(int style) { return style == STYLE_MODERN ? "modern" : "classic"; }
 

@@ -35,7 +35,6 @@ extern int seeCapturePerPly; // captures likewise
 extern int checkExtension;   // quarter plies for a check that loses nothing
 extern int aspirationWindow; // the first aspiration half-width
 extern int historyReduction; // history that takes a quarter ply off a reduction
-extern int kingRingKept;     // 1: quiet moves next to the enemy king are never pruned
 
 // The style of the next search (every helper thread runs it too).
 extern int searchStyle;

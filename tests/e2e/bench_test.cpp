@@ -30,12 +30,12 @@ int countOf(const std::string& text, const std::string& word) {
 }  // namespace
 
 // A search change that alters the count must update tests/data/bench.txt and say why.
-// Each style has its own count; the classic style is the one without a style named.
+// Each style has its own count; the modern style is the one without a style named.
 TEST(Bench, NodeCountMatchesTheStoredSignatureOfEachStyle) {
     TempDir dir;
     const std::vector<std::vector<std::string>> runs = {{"bench", "8"}, {"bench", "8", "1", "classic"}, {"bench", "8", "1", "modern"}};
     for (const auto& arguments : runs) {
-        const long long expected = storedBenchNodes(arguments.size() > 3 ? arguments[3] : "classic", 8);
+        const long long expected = storedBenchNodes(arguments.size() > 3 ? arguments[3] : "modern", 8);
         ASSERT_GT(expected, 0);
         Engine engine(dir, arguments);
         std::string out = engine.expect("Nodes/second: ", 120000);

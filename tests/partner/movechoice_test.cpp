@@ -150,19 +150,26 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
 
 TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     std::string messages;
-    setUpBughouse(LOST_TO_A_KNIGHT);
-    Move out = chooseWithMessages(messages);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
-    // Without the pieces from the partner's board the second search finds a defence.
-    EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n");
-    EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
-    EXPECT_EQ(askedPartnerToSit, 0);
-    // The next move again assumes no pieces for the opponent and asks nothing.
-    EXPECT_EQ(partnerSitting, 1);
-    chooseWithMessages(messages);
-    EXPECT_EQ(messages, "");
-    EXPECT_EQ(sitting, 0);
-    endBughouseGame();
+    // The modern style prunes the shallow plies, so it sees the mate a few iterations later.
+    const int defaultStyle = searchStyle;
+    for (const auto& [style, depth] : {std::pair{STYLE_CLASSIC, 5}, std::pair{STYLE_MODERN, 8}}) {
+        searchStyle = style;
+        setUpBughouse(LOST_TO_A_KNIGHT);
+        maxDepth = depth;
+        Move out = chooseWithMessages(messages);
+        EXPECT_TRUE(isLegalMove(gameBoard, out));
+        // Without the pieces from the partner's board the second search finds a defence.
+        EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n") << styleName(style);
+        EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
+        EXPECT_EQ(askedPartnerToSit, 0);
+        // The next move again assumes no pieces for the opponent and asks nothing.
+        EXPECT_EQ(partnerSitting, 1);
+        chooseWithMessages(messages);
+        EXPECT_EQ(messages, "") << styleName(style);
+        EXPECT_EQ(sitting, 0);
+        endBughouseGame();
+    }
+    searchStyle = defaultStyle;
 
     // Crazyhouse knows no partner.
     setUpGame(LOST_TO_A_KNIGHT);
