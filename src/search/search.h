@@ -64,8 +64,9 @@ struct Ply {
     // Null moves are not tried at or below this ply while a verification search runs.
     bool nullAllowed = true;
 };
-// The null move in a line of moves: not a move, and not the end of a list either.
-constexpr Move NULL_MOVE = 0x7FFFFF;
+// The null move in a line of moves: no move (isMove is false), told apart from NO_MOVE, with a
+// target square no move has and no piece.
+constexpr Move NULL_MOVE = NO_MOVE | Move(0xFF) << 8;
 constexpr Score NO_EVAL = -INFINITE_SCORE - 1;
 
 class Search {

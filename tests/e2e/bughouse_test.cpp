@@ -137,18 +137,12 @@ TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
 
 // White's drops leave Black no defence against mate; without pieces from the partner's board
 // for White it is mated at once. The engine plays Black, its clock set by "time" and "otim".
-// Each search style with the depth at which it sees this mate: the modern one prunes the
-// shallow plies, where the classic one looks at every reply.
-struct StyleDepth {
-    const char* style;
-    const char* depth;
-};
-const StyleDepth styleDepths[] = {{"style classic", "sd 5"}, {"style modern", "sd 8"}};
-
-static void setUpMatedBlack(Engine& engine, const char* clocks, const StyleDepth& style = styleDepths[0]) {
+// The sitting follows the clocks; the search that finds the mate is the classic one's, whose
+// five iterations see it on any machine (the modern style's sitting has its unit test).
+static void setUpMatedBlack(Engine& engine, const char* clocks) {
     engine.reply("");
     engine.reply("variant bughouse");
-    for (const char* line : {"force", style.style, style.depth, "holding [Q] []", "Q@f5", "a7a5", "holding [N] []", "N@c5", "h7h6",
+    for (const char* line : {"force", "style classic", "sd 5", "holding [Q] []", "Q@f5", "a7a5", "holding [N] []", "N@c5", "h7h6",
                              "holding [B] []", "B@g6", "b8a6", "holding [B] []", "B@e6"})
         EXPECT_EQ(engine.reply(line), "") << line;
     engine.send(clocks);
@@ -198,14 +192,12 @@ TEST(Bughouse, MatedSittingEndsWhenTheClocksSaySo) {
         {"time 3000\notim 3000\n", ""},
         {"time 400\notim 100\n", ""},
     };
-    for (const StyleDepth& style : styleDepths) {
-        for (const auto& c : cases) {
-            TempDir dir;
-            Engine engine(dir);
-            setUpMatedBlack(engine, c.clocks, style);
-            EXPECT_EQ(messagesWithoutClocks(engine.expect("\nmove ")), c.moved) << style.style << " " << c.clocks;
-            EXPECT_EQ(engine.quit(), 0);
-        }
+    for (const auto& c : cases) {
+        TempDir dir;
+        Engine engine(dir);
+        setUpMatedBlack(engine, c.clocks);
+        EXPECT_EQ(messagesWithoutClocks(engine.expect("\nmove ")), c.moved) << c.clocks;
+        EXPECT_EQ(engine.quit(), 0);
     }
 }
 
