@@ -164,10 +164,10 @@ function showLive() {
 function render() {
   const s = live;
   if (!s) return;
-  const waiting = s.running && s.started === false;
-  $('status').textContent = `Game ${s.game} of ${s.games} · ${
-    waiting ? `waiting for ${(s.awaiting ?? []).map(seat => s.seats?.[seat]?.name ?? seat).join(' and ')} to press start`
-      : s.running ? 'running' : 'finished'}`;
+  const awaited = (s.awaiting ?? []).map(seat => s.seats?.[seat]?.name ?? seat);
+  const phase = !s.running ? 'finished' : s.started !== false ? 'running'
+    : awaited.length ? `waiting for ${awaited.join(' and ')} to press start` : 'starting the engines';
+  $('status').textContent = `Game ${s.game} of ${s.games} · ${phase}`;
   $('result').textContent = s.result ?? '';
   $('result').hidden = !s.result;
   showTalk(s.messages ?? []);
