@@ -9,7 +9,7 @@
 #include "driver/state.h"
 #include "driver/playmove.h"
 
-static bool editing = false;
+static bool editingNow = false;
 static int placingColor = WHITE;
 // The position being set up: piece type and colour per square.
 static int pieces[64], colors[64];
@@ -23,7 +23,7 @@ static std::string trimmed(const char* line) {
 }
 
 static void beginEditing() {
-    editing = true;
+    editingNow = true;
     placingColor = WHITE;
     for (int sq = 0; sq < 64; sq++) {
         pieces[sq] = gameBoard.square[sq];
@@ -61,7 +61,7 @@ static std::string editedFen() {
 }
 
 static void finishEditing() {
-    editing = false;
+    editingNow = false;
     setUpGameBoard(editedFen().c_str());
 }
 
@@ -80,9 +80,11 @@ static bool placePiece(const std::string& s) {
     return true;
 }
 
+bool editing() { return editingNow; }
+
 bool editModeCommand(const char* line) {
     const std::string s = trimmed(line);
-    if (!editing) {
+    if (!editingNow) {
         if (s != "edit") return false;
         beginEditing();
         return true;

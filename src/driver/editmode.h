@@ -4,3 +4,5 @@
 
 // Runs line when it is "edit" or a line of the set-up begun by it; false otherwise.
 bool editModeCommand(const char* line);
+// Whether a set-up begun by "edit" is not finished yet.
+bool editing();

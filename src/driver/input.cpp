@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cctype>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <poll.h>
@@ -119,9 +120,8 @@ void startInputThread() {
     inputThreadStarted = true;
 }
 
-// Lines taken during a search, to run once it is over; at most this many, the rest stay in
-// the ring until then.
-constexpr size_t MAX_KEPT_LINES = 64;
+// Lines taken during a search, to run once it is over. Past MAX_WAITING_LINES a line is refused,
+// but the ring is always read: stop, quit and the end of input act however many lines wait.
 static std::deque<std::string> keptLines;
 
 // Takes the oldest complete line out of the ring; false when there is none.
@@ -154,24 +154,49 @@ static void checkLimits() {
 
 static bool shutdownDue() { return (quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled(); }
 
-bool runKeptLines() {
+// Runs the kept lines in order. With untilMoveNow it stops after a line that makes the engine
+// move now ("?"): the lines after it are answered once the move is played.
+static bool runKeptLines(bool untilMoveNow) {
     bool ran = false;
-    while (!keptLines.empty()) {
+    while (!keptLines.empty() && !movePending()) {
         const std::string line = keptLines.front();
         keptLines.pop_front();
+        const int moveNowBefore = moveNow;
         runLine(line.c_str());
         ran = true;
+        if (untilMoveNow && moveNow && !moveNowBefore) break;
     }
     return ran;
+}
+
+bool runKeptLines() { return runKeptLines(false); }
+
+void refuseWaitingLine(const char* line) {
+    const std::string text = line;
+    if (uciMode)
+        protocolOutput(("info string too many lines wait for the search to end; refused: " + text + "\n").c_str());
+    else
+        output(("Error (too many waiting lines): " + text + "\n").c_str());
+}
+
+// Lines kept whatever the number waiting: they end the engine or the analysis.
+static bool endsEngine(const char* line) {
+    while (*line && std::isspace((unsigned char)*line)) line++;
+    auto word = [&](const char* name) {
+        const size_t n = std::strlen(name);
+        return std::strncmp(line, name, n) == 0 && (!line[n] || std::isspace((unsigned char)line[n]));
+    };
+    return word("quit") || word("exit");
 }
 
 // One poll without its result: the time check, the lines kept during a search, then every
 // waiting line.
 static bool pollOnce() {
     checkLimits();
-    bool ran = runKeptLines();
+    bool ran = runKeptLines(false);
     char line[InputRing::SIZE];
-    while (takeLine(line)) {
+    // After a "?" for the search about to start, the next lines wait for its move.
+    while (!movePending() && takeLine(line)) {
         runLine(line);
         ran = true;
     }
@@ -179,17 +204,20 @@ static bool pollOnce() {
     return ran;
 }
 
-// The look at the input from inside a search: each new line steers the search at once and
-// is kept to run after it.
+// The look at the input from inside a search: a line that leaves the search alone runs at once
+// unless lines wait before it; any other steers the search at once and is kept to run after it.
 static void checkDuringSearch() {
     checkLimits();
     char line[InputRing::SIZE];
-    while (keptLines.size() < MAX_KEPT_LINES && takeLine(line)) {
-        if (runsDuringSearch(line)) {
+    while (takeLine(line)) {
+        if (runsDuringSearch(line) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
-        } else {
+        } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
             steerSearch(line);
             keptLines.push_back(line);
+        } else {
+            logInput(line);
+            refuseWaitingLine(line);
         }
     }
     // The poll after the search shuts down.
@@ -204,7 +232,7 @@ class DriverHost : public SearchHost {
 public:
     void write(const char* text) override { output(text); }
     void check() override { checkDuringSearch(); }
-    void runKept() override { runKeptLines(); }
+    void runKept() override { runKeptLines(true); }
     bool poll() override { return pollOnce(); }
     void waitForInput() override { ::waitForInput(); }
     bool lineWaiting() override { return inputLineCount > 0; }

@@ -1,6 +1,7 @@
 // The console reader thread and the input polls through which the main thread runs commands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class SearchHost;
@@ -10,6 +11,10 @@ class SearchHost;
 extern int quitAtEndOfInput;
 // Lines of standard input run so far that were not blank.
 extern int64_t commandLinesTaken;
+
+// Lines that may wait for the end of a search; one more is refused with refuseWaitingLine.
+constexpr size_t MAX_WAITING_LINES = 1024;
+void refuseWaitingLine(const char* line);
 
 // Keeps input lines whole up to the ring's size instead of cutting them at 511 characters (UCI
 // positions carry the whole game).

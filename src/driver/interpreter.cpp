@@ -173,8 +173,9 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
         std::strncmp(command, "result", 6) == 0)
         return Steer::STOP;
-    if (is(command, "exit")) return analyzeMode ? Steer::INTERRUPT : protocolVersion >= 2 ? Steer::NONE : Steer::STOP;
-    if (is(command, "force")) return analyzeMode ? Steer::INTERRUPT : Steer::STOP;
+    // Leaving analysis ends its search even while the engine sits.
+    if (is(command, "exit")) return analyzeMode || protocolVersion < 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "force")) return Steer::STOP;
     if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
     if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
@@ -193,6 +194,14 @@ bool runsDuringSearch(const char* line) {
     splitWords(line, words);
     if (uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
     return protocolVersion >= 2 && is(words[0], ".");
+}
+
+bool leavesSearchAlone(const char* line) {
+    char words[WORD_COUNT][WORD_SIZE];
+    splitWords(line, words);
+    // Partner talk changes the sitting the search runs under, so it waits like a move.
+    if (uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
+    return steering(words[0], words[1], words[2]) == Steer::NONE;
 }
 
 void steerSearch(const char* line) {
@@ -250,9 +259,7 @@ void interpretCommand(const char* line) {
     } else if (is(command, "partner")) {
         partnerCommand(arg1);
     } else if (is(command, "?")) {
-        stopSitting();
-        interruptSearch();
-        setMoveNow();
+        moveAtOnceCommand();
     } else if (is(command, "resign")) {
         opponentResigned();
     } else if (runOptionCommand(command, arg1)) {

@@ -6,6 +6,9 @@ void interpretCommand(const char* line);
 // The lines that run at once even during a search: the faces' own steering and status
 // requests (UCI's stop, ponderhit and isready; protocol 2's "." status).
 bool runsDuringSearch(const char* line);
+// The lines of the xboard protocols that change nothing a running search reads (replies such
+// as ping and hint, clocks, settings for the next search): they may run at once during one.
+bool leavesSearchAlone(const char* line);
 // What any other line that arrives during a search does to it at once, before the line runs
 // after the search: nothing, an end of the search, or an end so that the search starts again
 // with what the line changes.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "driver/state.h"
@@ -14,9 +16,35 @@ bool outputMuted = false;
 // Set when the last output ended a line, so the next one opens a log line with "> ".
 static int logAtLineStart = 1;
 
+bool folderShared = false;
+
+// Opens name for writing under an exclusive lock held for the life of the process, and only then
+// empties it; nullptr when the file cannot be made or another process holds the lock (taken set).
+static FILE* openLocked(const std::string& name, bool& taken) {
+    taken = false;
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        taken = errno == EWOULDBLOCK;
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+    if (!f) close(fd);
+    return f;
+}
+
 void openLog() {
-    std::string name = std::string("qb-") + VERSION_LABEL + ".txt";
-    logFile = std::fopen(name.c_str(), "w");
+    const std::string name = std::string("qb-") + VERSION_LABEL + ".txt";
+    bool taken = false;
+    logFile = openLocked(name, taken);
+    if (!taken) return;
+    // Another engine runs in this folder: a transcript of this one's own, and its files are left alone.
+    folderShared = true;
+    const std::string own = std::string("qb-") + VERSION_LABEL + "-" + std::to_string(long(getpid())) + ".txt";
+    logFile = openLocked(own, taken);
+    output(("Another engine writes " + name + " in this folder; this one's transcript is " + own +
+            ", and what it learns is not saved.\n").c_str());
 }
 
 int consoleMuted = 0;

@@ -7,8 +7,11 @@ extern FILE* logFile;
 // While set, output() writes nothing, not even to the log (the bench searches quietly).
 extern bool outputMuted;
 
-// Opens the log "qb-<version>.txt", truncating it; without it the engine runs unlogged.
+// Opens the log "qb-<version>.txt", truncating it; without it the engine runs unlogged. While
+// another engine holds that log (two engines in one folder), the log is "qb-<version>-<pid>.txt",
+// folderShared is set and the engine says so.
 void openLog();
+extern bool folderShared;
 // Writes text to standard output unbuffered and to the log, where a text that starts a new
 // line gets "> " in front. A broken standard output ends the process with exit code 1.
 void output(const char* text);

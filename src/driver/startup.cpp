@@ -259,7 +259,8 @@ void mainLoop() {
 void shutDown() {
     // No helper thread may search on while the process takes its objects down.
     engineSearch().endHelpers();
-    if (learnEnabled) saveLearnFile();
+    // The learn file is the other engine's to write when two share the folder.
+    if (learnEnabled && !folderShared) saveLearnFile();
     stopInputThread();
     std::exit(0);
 }

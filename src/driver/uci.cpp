@@ -45,6 +45,10 @@ static bool ponderSearch = false;
 static int ponderMoveTime = 0;
 // The user's depth limit, back in force after each search.
 static int savedMaxDepth = 0;
+// The plies a go depth asked for, 0 without a depth limit.
+static int depthAsked = 0;
+// The last position command was refused: there is no position to search until the next one.
+static bool noPosition = false;
 static std::deque<std::string> waiting;
 
 static void send(const std::string& line) { protocolOutput((line + "\n").c_str()); }
@@ -58,11 +62,15 @@ static std::string uciMove(Move m) {
 
 static void reportThinking(const ThinkingReport& r) {
     int ms = int(r.elapsedMs);
+    // Iteration 1 is the quiescence search, then one ply more each; the closing report of a
+    // search that reached its depth limit names the iteration it did not begin.
+    int depth = std::max(1, r.iteration - 1);
+    if (depthAsked > 0) depth = std::min(depth, depthAsked);
     std::string score = r.score > MATE_BOUND    ? "mate " + std::to_string(mateInMoves(r.score))
                         : r.score < -MATE_BOUND ? "mate -" + std::to_string(mateInMoves(r.score))
                                                 : "cp " + std::to_string(r.score);
-    std::string line = "info depth " + std::to_string(r.iteration) + " seldepth " +
-                       std::to_string(r.selDepth > r.iteration ? r.selDepth : r.iteration) + " score " + score +
+    std::string line = "info depth " + std::to_string(depth) + " seldepth " +
+                       std::to_string(std::max(r.selDepth, depth)) + " score " + score +
                        " nodes " + std::to_string(r.nodes) + " nps " +
                        std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
                        " hashfull " + std::to_string(ttFillPercent(engineSearch().total(&Search::tableFills)) * 10);
@@ -158,7 +166,8 @@ static void setPosition(const std::vector<std::string>& w) {
         transGeneration = generation;
         forceMode = forceBefore;
         gameInProgress = gameBefore;
-        send("info string " + why + "; position unchanged");
+        noPosition = true;
+        send("info string " + why + "; position refused, no move until the next one");
     };
     size_t at = 2;
     std::string fen;
@@ -167,14 +176,17 @@ static void setPosition(const std::vector<std::string>& w) {
     } else if (w.size() >= 3 && w[1] == "fen") {
         fen = joined(w, 2, "moves", &at);
     } else {
-        return send("info string position needs startpos or fen");
+        return refuse("position needs startpos or fen");
     }
     if (setupFromFen(gameBoard, fen.c_str()) != 0) return refuse("illegal position " + fen);
     if (at < w.size() && w[at] == "moves") {
         for (size_t i = at + 1; i < w.size(); i++) {
+            // The history is a capacity, not a rule: a longer game goes on from where it stands.
+            if (gameBoard.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(gameBoard, boardToFen(gameBoard).c_str());
             if (playMove(readPositionMove(w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
+    noPosition = false;
     // The table ages as it would in a game played move by move.
     const int played = gameBoard.ply() - plyBefore;
     transGeneration = (generation + (played > 0 ? played : 1)) & 7;
@@ -200,14 +212,18 @@ static void go(const std::vector<std::string>& w) {
         else if (k == "infinite") infinite = true;
         else if (k == "ponder") ponder = true;
     }
+    if (noPosition) return send("bestmove 0000");
     Move list[512];
-    if (generateLegalMoves(gameBoard, list) == 0) return send("bestmove (none)");
+    // An infinite search or a ponder waits for its stop or ponderhit even with no move to give.
+    if (generateLegalMoves(gameBoard, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
     const int own = gameBoard.sideToMove();
     gameState.setComputerColor(own);
     if (times[own] >= 0) reportEngineTime(gameState, times[own] / 10);
     if (times[1 - own] >= 0) reportOpponentTime(gameState, times[1 - own] / 10);
     savedMaxDepth = maxDepth;
-    if (depth > 0) maxDepth = depth < 60 ? depth + 1 : 61;
+    // Iteration N + 1 searches N plies.
+    depthAsked = std::max(0, std::min(depth, 59));
+    if (depthAsked > 0) maxDepth = depthAsked + 2;
     nodeLimit = nodes > 0 ? nodes : 0;
     bool clocked = times[own] >= 0 || moveTime > 0;
     fixedMoveTime = moveTime > 0 ? moveTime : 0;
@@ -286,7 +302,10 @@ void uciCommand(const char* line) {
     if (w.empty()) return;
     const std::string& c = w[0];
     if (busy && (c == "position" || c == "go" || c == "ucinewgame" || c == "setoption")) {
-        waiting.push_back(line);
+        if (waiting.size() < MAX_WAITING_LINES)
+            waiting.push_back(line);
+        else
+            refuseWaitingLine(line);
         return;
     }
     if (c == "uci") {
@@ -294,6 +313,7 @@ void uciCommand(const char* line) {
     } else if (c == "isready") {
         send("readyok");
     } else if (c == "ucinewgame") {
+        noPosition = false;
         startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (c == "setoption") {
         setOption(w);

@@ -33,6 +33,8 @@ static bool partnerSitsUntilMoved = false;
 
 // Set while chooseMove runs: only then does the engine's own clock run.
 static bool choosing = false;
+// Told to move now on its turn before its search began: the next search plays at once.
+static bool moveAtOnce = false;
 // The engine's clock as last reported, and when that report was first seen.
 static int ownClockRead = 0;
 static double ownClockReadAt = 0;
@@ -179,6 +181,9 @@ void chooseMove(Move& out) {
     const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
     int score = 0;
     choosing = true;
+    const bool toldToMove = moveAtOnce;
+    bool hurried = toldToMove;
+    moveAtOnce = false;
     ownClockRead = gameState.engineTime();
     ownClockReadAt = clockMs();
     for (;;) {
@@ -197,7 +202,9 @@ void chooseMove(Move& out) {
         SearchLimits limits;
         limits.depth = maxDepth;
         limits.analysis = analyzeMode;
-        limits.moveTime = fixedMoveTime;
+        // Hurried, the first iteration is all the time there is.
+        limits.moveTime = hurried ? 1 : fixedMoveTime;
+        hurried = false;
         limits.clockGiven = clockGiven;
         limits.game = gameState;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
@@ -218,7 +225,8 @@ void chooseMove(Move& out) {
         if (askedPartnerToSit || partnerSitsUntilMoved) partnerSitting = 0;
         partnerSitsUntilMoved = false;
     }
-    searchHost().poll();
+    // Told to move now, the lines after that wait until the move is played.
+    if (!moveNow && !toldToMove) searchHost().poll();
     decayHistory(search.history);
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }
@@ -229,6 +237,7 @@ void interruptSearch() {
 }
 
 void restartThinking() {
+    moveAtOnce = false;
     stopSearch = 1;
     searchAgain = 1;
     clearTransTable();
@@ -261,6 +270,16 @@ void takePartnerMove(Move move) {
 
 void setMoveNow() { moveNow = 1; }
 
+void moveAtOnceCommand() {
+    stopSitting();
+    interruptSearch();
+    setMoveNow();
+    if (!choosing && gameInProgress && !forceMode && !analyzeMode && gameBoard.sideToMove() == gameState.computerColor())
+        moveAtOnce = true;
+}
+
+bool movePending() { return moveAtOnce; }
+
 void partnerSitsForAMove() {
     if (partnerSitting) return;
     partnerSitting = 1;
@@ -268,6 +287,7 @@ void partnerSitsForAMove() {
 }
 
 void resetPartnerState() {
+    moveAtOnce = false;
     sitting = 0;
     sittingAnnounced = 0;
     stopSearch = 1;

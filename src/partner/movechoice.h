@@ -36,7 +36,13 @@ void restartThinking();
 void startSitting();
 void stopSitting();
 void takePartnerMove(Move move);
+// Ends the move's search with the best move found so far.
 void setMoveNow();
+// "?": as setMoveNow, and on the engine's turn before its search has begun (a "?" right after
+// "go"), that search plays after its first iteration.
+void moveAtOnceCommand();
+// A "?" came before the search it hurries: the lines after it wait until the move is played.
+bool movePending();
 // The partner sits: no pieces are assumed for the opponent until the engine has moved.
 void partnerSitsForAMove();
 // Tells the partner the engine's clock and its opponent's, in centiseconds.

@@ -243,6 +243,24 @@ TEST(Bughouse, SittingOnRequestEndsWithThePartnersMoveOrTheClocks) {
     }
 }
 
+// Sitting on the partner's request, far ahead on time, the engine still leaves an analysis at
+// "exit" or "force": the ping after it is answered.
+TEST(Bughouse, ExitAndForceEndAnAnalysisWhileSitting) {
+    for (const char* leave : {"exit", "force"}) {
+        TempDir dir;
+        Engine engine(dir);
+        engine.send("xboard\nprotover 2\n");
+        engine.expect("feature done=1\n");
+        for (const char* line : {"variant bughouse", "force", "time 6000", "otim 1000"}) engine.reply(line);
+        EXPECT_EQ(engine.reply("ptell sit"), "tellics ptell sitting\n");
+        engine.send("analyze\n");
+        engine.pending(300);
+        engine.send(std::string(leave) + "\nping 1\n");
+        engine.expect("pong 1\n", 5000);
+        EXPECT_EQ(engine.quit(), 0);
+    }
+}
+
 // Told to sit on its move when the clocks already forbid it (not 2 s ahead), the engine says
 // only why it goes on, not "sitting" and the reason a moment later.
 TEST(Bughouse, ASitRequestTheClocksRefuseGetsOnlyTheReason) {

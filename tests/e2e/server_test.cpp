@@ -136,3 +136,30 @@ TEST(Server, PersonalityIsChosenAtEachNewGame) {
     EXPECT_TRUE(another);
     EXPECT_EQ(engine.quit(), 0);
 }
+
+// Two engines in one folder: the second writes a transcript of its own name and says so, and
+// leaves the first's transcript and learn file alone.
+TEST(Server, ASecondEngineInTheFolderKeepsOffTheFirstsFiles) {
+    TempDir dir;
+    Engine first(dir);
+    first.reply("");
+    EXPECT_EQ(first.reply("learn"), "Created empty learn file.\n\nLearning is on.\n");
+    Engine second(dir);
+    const std::string told = second.expect(" Quillbrae ");
+    const std::string prefix = "this one's transcript is ";
+    ASSERT_NE(told.find("Another engine writes qb-2b.Tarn20091107d.LatestXY.txt in this folder; " + prefix),
+              std::string::npos) << told;
+    const size_t at = told.find(prefix) + prefix.size();
+    const std::string own = told.substr(at, told.find(',', at) - at);
+    second.reply("");
+    EXPECT_EQ(second.reply("learn"), "Learning is on.\n");
+    first.reply("tellics one");
+    second.reply("tellics two");
+    EXPECT_EQ(second.quit(), 0);
+    EXPECT_EQ(first.quit(), 0);
+    const std::string log = first.log();
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+    EXPECT_NE(log.find("tellics one"), std::string::npos);
+    EXPECT_EQ(log.find("tellics two"), std::string::npos);
+    EXPECT_NE(dir.read(own).find("tellics two"), std::string::npos) << own;
+}

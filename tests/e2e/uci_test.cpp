@@ -112,9 +112,14 @@ TEST(Uci, InfiniteAndPonderWaitForStopOrPonderhit) {
         std::string move = bestMove(engine);
         EXPECT_TRUE(legalAfter(engine, position, move)) << go << " " << move;
     }
-    // A mated side has no move to give.
+    // A mated side has no move to give, and an infinite search gives it only when stopped.
     uciReply(engine, "position startpos moves f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(uciReply(engine, "go depth 3"), "bestmove (none)\n");
+    engine.send("go infinite\n");
+    EXPECT_EQ(engine.pending(300).find("bestmove"), std::string::npos);
+    engine.send("stop\n");
+    EXPECT_EQ(engine.expect("bestmove (none)\n"), "");
+    EXPECT_EQ(uciReply(engine, "stop"), "");
     EXPECT_EQ(engine.quit(), 0);
 }
 
@@ -122,15 +127,32 @@ TEST(Uci, APositionWithALongGameIsTakenWhole) {
     TempDir dir;
     Engine engine(dir);
     startUci(engine);
-    // 153 plies, far beyond the 511 characters of an xboard line: Black to move after 1. e4.
-    std::string position = "position startpos moves";
-    for (int i = 0; i < 38; i++) position += " g1f3 g8f6 f3g1 f6g8";
-    position += " e2e4";
-    EXPECT_EQ(uciReply(engine, position), "");
+    // 153 plies, far beyond the 511 characters of an xboard line, and 1,301, more than the
+    // board's history holds: Black to move after 1. e4.
+    for (int shuffles : {38, 325}) {
+        std::string position = "position startpos moves";
+        for (int i = 0; i < shuffles; i++) position += " g1f3 g8f6 f3g1 f6g8";
+        position += " e2e4";
+        EXPECT_EQ(uciReply(engine, position), "") << shuffles;
+        engine.send("go depth 3\n");
+        std::string move = bestMove(engine);
+        EXPECT_TRUE(legalAfter(engine, position, move)) << move;
+        EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4", move)) << move;
+    }
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// "go depth N" searches N plies and says so.
+TEST(Uci, DepthIsInPlies) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    uciReply(engine, "position startpos moves e2e4");
     engine.send("go depth 3\n");
-    std::string move = bestMove(engine);
-    EXPECT_TRUE(legalAfter(engine, position, move)) << move;
-    EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4", move)) << move;
+    std::string info;
+    bestMove(engine, &info);
+    EXPECT_NE(info.find("info depth 3 "), std::string::npos) << info;
+    EXPECT_EQ(info.find("info depth 4 "), std::string::npos) << info;
     EXPECT_EQ(engine.quit(), 0);
 }
 
@@ -143,10 +165,12 @@ TEST(Uci, BadInputIsNamedAndChangesNothing) {
         const char* reply;
     } steps[] = {
         {"position startpos moves e2e4 e7e5", ""},
-        {"position startpos moves e2e4 e7e6 e4e6", "info string illegal move e4e6; position unchanged\n"},
+        {"position startpos moves e2e4 e7e6 e4e6",
+         "info string illegal move e4e6; position refused, no move until the next one\n"},
         {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
-         "info string illegal position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1; position unchanged\n"},
-        {"position sideways", "info string position needs startpos or fen\n"},
+         "info string illegal position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1; position refused, "
+         "no move until the next one\n"},
+        {"position sideways", "info string position needs startpos or fen; position refused, no move until the next one\n"},
         {"setoption name Bogus value 3", "info string unknown option Bogus\n"},
         {"setoption name CheckExtension value 12", "info string CheckExtension cannot be \"12\" (it takes 0 to 8)\n"},
         {"setoption name UCI_Variant value shogi", "info string unknown variant shogi\n"},
@@ -161,10 +185,11 @@ TEST(Uci, BadInputIsNamedAndChangesNothing) {
         {"frobnicate", "info string unknown command frobnicate\n"},
     };
     for (const auto& s : steps) EXPECT_EQ(uciReply(engine, s.line), s.reply) << s.line;
-    // The game is still the one after 1. e4 e5: White's knight can go to f3, Black's cannot.
+    // No move is given for a position the interface did not send, until it sends one.
+    EXPECT_EQ(uciReply(engine, "go depth 3"), "bestmove 0000\n");
+    uciReply(engine, "position startpos moves e2e4 e7e6 e4e5");
     engine.send("go depth 3\n");
-    bestMove(engine);
-    EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4 e7e5", "g1f3"));
+    EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4 e7e6 e4e5", bestMove(engine)));
     EXPECT_EQ(engine.quit(), 0);
     EXPECT_NE(engine.log().find("Created 33554432 byte transposition table"), std::string::npos);
 }
@@ -189,8 +214,11 @@ TEST(Uci, VariantsAndHandsComeWithThePosition) {
         EXPECT_EQ(uciReply(engine, c.position).empty(), c.legal) << c.variant << " " << c.position;
         engine.send("go depth 3\n");
         std::string move = bestMove(engine);
-        std::string played = c.legal ? c.position : "position startpos";
-        EXPECT_TRUE(legalAfter(engine, played, move)) << c.variant << " " << move;
+        // A refused position has no move.
+        if (c.legal)
+            EXPECT_TRUE(legalAfter(engine, c.position, move)) << c.variant << " " << move;
+        else
+            EXPECT_EQ(move, "0000") << c.variant;
     }
     EXPECT_EQ(engine.quit(), 0);
 }
@@ -214,4 +242,35 @@ TEST(Uci, CastlingWrittenAsTheKingTakingItsRook) {
     for (const auto& c : cases)
         EXPECT_EQ(uciReply(engine, opening + c.moves).empty(), c.taken) << c.moves;
     EXPECT_EQ(engine.quit(), 0);
+}
+
+// However many lines wait for the end of a search, the engine reads on: isready is answered,
+// lines past what can be kept are refused by name, and stop, quit and the end of input act.
+TEST(Uci, ManyWaitingLinesNeitherDeafenNorLose) {
+    for (const char* end : {"stop", "quit", "end of input"}) {
+        TempDir dir;
+        Engine engine(dir);
+        startUci(engine);
+        engine.send("position startpos\ngo infinite\n");
+        std::string flood;
+        for (int i = 0; i < 1100; i++) flood += "position startpos moves e2e4\n";
+        engine.send(flood + "isready\n");
+        std::string said = engine.expect("readyok\n", 5000);
+        if (std::string(end) == "stop") {
+            engine.send("stop\n");
+            // The move is the searched position's, whatever the lines after it.
+            std::string info;
+            const std::string move = bestMove(engine, &info);
+            EXPECT_NE((said + info + uciReply(engine, "")).find("info string too many lines wait for the search to end; refused: "
+                                                "position startpos moves e2e4\n"),
+                      std::string::npos);
+            EXPECT_TRUE(legalAfter(engine, "position startpos", move)) << move;
+            EXPECT_EQ(engine.quit(), 0);
+        } else if (std::string(end) == "quit") {
+            EXPECT_EQ(engine.quit(), 0);
+        } else {
+            engine.closeInput();
+            EXPECT_EQ(engine.wait(), 0);
+        }
+    }
 }

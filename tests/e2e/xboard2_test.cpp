@@ -238,3 +238,47 @@ TEST(Protocol2, MemorySetsTheTableSizeAndSettingsOutOfRangeNameTheirRange) {
               std::string::npos);
     EXPECT_EQ(engine.quit(), 0);
 }
+
+// While it ponders (the default), ping and hint are answered at once, each time, and the ponder
+// goes on: no move of its own comes in between.
+TEST(Protocol2, PingAndHintAnsweredWhilePondering) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    for (const char* line : {"new", "nopost", "st 2"}) engine.reply(line);
+    engine.send("usermove e2e4\n");
+    engine.expect("move ");
+    // Its report from the sixth pass on: the ponder is under way.
+    engine.expect("pondering ");
+    std::string hint;
+    for (int i = 0; i < 20; i++) {
+        engine.send("ping " + std::to_string(i) + "\nhint\n");
+        // Long before a ponder that nothing else ends could end.
+        EXPECT_EQ(engine.expect("pong " + std::to_string(i) + "\n", 5000).find("move"), std::string::npos) << i;
+        engine.expect("Hint: ", 5000);
+        hint = engine.expect("\n");
+        if (::testing::Test::HasFailure()) break;
+    }
+    // The hint is a move White can play.
+    engine.reply("force");
+    EXPECT_EQ(engine.reply("usermove " + hint).find("Illegal"), std::string::npos) << hint;
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// Every line is handled in order: a ping after "?" is answered after the move, and a "?" that
+// comes with the "go" still makes the engine move at once.
+TEST(Protocol2, MoveNowComesBeforeTheLinesAfterIt) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    for (const char* line : {"new", "easy", "st 60", "force", "usermove e2e4"}) engine.reply(line);
+    engine.send("go\n");
+    engine.pending(300);
+    engine.send("?\nping 1\n");
+    EXPECT_NE(engine.expect("pong 1\n").find("move "), std::string::npos);
+    // Within the minute the move could take otherwise.
+    engine.send("usermove g1f3\ngo\n?\nping 2\n");
+    std::string moved = engine.expect("pong 2\n", 30000);
+    EXPECT_NE(moved.find("move "), std::string::npos) << moved;
+    EXPECT_EQ(engine.quit(), 0);
+}

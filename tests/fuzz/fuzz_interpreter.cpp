@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     startUp();
+    shrinkEngineForFuzzing();
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// Shared set-up for the fuzz targets: tables built once, inputs as zero-terminated text.
+// Shared set-up for the fuzz targets: tables built once, inputs as zero-terminated text, and
+// the engine set up so that the faces and the reader are what an input exercises.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 
 #include "board/board.h"
 #include "eval/squaretables.h"
+#include "search/control.h"
+#include "search/host.h"
+#include "search/transtable.h"
 
 inline void initFuzzTables() {
     static bool done = false;
@@ -18,4 +22,25 @@ inline void initFuzzTables() {
 
 inline std::string fuzzText(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size).c_str();
+}
+
+// The host of the searches an input starts: it says a line is waiting, so that the search looks
+// every 256 nodes, and at that first look ends the search. No line is ever read from it.
+class NodeBudgetHost : public SearchHost {
+public:
+    void write(const char*) override {}
+    void check() override { stopSearch = 1; }
+    void runKept() override {}
+    bool poll() override { return false; }
+    void waitForInput() override {}
+    bool lineWaiting() override { return true; }
+    void awaitInput(int) override {}
+};
+
+// After start-up: searches of a few hundred nodes, and a small table, since every new game and
+// "force" clear the whole table (16 MiB at start-up, most of each input's time under the sanitizers).
+inline void shrinkEngineForFuzzing() {
+    static NodeBudgetHost host;
+    setSearchHost(&host);
+    transTable.resize(1024);
 }
