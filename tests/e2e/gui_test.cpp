@@ -39,17 +39,20 @@ private:
     size_t at_ = 0;
 };
 
-// line with {bN} and {pN} replaced by the engine's Nth best and ponder moves.
+// line with {bN} and {pN} replaced by the engine's Nth best and ponder moves; {pN|MOVE} is
+// MOVE when the engine gave no ponder move.
 std::string withMoves(const std::string& line, const std::vector<std::string>& best,
                       const std::vector<std::string>& ponder) {
-    static const std::regex mark(R"(\{([bp])(\d+)\})");
+    static const std::regex mark(R"(\{([bp])(\d+)(?:\|(\S+?))?\})");
     std::string out;
     size_t done = 0;
     for (std::sregex_iterator m(line.begin(), line.end(), mark), end; m != end; ++m) {
         const std::vector<std::string>& moves = (*m)[1] == "b" ? best : ponder;
         const size_t n = size_t(std::stoi((*m)[2]));
-        EXPECT_TRUE(n >= 1 && n <= moves.size() && !moves[n - 1].empty()) << "no move for " << m->str();
-        out += line.substr(done, size_t(m->position()) - done) + (n >= 1 && n <= moves.size() ? moves[n - 1] : "");
+        std::string move = n >= 1 && n <= moves.size() ? moves[n - 1] : "";
+        if (move.empty()) move = (*m)[3];
+        EXPECT_FALSE(move.empty()) << "no move for " << m->str();
+        out += line.substr(done, size_t(m->position()) - done) + move;
         done = size_t(m->position() + m->length());
     }
     return out + line.substr(done);
@@ -65,10 +68,13 @@ void replay(const char* name) {
     // The replies the script awaits, which may be errors the interface provokes and ignores.
     std::multiset<std::string> awaited;
     std::string step;
+    int number = 0;
     for (std::string line; std::getline(script, line);) {
+        number++;
         if (line.rfind("< ", 0) == 0) {
-            step = withMoves(line.substr(2), best, ponder);
-            engine.send(step + "\n");
+            const std::string sent = withMoves(line.substr(2), best, ponder);
+            step = std::string(name) + ":" + std::to_string(number) + " " + sent;
+            engine.send(sent + "\n");
         } else if (line.rfind("> ", 0) == 0 || line.rfind("~ ", 0) == 0) {
             const std::regex pattern(line.substr(2));
             std::string reply = replies.await(line.substr(2), line[0] == '~' ? &pattern : nullptr, step);
