@@ -73,6 +73,55 @@ TEST(TuneSampler, TakesQuietPositionsWithTheirGamesResults) {
     std::fclose(sink);
 }
 
+TEST(TuneSampler, FollowsBothBughouseBoardsWithTheirPiecesPassed) {
+    // Board A's White and board B's Black win; pieces taken on one board are dropped on the other
+    // (White's last move on A drops a knight that came from B), so every move can be followed.
+    SampleOptions all;
+    all.skipPlies = 0;
+    FILE* out = std::tmpfile();
+    const long n = sampleBpgn(fixture("game.bpgn"), all, out);
+    std::rewind(out);
+    int results[2] = {0, 0};
+    bool queenInHand = false;
+    char line[512];
+    std::unique_ptr<Board> b(new Board());
+    while (std::fgets(line, sizeof line, out)) {
+        std::string text(line);
+        text.pop_back();
+        TunePosition p;
+        ASSERT_TRUE(readPosition(text, p)) << text;
+        EXPECT_TRUE(p.bughouse);
+        ASSERT_TRUE(p.result == 0 || p.result == 1) << text;
+        results[int(p.result)]++;
+        queenInHand |= p.fen.find("[Q") != std::string::npos;
+        b->setVariant(Variant::BUGHOUSE);
+        EXPECT_EQ(setupFromFen(*b, p.fen.c_str()), 0) << text;
+    }
+    std::fclose(out);
+    EXPECT_GT(n, 25);
+    EXPECT_GT(results[0], 10);  // board B, White lost
+    EXPECT_GT(results[1], 10);  // board A, White won
+    EXPECT_TRUE(queenInHand);   // the queen Black took on board A went to White on board B
+}
+
+TEST(TuneSampler, APromotedPieceTakenGoesOverAsAPawn) {
+    // Black takes the queen White promoted on g8; White on board B can then drop a pawn, not a queen.
+    const char* game =
+        "[Event \"x\"]\n[Result \"1/2-1/2\"]\n[ResultB \"1/2-1/2\"]\n\n"
+        "1A. e4{9} 1a. f5 2A. exf5 2a. g6 3A. fxg6 3a. e6 4A. gxh7 4a. Be7 5A. hxg8=Q 5a. Rxg8\n"
+        "1B. P@e4 1b. e5 {drawn} 1/2-1/2\n";
+    SampleOptions all;
+    all.skipPlies = 0;
+    FILE* out = std::tmpfile();
+    sampleBpgn(game, all, out);
+    std::rewind(out);
+    std::string text;
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) text += line;
+    std::fclose(out);
+    EXPECT_NE(text.find("rnbqkbnr/pppppppp/8/8/4P3/8/PPPPPPPP/RNBQKBNR[nppp] b"), std::string::npos) << text;
+}
+
 TEST(TuneLabeller, ReadsScoresOfEitherKind) {
     struct Case {
         const char* line;

@@ -1,5 +1,6 @@
 #include "sample.h"
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -97,6 +98,100 @@ long samplePgn(const std::string& text, const SampleOptions& options, FILE* out)
     return written;
 }
 
+namespace {
+
+struct BughouseGame {
+    std::string resultA, resultB;
+    // Each move with its board (0 for A) in the order played.
+    std::vector<std::pair<int, std::string>> moves;
+};
+
+// A number that a result tag gives White, or -1 for none.
+double whiteResult(const std::string& r) { return r == "1-0" ? 1 : r == "0-1" ? 0 : r == "1/2-1/2" ? 0.5 : -1; }
+
+std::vector<BughouseGame> readBughouseGames(const std::string& text) {
+    std::vector<BughouseGame> games;
+    std::istringstream lines(text);
+    bool inMoves = false;
+    int board = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[", 0) == 0) {
+            if (games.empty() || inMoves) games.emplace_back();
+            inMoves = false;
+            if (line.rfind("[Result ", 0) == 0) games.back().resultA = tagValue(line);
+            if (line.rfind("[ResultB ", 0) == 0) games.back().resultB = tagValue(line);
+            continue;
+        }
+        if (games.empty()) continue;
+        // Comments and clocks in braces go first, then "12A." names the board of the move after it.
+        std::string bare;
+        int depth = 0;
+        for (char ch : line) {
+            if (ch == '{') depth++;
+            if (depth == 0) bare += ch;
+            if (ch == '}' && depth > 0) depth--;
+        }
+        std::istringstream words(bare);
+        for (std::string w; words >> w;) {
+            inMoves = true;
+            if (w.size() >= 3 && w.back() == '.' && std::isdigit((unsigned char)w[0])) {
+                const char letter = w[w.size() - 2];
+                board = letter == 'A' || letter == 'a' ? 0 : letter == 'B' || letter == 'b' ? 1 : -1;
+            } else if (board >= 0) {
+                games.back().moves.emplace_back(board, w);
+                board = -1;
+            }
+        }
+    }
+    return games;
+}
+
+}  // namespace
+
+long sampleBpgn(const std::string& text, const SampleOptions& options, FILE* out) {
+    initTuneTables();
+    std::unique_ptr<Board> boards[2] = {std::unique_ptr<Board>(new Board()), std::unique_ptr<Board>(new Board())};
+    long written = 0, seen = 0;
+    for (const BughouseGame& g : readBughouseGames(text)) {
+        const double results[2] = {whiteResult(g.resultA), whiteResult(g.resultB)};
+        for (auto& b : boards) {
+            b->reset();
+            b->setVariant(Variant::BUGHOUSE);
+        }
+        bool playing[2] = {results[0] >= 0, results[1] >= 0};
+        Bitboard promoted[2] = {0, 0};  // the squares of promoted pieces, which the boards do not keep
+        for (const auto& [n, text] : g.moves) {
+            Board& b = *boards[n];
+            if (!playing[n] || b.historyRoom() <= 0) continue;
+            const Move m = parseMove(b, text.c_str());
+            if (!isMove(m)) {
+                playing[n] = false;  // the rest of this board cannot be followed
+                continue;
+            }
+            if (b.ply() >= options.skipPlies && quiet(b, m) && seen++ % options.every == 0) {
+                TunePosition p;
+                p.fen = boardToFen(b);
+                p.bughouse = true;
+                p.result = results[n];
+                std::fprintf(out, "%s\n", positionLine(p).c_str());
+                written++;
+            }
+            const int mover = b.sideToMove();
+            const Bitboard from = isDrop(m) ? 0 : Bitboard(1) << moveFrom(m), to = Bitboard(1) << moveTo(m);
+            const bool promotedTaken = (promoted[n] & to) != 0, promotedMoves = (promoted[n] & from) != 0;
+            b.makeMove(m);
+            // The captured piece goes to the mover's partner, who plays the other colour there; a
+            // promoted one goes as a pawn.
+            const int captured = b.history[b.ply() - 1].captured;
+            if (captured != EMPTY && !isDrop(m))
+                boards[1 - n]->addToHand(otherColor(mover), promotedTaken ? PAWN : captured, true);
+            promoted[n] &= ~(from | to);
+            if (movePromotion(m) || promotedMoves) promoted[n] |= to;
+        }
+    }
+    return written;
+}
+
 int runSample(int argc, char** argv) {
     SampleOptions options;
     std::vector<std::string> files;
@@ -123,7 +218,8 @@ int runSample(int argc, char** argv) {
         }
         std::stringstream text;
         text << in.rdbuf();
-        total += samplePgn(text.str(), options, stdout);
+        const bool bughouse = f.size() > 5 && f.compare(f.size() - 5, 5, ".bpgn") == 0;
+        total += bughouse ? sampleBpgn(text.str(), options, stdout) : samplePgn(text.str(), options, stdout);
     }
     std::fprintf(stderr, "%ld positions\n", total);
     return 0;

@@ -13,5 +13,10 @@ struct SampleOptions {
 // Reads the games of a PGN text and writes their quiet positions as data lines to out; returns
 // the number of positions written, or -1 when the text cannot be read.
 long samplePgn(const std::string& text, const SampleOptions& options, FILE* out);
-// qbtune sample [-skip N] [-every N] FILE...: the positions on standard output.
+// The same for the bughouse games of a BPGN text (qbarena's records): both boards replayed in
+// the order played, each capture going to the partner's hand on the other board; a position's
+// result is for White on its board.
+long sampleBpgn(const std::string& text, const SampleOptions& options, FILE* out);
+// qbtune sample [-skip N] [-every N] FILE...: the positions on standard output; a file whose
+// name ends in .bpgn is read as bughouse records.
 int runSample(int argc, char** argv);
