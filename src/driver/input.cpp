@@ -209,7 +209,7 @@ static bool pollOnce() {
 static void checkDuringSearch() {
     checkLimits();
     char line[InputRing::SIZE];
-    while (takeLine(line)) {
+    while (!movePending() && takeLine(line)) {
         if (runsDuringSearch(line) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {

@@ -181,9 +181,8 @@ void chooseMove(Move& out) {
     const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
     int score = 0;
     choosing = true;
-    const bool toldToMove = moveAtOnce;
-    bool hurried = toldToMove;
-    moveAtOnce = false;
+    // Hurried by a "?", the first search takes no line until it is over.
+    bool hurried = moveAtOnce;
     ownClockRead = gameState.engineTime();
     ownClockReadAt = clockMs();
     for (;;) {
@@ -204,10 +203,12 @@ void chooseMove(Move& out) {
         limits.analysis = analyzeMode;
         // Hurried, the first iteration is all the time there is.
         limits.moveTime = hurried ? 1 : fixedMoveTime;
-        hurried = false;
         limits.clockGiven = clockGiven;
         limits.game = gameState;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+        // A "?" that came before this search: its move is played, no sitting, no second search.
+        if (hurried) moveNow = 1;
+        hurried = moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
         searchHost().runKept();
         search.conclude(out, score);
@@ -226,7 +227,7 @@ void chooseMove(Move& out) {
         partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!moveNow && !toldToMove) searchHost().poll();
+    if (!moveNow) searchHost().poll();
     decayHistory(search.history);
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }

@@ -41,7 +41,8 @@ void setMoveNow();
 // "?": as setMoveNow, and on the engine's turn before its search has begun (a "?" right after
 // "go"), that search plays after its first iteration.
 void moveAtOnceCommand();
-// A "?" came before the search it hurries: the lines after it wait until the move is played.
+// A "?" came before the search it hurries: the lines after it wait until that search is over
+// (and, since it makes the engine move now, until its move is played).
 bool movePending();
 // The partner sits: no pieces are assumed for the opponent until the engine has moved.
 void partnerSitsForAMove();
