@@ -221,8 +221,7 @@ void chooseMove(Move& out) {
     if (bughouse && isLegalMove(gameBoard, partnerMove)) out = partnerMove;
     choosing = false;
     if (bughouse) {
-        sitting = 0;
-        sittingAnnounced = 0;
+        stopSitting();
         if (askedPartnerToSit || partnerSitsUntilMoved) partnerSitting = 0;
         partnerSitsUntilMoved = false;
     }
@@ -264,8 +263,7 @@ void stopSitting() {
 void takePartnerMove(Move move) {
     partnerMove = move;
     moveNow = 1;
-    sitting = 0;
-    sittingAnnounced = 0;
+    stopSitting();
     stopSearch = 1;
 }
 
@@ -289,8 +287,7 @@ void partnerSitsForAMove() {
 
 void resetPartnerState() {
     moveAtOnce = false;
-    sitting = 0;
-    sittingAnnounced = 0;
+    stopSitting();
     stopSearch = 1;
     moveNow = 1;
     searchAgain = 0;
@@ -301,9 +298,8 @@ void clearPartnerFlags() {
     teamClocks = TeamClocks{};
     partnerSaidGo = 0;
     askedPartnerToSit = 0;
-    sittingAnnounced = 0;
     partnerSitting = 0;
-    sitting = 0;
+    stopSitting();
 }
 
 void clearGameStatistics() {

@@ -34,6 +34,8 @@ void chooseMove(Move& out);
 void interruptSearch();
 void restartThinking();
 void startSitting();
+// Ends the engine's sitting and forgets that it was announced; every end of sitting goes
+// through here, so that the two never disagree.
 void stopSitting();
 void takePartnerMove(Move move);
 // Ends the move's search with the best move found so far.

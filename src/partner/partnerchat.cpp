@@ -152,8 +152,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
         partnerSitting = 0;
-        sitting = 0;
-        sittingAnnounced = 0;
+        stopSitting();
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");
     } else if (isAnyOf(word1, {"hi.", "hi!"})) {
