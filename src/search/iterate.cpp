@@ -144,11 +144,20 @@ int mateInMoves(int score) {
     return (plies + 1) / 2;
 }
 
+int Search::beginRoot(Move* moves) {
+    style_ = limits.style;
+    resetPlies();
+    inCheckAt[0] = false;
+    pvLength[0] = 0;
+    selDepth = 0;
+    return generateLegalMoves(board, moves, history, &captureGainAt[0]);
+}
+
 void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterations, Move& out, int& score) {
     Board& b = board;
     limits = searchLimits;
-    style_ = limits.style;
-    resetPlies();
+    Move* moves = plyMoves[0];
+    const int n = beginRoot(moves);
     startTime = clockMs();
     reporter_->started(startTime);
     score = -INFINITE_SCORE;
@@ -158,12 +167,6 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     for (int64_t& n : iterationNodes_) n = 0;
     bool alreadySearched = false;
     ending_ = Ending::NO_MOVES;
-    inCheckAt[0] = false;
-    pvLength[0] = 0;
-    selDepth = 0;
-
-    Move* moves = plyMoves[0];
-    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
     if (n == 0) {
         out = moves[0] | NO_MOVE;
         rootMoveIndex = 0;
@@ -350,14 +353,8 @@ int64_t Search::total(Counter Search::*count) const {
 }
 
 void Search::helperDeepening(int index, int helpers, SearchHelpers& share) {
-    Board& b = board;
-    style_ = limits.style;
-    resetPlies();
-    inCheckAt[0] = false;
-    pvLength[0] = 0;
-    selDepth = 0;
     Move* moves = plyMoves[0];
-    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
+    const int n = beginRoot(moves);
     int score = -INFINITE_SCORE;
     watched_ = &share;
     busyMoves_ = &share.busyMoves();

@@ -10,15 +10,12 @@ PonderEnd Search::ponder() {
     Board& b = board;
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE] = {};
-    const int n = generateLegalMoves(b, moves, history, &captureGainAt[0]);
+    limits = SearchLimits();
+    limits.pondering = true;
+    const int n = beginRoot(moves);
     // Nothing to ponder on when the opponent cannot move.
     if (n == 0) return PonderEnd::NO_REPLIES;
     pondering = 1;
-    limits = SearchLimits();
-    limits.pondering = true;
-    style_ = limits.style;
-    resetPlies();
-    inCheckAt[0] = false;
     stopSearch = 0;
     iteration = 1;
     moveBudget = 100000000.0;

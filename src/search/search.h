@@ -122,6 +122,10 @@ public:
         return style_ == STYLE_MODERN ? modernSearch(alpha, beta, depth, searchPly, false)
                                       : search(alpha, beta, depth, searchPly, afterNull);
     }
+    // The set-up every search from the root shares (iterative deepening, a helper's, pondering):
+    // the style of the limits, a fresh line, and the root's legal moves in moves; returns their
+    // number.
+    int beginRoot(Move* moves);
     Score searchFirstRootMove(Move move, Depth depth, Score previousScore);
     Score searchOtherRootMove(Move move, Depth depth, Score bestScore);
 
