@@ -157,13 +157,13 @@ int setupFromFen(Board& board, const char* text) {
     return 0;
 }
 
-std::string boardToFen(const Board& b) {
+std::string placementToFen(const int pieces[64], const int colors[64], Bitboard promoted, const int hand[2][7]) {
     std::string fen;
     for (int rank = 7; rank >= 0; rank--) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
             int sq = makeSquare(file, rank);
-            int t = b.square[sq];
+            int t = pieces[sq];
             if (t == EMPTY) {
                 empty++;
                 continue;
@@ -171,8 +171,8 @@ std::string boardToFen(const Board& b) {
             if (empty) fen += char('0' + empty);
             empty = 0;
             char ch = pieceToChar(t);
-            fen += (b.colorBB[WHITE] >> sq) & 1 ? ch : char(std::tolower(ch));
-            if ((b.promotedBB >> sq) & 1) fen += '~';
+            fen += colors[sq] == WHITE ? ch : char(std::tolower(ch));
+            if ((promoted >> sq) & 1) fen += '~';
         }
         if (empty) fen += char('0' + empty);
         if (rank) fen += '/';
@@ -180,9 +180,16 @@ std::string boardToFen(const Board& b) {
     fen += '[';
     for (int c = 0; c < 2; c++)
         for (int t = QUEEN; t >= PAWN; t--)
-            for (int n = 0; n < b.hand[c][t]; n++)
+            for (int n = 0; n < hand[c][t]; n++)
                 fen += c == WHITE ? pieceToChar(t) : char(std::tolower(pieceToChar(t)));
-    fen += "] ";
+    return fen + "]";
+}
+
+std::string boardToFen(const Board& b) {
+    int colors[64];
+    for (int sq = 0; sq < 64; sq++) colors[sq] = (b.colorBB[WHITE] >> sq) & 1 ? WHITE : BLACK;
+    std::string fen = placementToFen(b.square, colors, b.promotedBB, b.hand);
+    fen += ' ';
     fen += b.sideToMove() == WHITE ? 'w' : 'b';
     fen += ' ';
     std::string rights;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "board/types.h"
+
 class Board;
 
 // Sets the board from text such as
@@ -13,3 +15,7 @@ int setupFromFen(Board& board, const char* text);
 
 // The board's position as FEN text with holdings in brackets.
 std::string boardToFen(const Board& board);
+// The first field of FEN and the holdings after it: pieces[sq] is a piece type or EMPTY and
+// colors[sq] its colour, a promoted piece gets "~"; the hands follow in brackets, White's
+// then Black's, queen first, as in "rnbqkbnr/.../RNBQKBNR[QPp]".
+std::string placementToFen(const int pieces[64], const int colors[64], Bitboard promoted, const int hand[2][7]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/playmove.h"
@@ -33,31 +34,8 @@ static void beginEditing() {
 
 // The edited squares with the game board's hands and side to move, as FEN text.
 static std::string editedFen() {
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            int sq = makeSquare(file, rank);
-            if (pieces[sq] == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            char letter = pieceToChar(pieces[sq]);
-            fen += colors[sq] == WHITE ? letter : char(std::tolower(letter));
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank) fen += '/';
-    }
-    fen += '[';
-    for (int c = 0; c < 2; c++)
-        for (int t = PAWN; t <= QUEEN; t++)
-            for (int i = 0; i < gameBoard.handCount(c, t); i++)
-                fen += c == WHITE ? pieceToChar(t) : char(std::tolower(pieceToChar(t)));
     // Castling needs king and rook at home; the set-up drops the rights that lack them.
-    fen += gameBoard.sideToMove() == WHITE ? "] w KQkq -" : "] b KQkq -";
-    return fen;
+    return placementToFen(pieces, colors, 0, gameBoard.hand) + (gameBoard.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
 }
 
 static void finishEditing() {
