@@ -57,7 +57,8 @@ int threadCountSettledAt(int expected) {
 void ensureTestTables() {
     if (transTable.allocated()) return;
     testing::internal::CaptureStdout();
-    allocateTables(MIN_TABLE_BYTES);
+    std::string told;
+    allocateTables(MIN_TABLE_BYTES, told);
     testing::internal::GetCapturedStdout();
 }
 

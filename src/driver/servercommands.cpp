@@ -35,10 +35,12 @@ static bool learnFileRefused = false;
 void learnCommand() {
     // Once on, learning keeps its table: what it learned since is saved at the end.
     if (!learnEnabled && !learnFileRefused) {
-        if (loadLearnFile() == 0)
+        std::string told;
+        if (loadLearnFile(told) == 0)
             learnEnabled = 1;
         else
             learnFileRefused = true;
+        output(told.c_str());
     }
     output(learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
 }
@@ -106,9 +108,11 @@ void choosePersonality() {
 bool hashCommand(const char* megabytes) {
     const int64_t bytes = int64_t(readNumber(megabytes)) * 1048576;
     // Less than the least there is makes the least there is; a refused allocation keeps the table.
-    if (allocateTables(bytes) == 0) return true;
-    if (bytes < MIN_TABLE_BYTES) allocateTables(MIN_TABLE_BYTES);
-    return false;
+    std::string told;
+    const bool made = allocateTables(bytes, told) == 0;
+    if (!made && bytes < MIN_TABLE_BYTES) allocateTables(MIN_TABLE_BYTES, told);
+    output(told.c_str());
+    return made;
 }
 
 void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }

@@ -104,7 +104,10 @@ void startUp() {
     gameBoard.reset();
     gameState.reset();
     gameBoard.setVariant(Variant::CRAZYHOUSE);
-    if (allocateTables(MIN_TABLE_BYTES) != 0) {
+    std::string told;
+    const int made = allocateTables(MIN_TABLE_BYTES, told);
+    output(told.c_str());
+    if (made != 0) {
         std::fputs("Not enough memory!\n", stderr);
         std::exit(1);
     }
@@ -260,7 +263,9 @@ void shutDown() {
     // No helper thread may search on while the process takes its objects down.
     engineSearch().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
-    if (learnEnabled && !folderShared) saveLearnFile();
+    std::string told;
+    if (learnEnabled && !folderShared) saveLearnFile(told);
+    output(told.c_str());
     stopInputThread();
     std::exit(0);
 }

@@ -164,7 +164,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     int bestScoreSeen = -INFINITE_SCORE;
     Move bestMoveSeen = NO_MOVE;
     rootScores[1] = -INFINITE_SCORE;
-    for (int64_t& n : iterationNodes_) n = 0;
+    for (int64_t& count : iterationNodes_) count = 0;
     bool alreadySearched = false;
     ending_ = Ending::NO_MOVES;
     if (n == 0) {

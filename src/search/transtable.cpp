@@ -11,7 +11,6 @@
 #include "board/version.h"
 #include "search/control.h"
 #include "search/scores.h"
-#include "search/host.h"
 #include "search/memorylimit.h"
 
 TransTable transTable;
@@ -140,9 +139,9 @@ void LearnTable::clear() {
     for (uint64_t i = 0; entries_ && i < 2 * LEARN_ENTRIES; i++) entries_[i] = LearnEntry{};
 }
 
-int allocateTables(int64_t bytes) {
+int allocateTables(int64_t bytes, std::string& told) {
     if (bytes < MIN_TABLE_BYTES) {
-        searchWritef("The transposition table size must be > %d bytes\n", int(MIN_TABLE_BYTES));
+        told += "The transposition table size must be > " + std::to_string(MIN_TABLE_BYTES) + " bytes\n";
         return -1;
     }
     uint64_t n = 1;
@@ -150,11 +149,11 @@ int allocateTables(int64_t bytes) {
     uint64_t learnBytes = learnTable.allocated() ? 0 : LEARN_FILE_BYTES;
     bool fits = memoryAllows(readMemoryLimits(), n * 32 + learnBytes, transTable.bytes());
     if (!fits || !learnTable.allocate() || !transTable.resize(n)) {
-        searchWrite("Not enough memory to make the transposition tables\n");
+        told += "Not enough memory to make the transposition tables\n";
         return -1;
     }
-    searchWritef("Created %llu byte transposition table and %llu byte learn table.\n\n", (unsigned long long)(n * 32),
-                 (unsigned long long)LEARN_FILE_BYTES);
+    told += "Created " + std::to_string(n * 32) + " byte transposition table and " + std::to_string(LEARN_FILE_BYTES) +
+            " byte learn table.\n\n";
     return 0;
 }
 
@@ -214,7 +213,7 @@ std::string learnTemporaryName() {
     return std::string(learnFileName()) + "." + std::to_string(long(getpid())) + ".tmp";
 }
 
-int saveLearnFile() {
+int saveLearnFile(std::string& told) {
     if (!learnTable.allocated()) return -1;
     // A name of this process's own: engines sharing the folder never write into one file.
     std::string temporary = learnTemporaryName();
@@ -233,25 +232,23 @@ int saveLearnFile() {
     if (ok) ok = std::rename(temporary.c_str(), learnFileName()) == 0;
     if (!ok) {
         unlink(temporary.c_str());
-        std::string text = std::string("Could not save the learn file ") + learnFileName() + "\n";
-        searchWrite(text.c_str());
+        told += std::string("Could not save the learn file ") + learnFileName() + "\n";
         return -1;
     }
     return 0;
 }
 
-int loadLearnFile() {
+int loadLearnFile(std::string& told) {
     if (!learnTable.allocated()) return -1;
     FILE* f = std::fopen(learnFileName(), "rb");
     if (!f && errno == ENOENT) {
         // No file to keep: one that cannot be made now is tried again at the save.
-        if (saveLearnFile() != 0) return 0;
-        searchWrite("Created empty learn file.\n\n");
+        if (saveLearnFile(told) != 0) return 0;
+        told += "Created empty learn file.\n\n";
         f = std::fopen(learnFileName(), "rb");
     }
     if (!f) {
-        std::string text = std::string("Could not open the learn file ") + learnFileName() + "\n";
-        searchWrite(text.c_str());
+        told += std::string("Could not open the learn file ") + learnFileName() + "\n";
         return -1;
     }
     unsigned char pair[32];
@@ -264,8 +261,7 @@ int loadLearnFile() {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        std::string text = std::string("Could not read the learn file ") + learnFileName() + "\n";
-        searchWrite(text.c_str());
+        told += std::string("Could not read the learn file ") + learnFileName() + "\n";
         return -1;
     }
     return 0;

@@ -119,8 +119,8 @@ extern int decisivePly;
 // Makes an empty transposition table of the largest power-of-two size that fits in bytes
 // (two halves), and the learn table if there is none yet. A size below the minimum, or one
 // that the memory left to the process cannot hold, is refused and the tables in use stay.
-// Returns 0, or -1 after writing the reason.
-int allocateTables(int64_t bytes);
+// Returns 0, or -1; told gets the line that says what was made, or why nothing was.
+int allocateTables(int64_t bytes, std::string& told);
 // The entry of the board's position, or none.
 std::optional<TransEntry> transProbe(const Board& board);
 // Starts loading the board's slot into the cache.
@@ -140,9 +140,11 @@ const char* learnFileName();
 std::string learnTemporaryName();
 // Reads the learn file into the learn table, creating it from the table when there is none.
 // -1 when a file is there but could not be read whole: it must not be written over then.
-int loadLearnFile();
-// Writes the learn file whole (through the temporary file) or not at all; -1 on failure.
-int saveLearnFile();
+// told gets the lines that say what went wrong, or that an empty file was made.
+int loadLearnFile(std::string& told);
+// Writes the learn file whole (through the temporary file) or not at all; -1 on failure, with
+// the line that says so added to told.
+int saveLearnFile(std::string& told);
 // Teaches the positions the opponent of engineColor faced in the game on board; value > 0 when
 // the engine won. Leaves the board at the game's start.
 void learnFromResult(Board& board, int engineColor, int value);

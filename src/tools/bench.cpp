@@ -88,9 +88,8 @@ uint64_t benchNodes(int depth, bool verbose, double* branching) {
     initAttackTables();
     pinParameters();
     buildSquareTables();
-    outputMuted = true;
-    if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES);
-    outputMuted = false;
+    std::string told;
+    if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
     // Quiet: the bench writes only its own lines.
     auto search = std::make_unique<Search>(quietSearchHost());
     uint64_t total = 0;

@@ -173,7 +173,8 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
 }
 
 TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
-    ASSERT_EQ(allocateTables(MIN_TABLE_BYTES), 0);
+    std::string told;
+    ASSERT_EQ(allocateTables(MIN_TABLE_BYTES, told), 0);
     capture.text();
     const struct {
         bool bughouse, learning;

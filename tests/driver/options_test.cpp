@@ -17,11 +17,18 @@ static std::string lower(std::string text) {
 TEST_F(OptionsTest, NamesAndCommandWordsAreEachOnce) {
     std::set<std::string> names, commands;
     for (const EngineOption* o = engineOptions(); o->name; o++) {
-        if (o->command) EXPECT_TRUE(commands.insert(o->command).second) << o->command;
-        if (o->command) EXPECT_EQ(commandOption(o->command), o) << o->command;
-        if (o->faces) EXPECT_TRUE(names.insert(lower(o->name)).second) << o->name;
-        for (EngineOption::Face face : {EngineOption::FEATURE, EngineOption::UCI})
-            if (o->faces & face) EXPECT_EQ(findOption(o->name, face), o) << o->name;
+        if (o->command) {
+            EXPECT_TRUE(commands.insert(o->command).second) << o->command;
+            EXPECT_EQ(commandOption(o->command), o) << o->command;
+        }
+        if (o->faces) {
+            EXPECT_TRUE(names.insert(lower(o->name)).second) << o->name;
+        }
+        for (EngineOption::Face face : {EngineOption::FEATURE, EngineOption::UCI}) {
+            if (o->faces & face) {
+                EXPECT_EQ(findOption(o->name, face), o) << o->name;
+            }
+        }
     }
 }
 
@@ -33,7 +40,9 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
             if (!o->parameter || !o->value) continue;
             EXPECT_GE(*o->value, o->min) << o->name;
             EXPECT_LE(*o->value, o->max) << o->name;
-            if (draw == 0) EXPECT_EQ(*o->value, o->pinned) << o->name;
+            if (draw == 0) {
+                EXPECT_EQ(*o->value, o->pinned) << o->name;
+            }
         }
     }
     setParameterDefaults(true);

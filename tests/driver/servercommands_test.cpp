@@ -10,7 +10,8 @@ protected:
     void SetUp() override {
         DriverTest::SetUp();
         partnerName[0] = '\0';
-        if (!learnTable.allocated()) allocateTables(MIN_TABLE_BYTES);
+        std::string told;
+        if (!learnTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
         capture.text();
     }
     void TearDown() override {

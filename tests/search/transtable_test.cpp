@@ -14,16 +14,13 @@
 #include "support.h"
 #include "tempdir.h"
 
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-
 namespace {
 
-// Runs the allocation and returns what it wrote.
+// Runs the allocation and returns what it tells.
 std::string allocateQuietly(int64_t bytes, int& result) {
-    CaptureStdout();
-    result = allocateTables(bytes);
-    return GetCapturedStdout();
+    std::string told;
+    result = allocateTables(bytes, told);
+    return told;
 }
 
 void ensureTables() {
@@ -430,9 +427,9 @@ TEST(LearnFile, SaveLoadAndFailures) {
     learnTable.at(BLACK, 131071).score = 0x1234;
 
     // No file yet: loading creates it from the current tables.
-    CaptureStdout();
-    EXPECT_EQ(loadLearnFile(), 0);
-    EXPECT_EQ(GetCapturedStdout(), "Created empty learn file.\n\n");
+    std::string told;
+    EXPECT_EQ(loadLearnFile(told), 0);
+    EXPECT_EQ(told, "Created empty learn file.\n\n");
     std::vector<unsigned char> bytes = readFile(learnFileName());
     ASSERT_EQ(bytes.size(), 4194304u);
     const unsigned char first[16] = {0, 0, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0};
@@ -442,9 +439,9 @@ TEST(LearnFile, SaveLoadAndFailures) {
 
     // Loading reads the file back over the tables.
     learnTable.clear();
-    CaptureStdout();
-    EXPECT_EQ(loadLearnFile(), 0);
-    EXPECT_EQ(GetCapturedStdout(), "");
+    told.clear();
+    EXPECT_EQ(loadLearnFile(told), 0);
+    EXPECT_EQ(told, "");
     EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
     EXPECT_EQ(learnTable.at(WHITE, 0).keyHigh, 0x0605);
     EXPECT_EQ(learnTable.at(BLACK, 131071).score, 0x1234);
@@ -453,27 +450,26 @@ TEST(LearnFile, SaveLoadAndFailures) {
     ASSERT_EQ(truncate(learnFileName(), 48), 0);
     learnTable.clear();
     learnTable.at(BLACK, 131071).score = 9;
-    EXPECT_EQ(loadLearnFile(), 0);
+    EXPECT_EQ(loadLearnFile(told), 0);
     EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
     EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
 
     // A save that cannot be written leaves the old file whole and says so.
     std::string temporary = learnTemporaryName();
     ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
-    CaptureStdout();
-    EXPECT_EQ(saveLearnFile(), -1);
-    EXPECT_EQ(GetCapturedStdout(), std::string("Could not save the learn file ") + learnFileName() + "\n");
+    told.clear();
+    EXPECT_EQ(saveLearnFile(told), -1);
+    EXPECT_EQ(told, std::string("Could not save the learn file ") + learnFileName() + "\n");
     EXPECT_EQ(readFile(learnFileName()).size(), 48u);
     ASSERT_EQ(rmdir(temporary.c_str()), 0);
-    EXPECT_EQ(saveLearnFile(), 0);
+    EXPECT_EQ(saveLearnFile(told), 0);
     EXPECT_EQ(readFile(learnFileName()).size(), 4194304u);
 
     // A learn file that exists but cannot be read is neither read nor replaced.
     ASSERT_EQ(std::remove(learnFileName()), 0);
     ASSERT_EQ(mkdir(learnFileName(), 0700), 0);
-    CaptureStdout();
-    EXPECT_EQ(loadLearnFile(), -1);
-    std::string said = GetCapturedStdout();
+    std::string said;
+    EXPECT_EQ(loadLearnFile(said), -1);
     struct stat st;
     EXPECT_EQ(stat(learnFileName(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -489,7 +485,8 @@ TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
     auto saveRepeatedly = [](int16_t mark) {
         for (uint64_t i = 0; i < LEARN_ENTRIES; i++) learnTable.at(WHITE, i).score = learnTable.at(BLACK, i).score = mark;
         int failures = 0;
-        for (int i = 0; i < 8; i++) failures += saveLearnFile() != 0;
+        std::string told;
+        for (int i = 0; i < 8; i++) failures += saveLearnFile(told) != 0;
         return failures;
     };
     fflush(stdout);
