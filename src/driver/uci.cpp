@@ -197,7 +197,7 @@ static int number(const std::vector<std::string>& w, size_t i) {
 }
 
 static void go(const std::vector<std::string>& w) {
-    int times[2] = {-1, -1}, moveTime = 0, depth = 0;
+    int times[2] = {-1, -1}, increments[2] = {0, 0}, moveTime = 0, depth = 0;
     int64_t nodes = 0;
     bool infinite = false, ponder = false;
     for (size_t i = 1; i < w.size(); i++) {
@@ -208,7 +208,9 @@ static void go(const std::vector<std::string>& w) {
         else if (k == "movetime") moveTime = number(w, ++i);
         else if (k == "depth") depth = number(w, ++i);
         else if (k == "nodes") nodes = number(w, ++i);
-        else if (k == "winc" || k == "binc" || k == "movestogo") ++i;
+        else if (k == "winc") increments[WHITE] = std::max(0, number(w, ++i));
+        else if (k == "binc") increments[BLACK] = std::max(0, number(w, ++i));
+        else if (k == "movestogo") ++i;
         else if (k == "infinite") infinite = true;
         else if (k == "ponder") ponder = true;
     }
@@ -225,6 +227,7 @@ static void go(const std::vector<std::string>& w) {
     depthAsked = std::max(0, std::min(depth, 59));
     if (depthAsked > 0) maxDepth = depthAsked + 2;
     nodeLimit = nodes > 0 ? nodes : 0;
+    moveIncrement = increments[own];
     bool clocked = times[own] >= 0 || moveTime > 0;
     fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
@@ -280,6 +283,7 @@ static void runSearch() {
     while (holdBestMove) waitForInput();
     maxDepth = savedMaxDepth;
     fixedMoveTime = 0;
+    moveIncrement = 0;
     nodeLimit = 0;
     ponderSearch = false;
     sendBestMove(best);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <strings.h>
 
@@ -163,6 +165,15 @@ static void fixedTime(const std::string& seconds) {
         tellSetting({true, rangeError("st", seconds.c_str(), 0, MOST_SECONDS) + "; " + std::to_string(used) + " is used"});
 }
 
+// The increment of "level MOVES BASE INCREMENT", in milliseconds (the protocol gives seconds).
+static int levelIncrement(const std::string& rest) {
+    std::istringstream words(rest);
+    std::string moves, base, increment;
+    words >> moves >> base >> increment;
+    const double seconds = std::strtod(increment.c_str(), nullptr);
+    return seconds > 0 ? int(std::min(seconds, 3600.0) * 1000) : 0;
+}
+
 static void playOther() {
     if (!gameInProgress) return;
     forceMode = 0;
@@ -214,6 +225,7 @@ bool xboard2Command(const char* line) {
         fixedTime(rest);
     } else if (is("level")) {
         fixedMoveTime = 0;
+        moveIncrement = levelIncrement(rest);
     } else if (is("post")) {
         posting = true;
     } else if (is("nopost")) {

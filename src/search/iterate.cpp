@@ -73,6 +73,8 @@ void Search::computeMoveBudget() {
     } else {
         moveBudget = bughouseMoveBudget(nextRandom() % 1800, limits.game.engineTime(), limits.game.opponentTime(), teamClocks);
     }
+    // Most of the increment goes to the move it comes with; the cap keeps the clock itself.
+    moveBudget += 0.75 * limits.increment;
     limitMoveBudget();
 }
 

@@ -48,6 +48,8 @@ struct SearchLimits {
     GameState game;
     // The search style, the one in force when the limits are made.
     int style = searchStyle;
+    // Milliseconds the clock gains with the move, as in force when the limits are made.
+    int increment = moveIncrement;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;

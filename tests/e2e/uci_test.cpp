@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine.h"
 
@@ -273,4 +275,25 @@ TEST(Uci, ManyWaitingLinesNeitherDeafenNorLose) {
             EXPECT_EQ(engine.wait(), 0);
         }
     }
+}
+
+// The increment counts in the move's time: most of it is spent on the move it comes with.
+TEST(Uci, TheIncrementAddsToTheMovesTime) {
+    TempDir dir;
+    Engine engine(dir);
+    startUci(engine);
+    for (const char* go : {"go wtime 8000 btime 8000", "go wtime 8000 btime 8000 winc 1000 binc 1000"}) {
+        uciReply(engine, "position startpos moves e2e4");
+        engine.send(std::string(go) + "\n");
+        bestMove(engine);
+    }
+    EXPECT_EQ(engine.quit(), 0);
+    std::vector<int> budgets;
+    const std::string log = engine.log();
+    for (size_t at = log.find("Time Alloc: "); at != std::string::npos; at = log.find("Time Alloc: ", at + 1))
+        budgets.push_back(std::atoi(log.c_str() + at + 12));
+    ASSERT_EQ(budgets.size(), 2u) << log;
+    // 8 s on the clock: 160 ms, or twice that after a fall; with the increment 750 ms more.
+    EXPECT_LE(budgets[0], 320);
+    EXPECT_GE(budgets[1], 160 + 750);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -280,5 +281,25 @@ TEST(Protocol2, MoveNowComesBeforeTheLinesAfterIt) {
     engine.send("usermove g1f3\ngo\n?\nping 2\n");
     std::string moved = engine.expect("pong 2\n", 30000);
     EXPECT_NE(moved.find("move "), std::string::npos) << moved;
+    EXPECT_EQ(engine.quit(), 0);
+}
+
+// The increment of "level" counts in the move's time as UCI's winc and binc do.
+TEST(Protocol2, TheLevelsIncrementAddsToTheMovesTime) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    std::vector<int> budgets;
+    for (const char* level : {"level 0 1 0", "level 0 1 1"}) {
+        for (const char* line : {"new", "easy", "force", "usermove e2e4", level, "time 1000", "otim 1000"})
+            engine.reply(line);
+        engine.send("go\n");
+        engine.expect("Time Alloc: ");
+        budgets.push_back(std::atoi(engine.expect(" ").c_str()));
+        engine.expect("\nmove ");
+    }
+    // 10 s on the clock: 200 ms, or twice that after a fall; with the increment 750 ms more.
+    EXPECT_LE(budgets[0], 400);
+    EXPECT_GE(budgets[1], 200 + 750);
     EXPECT_EQ(engine.quit(), 0);
 }
