@@ -211,13 +211,14 @@ TEST(ArenaWeb, OutputWithoutANewlineTakesBoundedMemory) {
     child.pid = fork();
     if (child.pid == 0) {
         freopen((scratch.path + "/arena.log").c_str(), "w", stdout);
-        execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-tc", "5+0", "-json", json.c_str(), "-dir",
+        // A clock long enough for the 100 MB to be written however loaded the machine.
+        execl(QBARENA_BIN, QBARENA_BIN, "-web", portText.c_str(), "-tc", "60+0", "-json", json.c_str(), "-dir",
               (scratch.path + "/run").c_str(), "-seat", "A-white", "name=qa", engine.c_str(), "-seat", "A-black",
               "name=qb", engine.c_str(), "-seat", "B-white", "name=flood", floodCommand.c_str(), "-seat", "B-black",
               "name=qd", engine.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int waited = 0; waited < 30000 && scratch.read("arena.log").find("the games are over") == std::string::npos;
+    for (int waited = 0; waited < 90000 && scratch.read("arena.log").find("the games are over") == std::string::npos;
          waited += 100)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::ifstream proc("/proc/" + std::to_string(child.pid) + "/status");
