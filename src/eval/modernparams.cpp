@@ -9,10 +9,10 @@
 // Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; control last.
 const int modernDefaults[2][MW_COUNT] = {
     {
-        100, 330, 240, 250, 560,    // value
+        100, 280, 200, 200, 400,    // value
         25, 15, 35, 20, 20,         // hand
-        120, 150, 180, 110, 130,    // check
-        30, 60, 60, 40, 40, 3,      // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        180, 225, 270, 165, 195,    // check
+        45, 90, 90, 60, 40, 3,      // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
         0, 0, 5, 10, 20, 35, 50, 0,
         0, 0, 0, 0, 0, 5, 10, 0,
