@@ -118,6 +118,27 @@ TEST(Qbmatch, OpeningsOptionsAndArgumentsReachTheEngines) {
     EXPECT_EQ(count(pgn, std::regex("\n\n3\\.\\.\\. \\S+ 4\\. ")), 2) << pgn;
 }
 
+// tc= gives one engine a clock of its own (time odds): its level, and each side's increment
+// in the UCI engine's go.
+TEST(Qbmatch, AnEngineMayHaveAClockOfItsOwn) {
+    ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";
+    Scratch scratch;
+    for (const char* name : {"ours", "fsf"})
+        std::ofstream(scratch.path + "/" + name + ".sh")
+            << "#!/bin/sh\ntee -a '" << scratch.path << "/" << name << ".in' | "
+            << (std::string(name) == "ours" ? QUILLBRAE_BIN : FAIRY_STOCKFISH) << "\n";
+    CommandResult r = runCommand(std::string(QBMATCH_BIN) + " -engine name=ours cmd=\"sh " + scratch.path +
+                                 "/ours.sh\" tc=4+0.2 -engine name=fsf cmd=\"sh " + scratch.path +
+                                 "/fsf.sh\" proto=uci -games 1 -tc 2+0.05 -maxplies 12");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string ours = scratch.read("ours.in"), fsf = scratch.read("fsf.in");
+    EXPECT_NE(ours.find("\nlevel 0 0:04 0.2\n"), std::string::npos) << ours;
+    EXPECT_TRUE(std::regex_search(fsf, std::regex("\ngo wtime \\d+ btime \\d+ winc 200 binc 50\n"))) << fsf;
+    EXPECT_NE(runCommand(std::string(QBMATCH_BIN) + " -engine cmd=x tc=fast -engine cmd=y").output.find(
+                  "tc= takes SECONDS+INCREMENT, not fast"),
+              std::string::npos);
+}
+
 // Only -ponder lets the engines think on the opponent's time: told hard, or given go ponder.
 TEST(Qbmatch, EnginesPonderOnlyWhenAsked) {
     ASSERT_EQ(access(FAIRY_STOCKFISH, X_OK), 0) << "install the Debian package fairy-stockfish";

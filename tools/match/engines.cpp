@@ -263,8 +263,10 @@ private:
     static std::string clockWords(const Clock& clock) {
         long white = clock.whiteToMove ? clock.myMs : clock.opponentMs;
         long black = clock.whiteToMove ? clock.opponentMs : clock.myMs;
+        long whiteInc = clock.whiteToMove ? clock.incrementMs : clock.opponentIncrementMs;
+        long blackInc = clock.whiteToMove ? clock.opponentIncrementMs : clock.incrementMs;
         return "wtime " + std::to_string(white) + " btime " + std::to_string(black) + " winc " +
-               std::to_string(clock.incrementMs) + " binc " + std::to_string(clock.incrementMs);
+               std::to_string(whiteInc) + " binc " + std::to_string(blackInc);
     }
     // Reads up to "bestmove MOVE [ponder GUESS]", noting the depth of the thinking lines.
     bool awaitBestMove(long long deadline, const std::atomic<bool>& abort, std::string& move, std::string& guess) {

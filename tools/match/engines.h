@@ -16,6 +16,8 @@ struct EngineSpec {
     std::vector<std::string> command;
     std::string protocol;  // "xboard", "xboard1" (no protover: the first version) or "uci"
     std::vector<std::pair<std::string, std::string>> options;  // option.NAME=VALUE, in order
+    // Its own clock (tc=SECONDS+INCREMENT), for time odds; -1 for the match's.
+    long baseMs = -1, incrementMs = -1;
 };
 
 // What every game of the match shares, and its start position.
@@ -29,6 +31,7 @@ struct GameSetup {
 struct Clock {
     long myMs, opponentMs, incrementMs;
     bool whiteToMove;
+    long opponentIncrementMs;
 };
 
 class Player {

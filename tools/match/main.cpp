@@ -67,6 +67,7 @@ struct GameResult {
 
 const char USAGE[] =
     "usage: qbmatch -engine name=N cmd=\"PATH ARGS\" [arg=ARG]... [proto=xboard|xboard1|uci] [option.NAME=VALUE]...\n"
+    "               [tc=SECONDS+INC]\n"
     "               -engine ... [-games N] [-tc SECONDS+INC] [-concurrency N] [-maxplies N]\n"
     "               [-openings FILE [-openings-random [-seed N]]] [-sprt elo0=A elo1=B alpha=0.05 beta=0.05]\n"
     "               [-ponder] [-pgn FILE] [-dir DIR] [-oracle PATH] [-variant crazyhouse]\n"
@@ -75,7 +76,8 @@ const char USAGE[] =
     "                 arguments, its protocol (xboard: version 2 when it answers protover 2, else 1;\n"
     "                 xboard1: the first version only) and options it is given at the start\n"
     "                 (UCI setoption, xboard option NAME=VALUE; Threads and Hash become cores and\n"
-    "                 memory for an xboard engine that has no such option)\n"
+    "                 memory for an xboard engine that has no such option); tc= gives it a clock of\n"
+    "                 its own in place of -tc, for time odds\n"
     "  -games N       games to play (default 2); with -sprt, the most\n"
     "  -tc S+I        base time in seconds plus increment (default 10+0.1)\n"
     "  -concurrency N games at a time (default 1)\n"
@@ -135,6 +137,18 @@ bool wholeNumber(const std::string& text, long low, long high, long& value) {
     return !text.empty() && *end == '\0' && errno == 0 && value >= low && value <= high;
 }
 
+// SECONDS+INCREMENT (the increment may be left out) in milliseconds; false when malformed.
+bool readTimeControl(const std::string& tc, long& baseMs, long& incrementMs) {
+    size_t plus = tc.find('+');
+    char *end1 = nullptr, *end2 = nullptr;
+    std::string base = tc.substr(0, plus), inc = plus == std::string::npos ? "0" : tc.substr(plus + 1);
+    double b = std::strtod(base.c_str(), &end1), n = std::strtod(inc.c_str(), &end2);
+    if (base.empty() || *end1 || inc.empty() || *end2 || !(b > 0) || !(n >= 0) || b > 1e6 || n > 1e4) return false;
+    baseMs = long(b * 1000);
+    incrementMs = long(n * 1000);
+    return true;
+}
+
 EngineSpec parseEngine(int argc, char** argv, int& i) {
     EngineSpec e;
     e.protocol = "xboard";
@@ -151,6 +165,9 @@ EngineSpec parseEngine(int argc, char** argv, int& i) {
         } else if (key == "cmd") {
             if (!splitWords(value, e.command)) usage("unbalanced quote in cmd=" + value);
         } else if (key == "arg") args.push_back(value);
+        else if (key == "tc") {
+            if (!readTimeControl(value, e.baseMs, e.incrementMs)) usage("tc= takes SECONDS+INCREMENT, not " + value);
+        }
         else if (key.rfind("option.", 0) == 0 && key.size() > 7) e.options.emplace_back(key.substr(7), value);
         else usage("unknown engine setting " + key);
     }
@@ -177,15 +194,8 @@ void parseOptions(int argc, char** argv, Options& o) {
         else if (a == "-engine") o.engines.push_back(parseEngine(argc, argv, i));
         else if (a == "-games") o.games = number(1, 10000000);
         else if (a == "-tc") {
-            std::string tc = next();
-            size_t plus = tc.find('+');
-            char *end1 = nullptr, *end2 = nullptr;
-            std::string base = tc.substr(0, plus), inc = plus == std::string::npos ? "0" : tc.substr(plus + 1);
-            double b = std::strtod(base.c_str(), &end1), n = std::strtod(inc.c_str(), &end2);
-            if (base.empty() || *end1 || inc.empty() || *end2 || !(b > 0) || !(n >= 0) || b > 1e6 || n > 1e4)
-                usage("-tc takes SECONDS+INCREMENT, not " + tc);
-            o.setup.baseMs = long(b * 1000);
-            o.setup.incrementMs = long(n * 1000);
+            const std::string tc = next();
+            if (!readTimeControl(tc, o.setup.baseMs, o.setup.incrementMs)) usage("-tc takes SECONDS+INCREMENT, not " + tc);
         } else if (a == "-concurrency") o.concurrency = number(1, 256);
         else if (a == "-maxplies") o.maxPlies = number(1, 100000);
         else if (a == "-pgn") o.pgn = next();
@@ -233,10 +243,17 @@ GameResult playGame(const Options& o, int first, const std::string& dir, const O
     }
     auto examine = [&](Examination& e) { return rules.examineFen(g.fen, g.moves, e); };
     std::unique_ptr<Player> players[2] = {makePlayer(whiteSpec), makePlayer(blackSpec)};
+    // Each side's clock: the match's, or the engine's own for time odds.
+    long base[2], increment[2];
     for (int c = 0; c < 2; c++) {
         std::string own = dir + (c == 0 ? "/white" : "/black");
         mkdir(own.c_str(), 0755);
-        if (!players[c]->start(own, setup)) {
+        GameSetup own_clock = setup;
+        const EngineSpec& spec = c == 0 ? whiteSpec : blackSpec;
+        if (spec.baseMs >= 0) own_clock.baseMs = spec.baseMs, own_clock.incrementMs = spec.incrementMs;
+        base[c] = own_clock.baseMs;
+        increment[c] = own_clock.incrementMs;
+        if (!players[c]->start(own, own_clock)) {
             g.result = c == 0 ? "0-1" : "1-0";
             std::string why = players[c]->startError().empty() ? players[c]->failure : players[c]->startError();
             g.termination = players[c]->name() + " did not start" + (why.empty() ? "" : ": " + why);
@@ -247,7 +264,7 @@ GameResult playGame(const Options& o, int first, const std::string& dir, const O
             return g;
         }
     }
-    long clocks[2] = {o.setup.baseMs, o.setup.baseMs};
+    long clocks[2] = {base[0], base[1]};
     std::map<std::string, int> seen;
     std::vector<Examination> positions;  // before each move, and after the last one examined
     for (int ply = 0;; ply++) {
@@ -281,7 +298,7 @@ GameResult playGame(const Options& o, int first, const std::string& dir, const O
             g.termination = "adjudicated after " + std::to_string(ply) + " plies";
             break;
         }
-        Clock clock{clocks[side], clocks[1 - side], o.setup.incrementMs, side == 0};
+        Clock clock{clocks[side], clocks[1 - side], increment[side], side == 0, increment[1 - side]};
         std::string move;
         long long started = nowMs();
         // A generous margin past the clock tells a hang from a slow move.
@@ -318,7 +335,7 @@ GameResult playGame(const Options& o, int first, const std::string& dir, const O
             g.termination = mover + " lost on time";
             break;
         }
-        clocks[side] += o.setup.incrementMs;
+        clocks[side] += increment[side];
     }
     for (auto& p : players) p->finish();
     if (g.abandoned) {
