@@ -181,7 +181,6 @@ Move MovePicker::next() {
                 const int captures = n;
                 n += generateEvasionQuiet(b_, moves_ + n);
                 scoreQuiets(captures, n);
-                evasions_ = n;
                 cur_ = 0;
                 end_ = n;
                 stage_ = EVASIONS;

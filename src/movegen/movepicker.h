@@ -57,7 +57,7 @@ public:
     // The exchange value of the move last given, when its stage knew it; otherwise computed.
     int lastExchange();
     // The number of evasions, once the evasion stage has started; 0 before.
-    int evasionCount() const { return evasions_; }
+    int evasionCount() const { return stage_ == EVASIONS || stage_ == DONE ? end_ : 0; }
 
 private:
     enum Stage {
@@ -79,7 +79,6 @@ private:
     bool exchangeKnown_ = false;
     int lastExchange_ = 0;
     Move last_ = NO_MOVE;
-    int evasions_ = 0;
     // Moves [cur_, end_) of the stage; captures [0, goodEnd_) that win or trade, [goodEnd_,
     // captureEnd_) that lose.
     int cur_ = 0, end_ = 0, goodEnd_ = 0, captureEnd_ = 0, quietEnd_ = 0;

@@ -104,9 +104,9 @@ Score Search::noMoveScore() {
     const int stuck = b.sideToMove();
     const bool engineStuck = stuck == limits.game.computerColor();
     const int waiting = limits.game.timeLeft(stuck);
-    int sitting = engineStuck ? teamClocks.partnerOpponentMs : teamClocks.partnerMs;
-    if (sitting < 0) sitting = limits.game.timeLeft(1 - stuck);
-    return waiting < sitting ? OUTWAITED_SCORE : BLOCKABLE_MATE_SCORE;
+    int sittingOut = engineStuck ? teamClocks.partnerOpponentMs : teamClocks.partnerMs;
+    if (sittingOut < 0) sittingOut = limits.game.timeLeft(1 - stuck);
+    return waiting < sittingOut ? OUTWAITED_SCORE : BLOCKABLE_MATE_SCORE;
 }
 
 bool Search::repeated() const {
@@ -145,6 +145,19 @@ void Search::updateQuietStats(int p, Move best, const Move* quiets, int quietCou
         ply->killers[0] = best;
     }
     if (isMove(one)) moveHistory.counter[s][movePiece(one)][isDrop(one)][moveTo(one)] = best;
+}
+
+// Makes m, or unmakes it again and returns false when it leaves the mover's king attacked; the
+// table's slot of the new position starts loading meanwhile.
+inline bool Search::makeLegal(Move m) {
+    const int mover = board.sideToMove();
+    board.makeMove(m);
+    if (board.inCheck(mover)) {
+        board.unmakeMove();
+        return false;
+    }
+    transPrefetch(board);
+    return true;
 }
 
 // Takes v for move m as the node's best when it is better, raising alpha with the line below
@@ -188,19 +201,13 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p) {
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
     }
-    const int s = b.sideToMove();
     MovePicker picker(b, plyMoves[p], moveHistory, tableMove);
     Move bestMove = NO_MOVE;
     int legal = 0;
     for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
         // Captures that cannot lift the score to alpha even with a margin are left out.
         if (!inCheck && standPat + pieceValue[b.square[moveTo(m)]] + 200 <= alpha && !movePromotion(m)) continue;
-        b.makeMove(m);
-        if (b.inCheck(s)) {
-            b.unmakeMove();
-            continue;
-        }
-        transPrefetch(b);
+        if (!makeLegal(m)) continue;
         legal++;
         plyAt(p)->move = m;
         const Score v = -modernQuiesce(-beta, -alpha, p + 1);
@@ -245,7 +252,6 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     }
 
     const bool inCheck = b.inCheck(s);
-    ply->inCheck = inCheck;
     Score staticEval = NO_EVAL;
     bool improving = false;
     if (!inCheck) {
@@ -323,12 +329,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         // A check that loses nothing is searched a ply deeper, near enough the root.
         Depth extension = 0;
         if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = checkExtension;
-        b.makeMove(m);
-        if (b.inCheck(s)) {
-            b.unmakeMove();
-            continue;
-        }
-        transPrefetch(b);
+        if (!makeLegal(m)) continue;
         legal++;
         ply->move = m;
         const bool givesCheck = b.inCheck(b.sideToMove()) != 0;

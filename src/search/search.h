@@ -62,7 +62,6 @@ struct Ply {
     Move killers[2] = {NO_MOVE, NO_MOVE};
     // The static score for the side to move, NO_EVAL when in check.
     Score staticEval = 0;
-    bool inCheck = false;
     // Null moves are not tried at or below this ply while a verification search runs.
     bool nullAllowed = true;
 };
@@ -176,8 +175,6 @@ public:
     // Nodes searched by the end of an iteration of the last iterativeDeepening, 0 when it did
     // not complete there.
     int64_t nodesAtIteration(int i) const { return i > 0 && i < MAX_ITERATIONS ? iterationNodes_[i] : 0; }
-    // The style this search runs, taken from searchStyle when it starts.
-    int style() const { return style_; }
 
 private:
     void setRootLine(Move m);
@@ -198,6 +195,7 @@ private:
     Score drawScore() const;
     Score modernEval();
     bool raisesBest(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha, Score beta);
+    bool makeLegal(Move m);
     void updateQuietStats(int p, Move best, const Move* quiets, int quietCount, Depth depth);
     void storeModern(Depth depth, Move move, Score score, Score alpha, Score beta);
     void limitMoveBudget();
