@@ -68,14 +68,19 @@ void replay(const char* name) {
     // The replies the script awaits, which may be errors the interface provokes and ignores.
     std::multiset<std::string> awaited;
     std::string step;
+    // The lines an interface sends together go in one write, as the interface writes them: sent
+    // one by one, a loaded machine could run the first alone ("xboard" before "protover 2").
+    std::string unsent;
     int number = 0;
     for (std::string line; std::getline(script, line);) {
         number++;
         if (line.rfind("< ", 0) == 0) {
             const std::string sent = withMoves(line.substr(2), best, ponder);
             step = std::string(name) + ":" + std::to_string(number) + " " + sent;
-            engine.send(sent + "\n");
+            unsent += sent + "\n";
         } else if (line.rfind("> ", 0) == 0 || line.rfind("~ ", 0) == 0) {
+            if (!unsent.empty()) engine.send(unsent);
+            unsent.clear();
             const std::regex pattern(line.substr(2));
             std::string reply = replies.await(line.substr(2), line[0] == '~' ? &pattern : nullptr, step);
             awaited.insert(reply);
@@ -87,6 +92,7 @@ void replay(const char* name) {
             }
         }
     }
+    if (!unsent.empty()) engine.send(unsent);
     EXPECT_EQ(engine.wait(), 0) << name;
     // Every error or message in the whole output is one the script awaits.
     static const std::regex error(R"((Error|Illegal|tellusererror|info string|Cannot).*)");
