@@ -18,14 +18,26 @@ class Replies {
 public:
     explicit Replies(Engine& engine) : engine_(engine) {}
     // The next line that starts with prefix (or matches pattern), skipping the lines before it;
-    // empty, and the test failed, when none comes within the time.
+    // empty, and the test failed, when none comes within the time. A line skipped before still
+    // counts: the engine may answer one line of a run before the next has reached it ("xboard"'s
+    // game-end lines before "protover 2"'s features).
     std::string await(const std::string& prefix, const std::regex* pattern, const std::string& step) {
+        auto matches = [&](const std::string& line) {
+            return pattern ? std::regex_match(line, *pattern) : line.rfind(prefix, 0) == 0;
+        };
+        for (auto it = skipped_.begin(); it != skipped_.end(); ++it) {
+            if (!matches(*it)) continue;
+            std::string line = *it;
+            skipped_.erase(it);
+            return line;
+        }
         for (int waited = 0; waited < 60000; waited += 50) {
             text_ = engine_.pending(50);
             for (size_t end; (end = text_.find('\n', at_)) != std::string::npos;) {
                 std::string line = text_.substr(at_, end - at_);
                 at_ = end + 1;
-                if (pattern ? std::regex_match(line, *pattern) : line.rfind(prefix, 0) == 0) return line;
+                if (matches(line)) return line;
+                skipped_.push_back(line);
             }
         }
         ADD_FAILURE() << step << ": no reply " << prefix << "\ngot: " << text_.substr(at_);
@@ -37,6 +49,7 @@ private:
     Engine& engine_;
     std::string text_;
     size_t at_ = 0;
+    std::vector<std::string> skipped_;
 };
 
 // line with {bN} and {pN} replaced by the engine's Nth best and ponder moves; {pN|MOVE} is
@@ -68,19 +81,14 @@ void replay(const char* name) {
     // The replies the script awaits, which may be errors the interface provokes and ignores.
     std::multiset<std::string> awaited;
     std::string step;
-    // The lines an interface sends together go in one write, as the interface writes them: sent
-    // one by one, a loaded machine could run the first alone ("xboard" before "protover 2").
-    std::string unsent;
     int number = 0;
     for (std::string line; std::getline(script, line);) {
         number++;
         if (line.rfind("< ", 0) == 0) {
             const std::string sent = withMoves(line.substr(2), best, ponder);
             step = std::string(name) + ":" + std::to_string(number) + " " + sent;
-            unsent += sent + "\n";
+            engine.send(sent + "\n");
         } else if (line.rfind("> ", 0) == 0 || line.rfind("~ ", 0) == 0) {
-            if (!unsent.empty()) engine.send(unsent);
-            unsent.clear();
             const std::regex pattern(line.substr(2));
             std::string reply = replies.await(line.substr(2), line[0] == '~' ? &pattern : nullptr, step);
             awaited.insert(reply);
@@ -92,7 +100,6 @@ void replay(const char* name) {
             }
         }
     }
-    if (!unsent.empty()) engine.send(unsent);
     EXPECT_EQ(engine.wait(), 0) << name;
     // Every error or message in the whole output is one the script awaits.
     static const std::regex error(R"((Error|Illegal|tellusererror|info string|Cannot).*)");
