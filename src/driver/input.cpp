@@ -210,7 +210,10 @@ static void checkDuringSearch() {
     checkLimits();
     char line[InputRing::SIZE];
     while (!movePending() && takeLine(line)) {
-        if (runsDuringSearch(line) || (keptLines.empty() && leavesSearchAlone(line))) {
+        // A "." behind lines that end the search waits for them: they may start the analysis
+        // it asks about.
+        const bool behindEnding = !uciMode && !keptLines.empty() && stopSearch;
+        if ((runsDuringSearch(line) && !behindEnding) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
             steerSearch(line);

@@ -218,6 +218,22 @@ TEST(Protocol2, AnalysisStatusAndExit) {
     EXPECT_EQ(engine.quit(), 0);
 }
 
+// A "." that comes with the "analyze" ending a search is answered by the analysis, not dropped
+// because the search before it was no analysis.
+TEST(Protocol2, AStatusRequestWaitsForTheAnalysisBeforeIt) {
+    TempDir dir;
+    Engine engine(dir);
+    startProtocol2(engine);
+    for (const char* line : {"new", "st 60"}) engine.reply(line);
+    engine.send("go\n");
+    awaitThinking(engine);
+    engine.send("analyze\n.\n");
+    engine.expect("stat01: ");
+    engine.send("exit\nping 1\n");
+    engine.expect("pong 1\n");
+    EXPECT_EQ(engine.quit(), 0);
+}
+
 TEST(Protocol2, MemorySetsTheTableSizeAndSettingsOutOfRangeNameTheirRange) {
     TempDir dir;
     Engine engine(dir);
