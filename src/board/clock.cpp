@@ -4,8 +4,6 @@
 
 static const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-double moveBudget = 1000000000.0;
-
 double clockMs() {
     std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - processStart;
     return elapsed.count();

@@ -14,5 +14,3 @@ double GameState::startMoveClock() {
     moveStartTime = clockMs();
     return moveStartTime;
 }
-
-bool GameState::budgetExpired() const { return clockMs() - moveStartTime >= moveBudget; }

@@ -1,5 +1,6 @@
-// What a game adds to its position: each side's clock, when the current move's clock started,
-// and the colour the engine plays.
+// What a game adds to its position: each side's clock, what the engine's clock gains with a
+// move and the moves to its next control, when the current move's clock started, and the
+// colour the engine plays.
 #pragma once
 
 #include "board/types.h"
@@ -17,8 +18,13 @@ public:
     int opponentTime() const { return timeLeft_[otherColor(computerColor_)]; }
     // Starts the current move's clock now; returns the time (clockMs).
     double startMoveClock();
-    // Whether the current move has used its time allocation (moveBudget).
-    bool budgetExpired() const;
+    // Milliseconds the engine's clock gains with each move (UCI's winc or binc, protocol 2's
+    // level); a new game keeps it, as the interface sets it once for a match.
+    int increment() const { return increment_; }
+    void setIncrement(int ms) { increment_ = ms > 0 ? ms : 0; }
+    // Moves to play before the engine's clock is next filled up, 0 when it never is.
+    int movesToGo() const { return movesToGo_; }
+    void setMovesToGo(int moves) { movesToGo_ = moves > 0 ? moves : 0; }
 
     // clockMs when the current move's clock started.
     double moveStartTime = 0;
@@ -26,6 +32,8 @@ public:
 private:
     int timeLeft_[2] = {60000, 60000};
     int computerColor_ = BLACK;
+    int increment_ = 0;
+    int movesToGo_ = 0;
 };
 
 // The game this process plays, on gameBoard.

@@ -212,10 +212,9 @@ static bool enginesTurn() {
 // Returns whether it pondered until the input or the depth ended it.
 static bool opponentsTurn() {
     if (!gameBoard.crazyhouse()) {
-        // The budget doubles as the opponent's thinking clock for this test.
-        moveBudget = 10000;
-        bool waitedLong = gameState.budgetExpired();
-        moveBudget = 1000000000;
+        const bool waitedLong = clockMs() - gameState.moveStartTime >= 10000;
+        // The input polls find no move's time up while the opponent thinks.
+        engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
         if (waitedLong && !askedPartnerToSit && !partnerSitting) {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");

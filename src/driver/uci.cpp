@@ -197,7 +197,7 @@ static int number(const std::vector<std::string>& w, size_t i) {
 }
 
 static void go(const std::vector<std::string>& w) {
-    int times[2] = {-1, -1}, increments[2] = {0, 0}, moveTime = 0, depth = 0;
+    int times[2] = {-1, -1}, increments[2] = {0, 0}, moveTime = 0, depth = 0, movesToGo = 0;
     int64_t nodes = 0;
     bool infinite = false, ponder = false;
     for (size_t i = 1; i < w.size(); i++) {
@@ -210,7 +210,7 @@ static void go(const std::vector<std::string>& w) {
         else if (k == "nodes") nodes = number(w, ++i);
         else if (k == "winc") increments[WHITE] = std::max(0, number(w, ++i));
         else if (k == "binc") increments[BLACK] = std::max(0, number(w, ++i));
-        else if (k == "movestogo") ++i;
+        else if (k == "movestogo") movesToGo = number(w, ++i);
         else if (k == "infinite") infinite = true;
         else if (k == "ponder") ponder = true;
     }
@@ -227,7 +227,8 @@ static void go(const std::vector<std::string>& w) {
     depthAsked = std::max(0, std::min(depth, 59));
     if (depthAsked > 0) maxDepth = depthAsked + 2;
     nodeLimit = nodes > 0 ? nodes : 0;
-    moveIncrement = increments[own];
+    gameState.setIncrement(increments[own]);
+    gameState.setMovesToGo(movesToGo);
     bool clocked = times[own] >= 0 || moveTime > 0;
     fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
@@ -283,7 +284,8 @@ static void runSearch() {
     while (holdBestMove) waitForInput();
     maxDepth = savedMaxDepth;
     fixedMoveTime = 0;
-    moveIncrement = 0;
+    gameState.setIncrement(0);
+    gameState.setMovesToGo(0);
     nodeLimit = 0;
     ponderSearch = false;
     sendBestMove(best);

@@ -225,7 +225,7 @@ bool xboard2Command(const char* line) {
         fixedTime(rest);
     } else if (is("level")) {
         fixedMoveTime = 0;
-        moveIncrement = levelIncrement(rest);
+        gameState.setIncrement(levelIncrement(rest));
     } else if (is("post")) {
         posting = true;
     } else if (is("nopost")) {

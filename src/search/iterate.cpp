@@ -7,7 +7,6 @@
 
 #include "board/board.h"
 #include "board/clock.h"
-#include "board/random.h"
 #include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "search/control.h"
@@ -16,7 +15,6 @@
 #include "search/history.h"
 #include "search/parameters.h"
 #include "search/search.h"
-#include "search/teamclocks.h"
 #include "search/transtable.h"
 
 static_assert(depthTable[1] == 0 && depthTable[2] == 4 && depthTable[31] == 120, "depth table");
@@ -28,63 +26,12 @@ void Search::setRootLine(Move m) {
     pvLength[0] = pvLength[1] + 1;
 }
 
-// What a move costs outside the search, as measured in games at a few seconds.
-constexpr int MOVE_OVERHEAD_MS = 30;
-
-// Analysis, and a depth limit without a clock, search without a time limit.
-bool SearchLimits::clockIgnored() const { return analysis || (depth != 0 && !clockGiven); }
-
-// While the clock limits the search, no budget may exceed a quarter of the time left.
-void Search::limitMoveBudget() {
-    if (limits.clockIgnored() || limits.pondering || limits.moveTime > 0) return;
-    double cap = limits.game.engineTime() > 0 ? limits.game.engineTime() / 4.0 : 0.0;
-    if (moveBudget > cap) moveBudget = cap;
-    if (moveBudget < 0) moveBudget = 0;
-}
-
 int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] : 120; }
-
-void Search::scaleMoveBudget(double factor) {
-    if (limits.moveTime > 0) return;
-    moveBudget *= factor;
-    limitMoveBudget();
-}
-
-void Search::computeMoveBudget() {
-    if (limits.moveTime > 0 && !limits.analysis) {
-        moveBudget = limits.moveTime;
-        return;
-    }
-    if (limits.clockIgnored()) {
-        moveBudget = 100000000.0;
-        return;
-    }
-    if (board.crazyhouse()) {
-        int own = limits.game.engineTime();
-        int budget = own / 80;
-        if (own <= 20000) budget = own / 50;
-        if (own <= SHORT_CLOCK_MS) budget = 100;
-        if (own <= 800) budget = 20;
-        // On a short clock each move's time outside the search (input, output, the
-        // interface) matters: leave room for it, and never take more than a 25th.
-        if (own <= SHORT_CLOCK_MS) budget = std::min(budget, std::max(0, own / 25 - MOVE_OVERHEAD_MS));
-        moveBudget = budget;
-        if (own < limits.game.opponentTime()) moveBudget /= 2;
-    } else {
-        moveBudget = bughouseMoveBudget(nextRandom() % 1800, limits.game.engineTime(), limits.game.opponentTime(), teamClocks);
-    }
-    // Most of the increment goes to the move it comes with; the cap keeps the clock itself.
-    moveBudget += 0.75 * limits.increment;
-    limitMoveBudget();
-}
 
 // Probes the learn table after a root move: the learned score, with the budget adjusted by it.
 int Search::learnedScore() {
     int learned = learnProbe(board);
-    if (learned != 0 && limits.moveTime == 0 && !helper_) {
-        moveBudget -= 4.0 * learned;
-        limitMoveBudget();
-    }
+    if (learned != 0 && !helper_) timeManager.shorten(4.0 * learned);
     return learned;
 }
 
@@ -212,10 +159,10 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     for (iteration = first; iteration < maxIterations || sitting;) {
         rootMoveIndex = 0;
         if (watched_) watched_->mainAt(iteration);
-        if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) scaleMoveBudget(2);
+        if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) timeManager.scale(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
-        if (((limits.game.budgetExpired() && iteration >= 2) || depthReached) && !sitting) {
+        if (((timeManager.expired(limits.game.moveStartTime) && iteration >= 2) || depthReached) && !sitting) {
             stopSearch = 1;
             limitReached = depthReached;
             break;
@@ -256,8 +203,8 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         setRootLine(out);
         reportLine(score);
         if (board.crazyhouse() && v + 80 < rootScores[1] && iteration > 3 &&
-            limits.game.timeLeft(gameBoard.sideToMove()) > 4 * moveBudget)
-            scaleMoveBudget(2);
+            limits.game.timeLeft(gameBoard.sideToMove()) > 4 * timeManager.budget())
+            timeManager.scale(2);
 
         for (int i = 1; i < n; i++) {
             rootMoveIndex = i;
@@ -312,7 +259,7 @@ void Search::conclude(Move out, int score) {
         reportLine(score);
         endTime = clockMs();
         reporter_->found({out, score, iteration - 1, total(&Search::nodes), total(&Search::quiesceNodes),
-                          total(&Search::tableHits), ttFillPercent(total(&Search::tableFills)), int(moveBudget),
+                          total(&Search::tableHits), ttFillPercent(total(&Search::tableFills)), int(timeManager.budget()),
                           int(endTime - startTime)});
         totalThinkTime += int64_t(endTime - startTime);
     }

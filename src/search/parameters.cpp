@@ -10,7 +10,6 @@ int capExt = 2;
 int checkExt = 3;
 int forceExt = 2;
 int fixedMoveTime = 0;
-int moveIncrement = 0;
 int64_t nodeLimit = 0;
 int searchThreads = 1;
 int searchStyle = STYLE_MODERN;

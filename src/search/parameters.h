@@ -14,8 +14,6 @@ extern int checkExt;
 extern int forceExt;
 // Milliseconds for every move, 0 when the clocks decide.
 extern int fixedMoveTime;
-// Milliseconds the engine's clock gains with each move (UCI's winc or binc, protocol 2's level).
-extern int moveIncrement;
 // Search nodes at which a move decision stops, 0 for no limit.
 extern int64_t nodeLimit;
 // Threads that search each move, the main one included.

@@ -15,4 +15,4 @@ inline void Search::pollCounted() {
 }
 
 // The main search's move budget is spent (the host's check then ends the search).
-inline bool Search::timeIsUp() const { return !helper_ && limits.game.budgetExpired(); }
+inline bool Search::timeIsUp() const { return !helper_ && timeManager.expired(limits.game.moveStartTime); }

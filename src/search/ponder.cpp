@@ -18,7 +18,7 @@ PonderEnd Search::ponder() {
     pondering = 1;
     stopSearch = 0;
     iteration = 1;
-    moveBudget = 100000000.0;
+    timeManager.setUnlimited(NO_TIME_LIMIT);
     startHelpers();
     int shift = 0;
     while (!stopSearch && iteration < MAX_ITERATIONS) {

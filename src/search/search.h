@@ -14,9 +14,11 @@
 #include "search/control.h"
 #include "search/counter.h"
 #include "search/iterate.h"
+#include "search/limits.h"
 #include "search/parameters.h"
 #include "search/reporter.h"
 #include "search/scores.h"
+#include "search/timeman.h"
 
 class BusyMoves;
 class SearchHost;
@@ -30,30 +32,6 @@ enum class PonderEnd { NO_REPLIES, STOPPED, EVERY_DEPTH };
 // Search plies from the root that have a row of moves, of the line and of its length.
 constexpr int MAX_SEARCH_PLY = 48;
 constexpr int SEARCH_PLIES = MAX_SEARCH_PLY;
-
-// What bounds one search, fixed when it starts.
-struct SearchLimits {
-    // Iterations to complete, 0 for no limit but the clock.
-    int depth = 0;
-    // An analysis: no clock, no early end on a decided score, and the thinking line at once.
-    bool analysis = false;
-    // Pondering on the opponent's time: the clock does not cap the budget.
-    bool pondering = false;
-    // Milliseconds for the move whatever the clocks say, 0 when the clocks decide.
-    int moveTime = 0;
-    // The engine's own time was reported: a depth limit then ends the search early but never
-    // lets it run past the clock's budget.
-    bool clockGiven = false;
-    // The clocks, the move's start and the engine's colour as the search starts.
-    GameState game;
-    // The search style, the one in force when the limits are made.
-    int style = searchStyle;
-    // Milliseconds the clock gains with the move, as in force when the limits are made.
-    int increment = moveIncrement;
-
-    // Analysis, and a depth limit without a clock, search without a time limit.
-    bool clockIgnored() const;
-};
 
 // What the modern search keeps for each ply of its line.
 struct Ply {
@@ -130,10 +108,8 @@ public:
     Score searchFirstRootMove(Move move, Depth depth, Score previousScore);
     Score searchOtherRootMove(Move move, Depth depth, Score bestScore);
 
-    // Sets the move's time budget from the game board's clocks.
-    void computeMoveBudget();
-    // Multiplies the budget, keeping it within the limits of the time that is left.
-    void scaleMoveBudget(double factor);
+    // Sets the move's time budget from the clocks of the limits.
+    void computeMoveBudget() { timeManager.start(limits, board.crazyhouse(), teamClocks); }
     // Reports the root line with its score: a new best line, or at the end of a crazyhouse
     // search its closing one.
     void reportLine(int score);
@@ -145,6 +121,8 @@ public:
     // The modern style's histories, kept from move to move.
     MoveHistory moveHistory;
     SearchLimits limits;
+    // The move's time budget; a helper's is never read.
+    TimeManager timeManager;
 
     // Best line found below each search ply.
     Move pv[MAX_SEARCH_PLY][MAX_SEARCH_PLY];
@@ -198,7 +176,6 @@ private:
     bool makeLegal(Move m);
     void updateQuietStats(int p, Move best, const Move* quiets, int quietCount, Depth depth);
     void storeModern(Depth depth, Move move, Score score, Score alpha, Score beta);
-    void limitMoveBudget();
     int learnedScore();
     void takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha);
     Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);

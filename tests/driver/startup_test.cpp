@@ -3,6 +3,7 @@
 #include "driver/startup.h"
 #include "driver_support.h"
 #include "partner/movechoice.h"
+#include "search/search.h"
 
 using MainLoopTest = DriverTest;
 
@@ -43,7 +44,7 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
     mainLoopPass();
     mainLoopPass();
     EXPECT_EQ(capture.text(), "tellics ptell sit (my opponent is waiting for something)\n");
-    EXPECT_EQ(moveBudget, 1000000000);
+    EXPECT_EQ(engineSearch().timeManager.budget(), UNLIMITED_BUDGET);
     // Not when the partner sits already, nor in crazyhouse.
     run("variant bughouse");
     partnerSitting = 1;

@@ -53,63 +53,6 @@ int reportedFply(const std::string& text) {
 
 }  // namespace
 
-TEST(Iterate, MoveBudgets) {
-    setUpRoot(nullptr);
-    struct Case {
-        int own, opp, depthLimit, clock, analysing;
-        double budget;
-    };
-    const Case cases[] = {
-        {30000, 40000, 0, 1, 0, 187.5},  // 30000 / 80, halved against a richer opponent
-        {30000, 30000, 0, 1, 0, 375},
-        {19000, 40000, 0, 1, 0, 190},    // 19000 / 50, halved
-        // A short clock leaves 30 ms a move for the time outside the search.
-        {4000, 0, 0, 1, 0, 100},
-        {3000, 40000, 0, 1, 0, 45},      // 3000 / 25 - 30, halved
-        {2000, 0, 0, 1, 0, 50},
-        {800, 0, 0, 1, 0, 2},
-        {700, 0, 0, 1, 0, 0},
-        {0, 0, 0, 1, 0, 0},
-        {-500, 0, 0, 1, 0, 0},
-        // A depth limit lifts the time limit only when no clock was given.
-        {30000, 40000, 3, 0, 0, 1e8},
-        {30000, 40000, -2, 0, 0, 1e8},
-        {30000, 40000, 3, 1, 0, 187.5},
-        {1000, 40000, 20, 1, 0, 5},
-        {30000, 40000, 0, 1, 1, 1e8},
-    };
-    // The search reads the clocks its limits were given.
-    GameState& clocks = s->limits.game;
-    for (const Case& c : cases) {
-        clocks.setTimeLeft(clocks.computerColor(), c.own);
-        clocks.setTimeLeft(otherColor(clocks.computerColor()), c.opp);
-        s->limits.depth = c.depthLimit;
-        s->limits.clockGiven = c.clock;
-        s->limits.analysis = c.analysing;
-        s->computeMoveBudget();
-        EXPECT_DOUBLE_EQ(moveBudget, c.budget) << c.own << " " << c.opp << " sd " << c.depthLimit;
-    }
-    s->limits = SearchLimits();
-    // Doublings stop at a quarter of the time left.
-    clocks.setTimeLeft(clocks.computerColor(), 2000);
-    clocks.setTimeLeft(otherColor(clocks.computerColor()), 0);
-    s->computeMoveBudget();
-    EXPECT_DOUBLE_EQ(moveBudget, 50);
-    for (int i = 0; i < 3; i++) s->scaleMoveBudget(2);
-    EXPECT_DOUBLE_EQ(moveBudget, 400);
-    s->scaleMoveBudget(2);
-    EXPECT_DOUBLE_EQ(moveBudget, 500);
-    // Bughouse draws from the clocks' range, a thirtieth of the clock spread 1000/1900 to 2799/1900.
-    s->board.setVariant(Variant::BUGHOUSE);
-    for (int own : {100000, 6000}) {
-        clocks.setTimeLeft(clocks.computerColor(), own);
-        clocks.setTimeLeft(otherColor(clocks.computerColor()), own);
-        s->computeMoveBudget();
-        EXPECT_GE(moveBudget, own / 30.0 * 1000 / 1900) << own;
-        EXPECT_LE(moveBudget, own / 30.0 * 2799 / 1900) << own;
-    }
-}
-
 TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
     // sd 3 searches iterations 1 and 2; sd 1, sd 2 and negative limits still finish one.
     const struct {

@@ -27,7 +27,7 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     search->iteration = 10;
     stopSearch = 0;
     sitting = 0;
-    moveBudget = 1e9;
+    engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
     return search;
 }
 
@@ -130,14 +130,14 @@ TEST(Search, FindsTheMateAndItsLine) {
 
 TEST(Search, AnInterruptedSearchStoresNothing) {
     auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
-    // The clock runs out at once: the next real input poll stops the search.
+    // The engine's clock runs out at once: the next real input poll stops the search.
     gameState.startMoveClock();
-    moveBudget = 0;
+    engineSearch().timeManager.setUnlimited(0);
     search->search(-50, 0, 40, 1, 0);
     EXPECT_EQ(stopSearch, 1);
     EXPECT_FALSE(transProbe(search->board));
     stopSearch = 0;
-    moveBudget = 1e9;
+    engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
 }
 
 TEST(Search, NullMovePassesTheTurnAndRestores) {

@@ -1,0 +1,27 @@
+// What bounds one search, fixed when it starts.
+#pragma once
+
+#include "board/game.h"
+#include "search/parameters.h"
+
+struct SearchLimits {
+    // Iterations to complete, 0 for no limit but the clock.
+    int depth = 0;
+    // An analysis: no clock, no early end on a decided score, and the thinking line at once.
+    bool analysis = false;
+    // Pondering on the opponent's time: the clock does not cap the budget.
+    bool pondering = false;
+    // Milliseconds for the move whatever the clocks say, 0 when the clocks decide.
+    int moveTime = 0;
+    // The engine's own time was reported: a depth limit then ends the search early but never
+    // lets it run past the clock's budget.
+    bool clockGiven = false;
+    // The clocks (with their increment and moves to go), the move's start and the engine's
+    // colour as the search starts.
+    GameState game;
+    // The search style, the one in force when the limits are made.
+    int style = searchStyle;
+
+    // Analysis, and a depth limit without a clock, search without a time limit.
+    bool clockIgnored() const;
+};
