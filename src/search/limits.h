@@ -19,8 +19,9 @@ struct SearchLimits {
     // The clocks (with their increment and moves to go), the move's start and the engine's
     // colour as the search starts.
     GameState game;
-    // The search style, the one in force when the limits are made.
+    // The search style and parameters, the ones in force when the limits are made.
     int style = searchStyle;
+    SearchParameters params = searchParameters;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;

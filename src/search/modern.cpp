@@ -21,7 +21,7 @@ namespace {
 constexpr Depth PLY = 4;
 
 // Quiet moves searched at a shallow node before the rest are pruned.
-int moveCountLimit(int plies, bool improving) { return (lmpBase + plies * plies) / (improving ? 1 : 2); }
+int moveCountLimit(int base, int plies, bool improving) { return (base + plies * plies) / (improving ? 1 : 2); }
 
 // The history bonus of a move that cut off at this depth.
 int historyBonus(Depth depth) {
@@ -50,9 +50,9 @@ bool hasPieces(const Board& b, int s) {
 
 void Search::resetPlies() {
     // Late-move reductions in quarter plies by depth in plies and move number.
-    if (reductionsDivisor_ != lmrDivisor) {
-        reductionsDivisor_ = lmrDivisor;
-        const double divisor = std::max(1, lmrDivisor) / 100.0;
+    if (reductionsDivisor_ != limits.params.lmrDivisor) {
+        reductionsDivisor_ = limits.params.lmrDivisor;
+        const double divisor = std::max(1, limits.params.lmrDivisor) / 100.0;
         for (int d = 0; d < 64; d++)
             for (int m = 0; m < 64; m++)
                 reductions_[d][m] = d && m ? int8_t(std::min(127L, std::lround(PLY * std::log(d) * std::log(m) / divisor))) : 0;
@@ -67,7 +67,7 @@ void Search::resetPlies() {
 Score Search::modernFirstRootMove(Move move, Depth depth, Score prev, int learned) {
     plyAt(0)->move = move;
     const Depth d = depth - PLY;
-    Score delta = std::max(10, aspirationWindow);
+    Score delta = std::max(10, limits.params.aspirationWindow);
     Score alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
     if (iteration >= 5 && std::abs(prev) < MATE_BOUND) {
         alpha = std::max(prev - delta, -INFINITE_SCORE);
@@ -265,7 +265,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
 
     if (!pvNode && !inCheck && std::abs(beta) < MATE_BOUND) {
         // Far enough above beta that a shallow search would not come back below it.
-        if (depth < 7 * PLY && staticEval - rfpMargin * depth / PLY >= beta) return staticEval;
+        if (depth < 7 * PLY && staticEval - limits.params.rfpMargin * depth / PLY >= beta) return staticEval;
         // The opponent may move twice and still not reach beta.
         if (ply->nullAllowed && plyAt(p - 1)->move != NULL_MOVE && staticEval >= beta && depth >= 2 * PLY &&
             hasPieces(b, s)) {
@@ -316,19 +316,19 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         // Shallow pruning, once a move has been found that is not lost.
         if (p > 0 && best > -MATE_BOUND && !inCheck && !checks) {
             if (quiet) {
-                if (legal >= moveCountLimit(plies, improving)) {
+                if (legal >= moveCountLimit(limits.params.lmpBase, plies, improving)) {
                     picker.skipQuiets();
                     continue;
                 }
-                if (plies <= 6 && staticEval + futilityBase + futilityPerPly * plies <= alpha) continue;
-                if (plies <= 8 && picker.lastExchange() < -seeQuietPerPly * plies) continue;
-            } else if (plies <= 6 && picker.lastExchange() < -seeCapturePerPly * plies) {
+                if (plies <= 6 && staticEval + limits.params.futilityBase + limits.params.futilityPerPly * plies <= alpha) continue;
+                if (plies <= 8 && picker.lastExchange() < -limits.params.seeQuietPerPly * plies) continue;
+            } else if (plies <= 6 && picker.lastExchange() < -limits.params.seeCapturePerPly * plies) {
                 continue;
             }
         }
         // A check that loses nothing is searched a ply deeper, near enough the root.
         Depth extension = 0;
-        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = checkExtension;
+        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = limits.params.checkExtension;
         if (!makeLegal(m)) continue;
         legal++;
         ply->move = m;
@@ -344,7 +344,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
             if (!improving) r += PLY / 2;
             if (m == ply->killers[0] || m == ply->killers[1] || m == counter) r -= PLY;
             if (givesCheck) r -= PLY;
-            if (quiet) r -= moveHistory.quietOf(s, m) / std::max(1, historyReduction);
+            if (quiet) r -= moveHistory.quietOf(s, m) / std::max(1, limits.params.historyReduction);
             r = std::max(0, std::min(r, newDepth - PLY));
             v = -modernSearch(-alpha - 1, -alpha, newDepth - r, p + 1, true);
             if (v > alpha && r > 0 && !stopped()) v = -modernSearch(-alpha - 1, -alpha, newDepth, p + 1, !cutNode);

@@ -7,11 +7,6 @@ extern int maxDepth;
 // Set while the engine's own time has been reported for the game: a depth limit then ends
 // a search early but never lets it run past the clock's budget.
 extern int clockGiven;
-extern int nullReduct;
-extern int selectiveDepth;
-extern int capExt;
-extern int checkExt;
-extern int forceExt;
 // Milliseconds for every move, 0 when the clocks decide.
 extern int fixedMoveTime;
 // Search nodes at which a move decision stops, 0 for no limit.
@@ -23,18 +18,29 @@ constexpr int MAX_SEARCH_THREADS = 128;
 // The search styles: the classic one as first built, and the modern one with reductions,
 // pruning and staged move ordering.
 enum { STYLE_CLASSIC = 0, STYLE_MODERN = 1 };
-// The modern style's margins, settable by name (the parameter commands) so that they can be
-// tuned without a rebuild.
-extern int lmrDivisor;       // late-move reductions: ln(depth) ln(move number) / (this / 100)
-extern int rfpMargin;        // reverse futility: static score minus this a ply still above beta
-extern int futilityBase;     // futility of quiet moves: static score plus this ...
-extern int futilityPerPly;   // ... plus this a ply still below alpha
-extern int lmpBase;          // quiet moves looked at before the rest are pruned: (this + d*d) / 2
-extern int seeQuietPerPly;   // quiet moves losing more than this a ply by exchange are pruned
-extern int seeCapturePerPly; // captures likewise
-extern int checkExtension;   // quarter plies for a check that loses nothing
-extern int aspirationWindow; // the first aspiration half-width
-extern int historyReduction; // history that takes a quarter ply off a reduction
+// The search's tunable parameters, settable by name (the parameter commands) so that they can
+// be tuned without a rebuild.
+struct SearchParameters {
+    // The classic style's null move and extensions, in plies and quarter plies.
+    int nullReduct = 2;
+    int selectiveDepth = 3;
+    int capExt = 2;
+    int checkExt = 3;
+    int forceExt = 2;
+    // The modern style's margins.
+    int lmrDivisor = 200;        // late-move reductions: ln(depth) ln(move number) / (this / 100)
+    int rfpMargin = 150;         // reverse futility: static score minus this a ply still above beta
+    int futilityBase = 150;      // futility of quiet moves: static score plus this ...
+    int futilityPerPly = 150;    // ... plus this a ply still below alpha
+    int lmpBase = 5;             // quiet moves looked at before the rest are pruned: (this + d*d) / 2
+    int seeQuietPerPly = 60;     // quiet moves losing more than this a ply by exchange are pruned
+    int seeCapturePerPly = 120;  // captures likewise
+    int checkExtension = 4;      // quarter plies for a check that loses nothing
+    int aspirationWindow = 60;   // the first aspiration half-width
+    int historyReduction = 2048; // history that takes a quarter ply off a reduction
+};
+// The parameters as the commands last set them; each search takes a copy with its limits.
+extern SearchParameters searchParameters;
 
 // The style of the next search (every helper thread runs it too).
 extern int searchStyle;

@@ -134,18 +134,18 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
     }
     const bool haveHashMove = isMove(hashMove);
 
-    if (!afterNull && recaptureTest(b, p > 0 && inCheckAt[p - 1])) ext = capExt - 4;
+    if (!afterNull && recaptureTest(b, p > 0 && inCheckAt[p - 1])) ext = limits.params.capExt - 4;
 
     if (b.inCheck(s)) {
         inCheckAt[p] = true;
-        if (p < 2 * iteration) ext += checkExt;
+        if (p < 2 * iteration) ext += limits.params.checkExt;
         int newDepth = depth + ext;
         Move* list = plyMoves[p];
         int n = 0;
         if (haveHashMove) list[n++] = hashMove;
         n += generateEvasionCaptures(b, list + n);
         n += generateEvasionQuiet(b, list + n);
-        if (n == 1 || (haveHashMove && n == 2)) newDepth += forceExt;
+        if (n == 1 || (haveHashMove && n == 2)) newDepth += limits.params.forceExt;
         for (int i = 0; i < n; i++) {
             Move m = list[i];
             if (i > 0 && m == hashMove) continue;
@@ -162,10 +162,10 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
             return v;
         }
         const int storeDepth = depth > 0 ? depth : 0;
-        if (depth > 4 * selectiveDepth) {
-            if (!afterNull && nullReduct != 0) {
+        if (depth > 4 * limits.params.selectiveDepth) {
+            if (!afterNull && limits.params.nullReduct != 0) {
                 makeNullMove(b);
-                int v = -search(-beta, 1 - beta, depth - 4 * nullReduct - 4, p + 1, 1);
+                int v = -search(-beta, 1 - beta, depth - 4 * limits.params.nullReduct - 4, p + 1, 1);
                 unmakeNullMove(b);
                 if (stopped()) return best;
                 if (v >= beta) {

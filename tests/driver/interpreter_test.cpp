@@ -126,9 +126,9 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         int* parameter;
         int value;
     } cases[] = {
-        {"sd 8 9", &maxDepth, 8},          {"nullreduct 2", &nullReduct, 2},
-        {"capext 1", &capExt, 1},          {"checkext 5", &checkExt, 5},
-        {"forceext 0", &forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
+        {"sd 8 9", &maxDepth, 8},          {"nullreduct 2", &searchParameters.nullReduct, 2},
+        {"capext 1", &searchParameters.capExt, 1},          {"checkext 5", &searchParameters.checkExt, 5},
+        {"forceext 0", &searchParameters.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
         {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
         {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &ratingDifference, 150},

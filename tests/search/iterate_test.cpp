@@ -30,9 +30,9 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     s = std::make_unique<Search>(searchHost());
     s->setReporter(faceReporter());
     s->board.copyFrom(gameBoard);
+    searchParameters = SearchParameters();
     limits = SearchLimits();
     limits.game = gameState;
-    nullReduct = 2;
     analyzeMode = forceMode = xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
     ratingDifference = 0;

@@ -19,11 +19,7 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     TestBoard board(fen, bughouse);
     auto search = std::make_unique<Search>(searchHost());
     search->board.copyFrom(*board);
-    nullReduct = 2;
-    selectiveDepth = 3;
-    capExt = 2;
-    checkExt = 3;
-    forceExt = 2;
+    search->limits.params = SearchParameters();
     search->iteration = 10;
     stopSearch = 0;
     sitting = 0;

@@ -25,7 +25,7 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     clearTransTable();
     auto search = std::make_unique<Search>(quietSearchHost());
     search->board.copyFrom(gameBoard);
-    nullReduct = 2;
+    searchParameters = SearchParameters();
     analyzeMode = forceMode = xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = partnerSitting = partnerSaidGo = 0;
     ratingDifference = 0;
