@@ -148,7 +148,7 @@ static void runLine(const char* line) {
 static void checkLimits() {
     if (engineSearch().timeManager.expired(gameState.moveStartTime) || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
-    if (analyzeMode && gameInProgress && protocolVersion < 2) faceReporter().status(engineSearch());
+    if (modes.analyzeMode && modes.gameInProgress && protocolVersion < 2) faceReporter().status(engineSearch());
     if (!inputThreadStarted) startInputThread();
 }
 

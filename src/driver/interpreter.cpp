@@ -56,11 +56,11 @@ static void reportIllegal(const char* prefix, const char* line) {
 
 static void gameOver() {
     resetPartnerState();
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
 }
 
 void startNewGame(const char* variant) {
-    if (xboardMode && !analyzeMode) {
+    if (modes.xboardMode && !modes.analyzeMode) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
     }
@@ -72,10 +72,10 @@ void startNewGame(const char* variant) {
     gameState.reset();
     clearTransTable();
     resetPartnerState();
-    gameInProgress = 1;
+    modes.gameInProgress = 1;
     gameEndSent = 0;
     useVariant(variant);
-    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 void useVariant(const char* variant) {
@@ -85,13 +85,13 @@ void useVariant(const char* variant) {
 static void opponentResigned() {
     reportResult(gameState.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
     resetPartnerState();
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
 }
 
 static void go() {
-    if (!gameInProgress) return;
-    forceMode = 0;
-    analyzeMode = 0;
+    if (!modes.gameInProgress) return;
+    modes.forceMode = 0;
+    modes.analyzeMode = 0;
     gameState.setComputerColor(gameBoard.sideToMove());
     gameState.startMoveClock();
     restartThinking();
@@ -116,7 +116,7 @@ static void undo() {
     else
         gameState.startMoveClock();
     interruptSearch();
-    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 static void removeTwo() {
@@ -131,27 +131,27 @@ static void removeTwo() {
 }
 
 static void force() {
-    forceMode = 1;
-    if (gameInProgress) {
-        if (analyzeMode)
+    modes.forceMode = 1;
+    if (modes.gameInProgress) {
+        if (modes.analyzeMode)
             interruptSearch();
         else
             restartThinking();
     }
-    analyzeMode = 0;
+    modes.analyzeMode = 0;
 }
 
 void playOpponentMove(const char* word, const char* line) {
-    if (!gameInProgress) return reportIllegal("Illegal move: ", line);
+    if (!modes.gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
     Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
     if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
         return reportIllegal("Illegal move: ", line);
-    if (gameBoard.sideToMove() == gameState.computerColor() && !forceMode && !analyzeMode)
+    if (gameBoard.sideToMove() == gameState.computerColor() && !modes.forceMode && !modes.analyzeMode)
         output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
-    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
 
 namespace {
@@ -174,7 +174,7 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
         std::strncmp(command, "result", 6) == 0)
         return Steer::STOP;
     // Leaving analysis ends its search even while the engine sits.
-    if (is(command, "exit")) return analyzeMode || protocolVersion < 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "exit")) return modes.analyzeMode || protocolVersion < 2 ? Steer::STOP : Steer::NONE;
     if (is(command, "force")) return Steer::STOP;
     if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
@@ -238,10 +238,10 @@ void interpretCommand(const char* line) {
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {
     } else if (is(command, "xboard")) {
-        xboardMode = 1;
+        modes.xboardMode = 1;
     } else if (is(command, "analyze")) {
-        forceMode = 0;
-        analyzeMode = 1;
+        modes.forceMode = 0;
+        modes.analyzeMode = 1;
         gameState.setComputerColor(gameBoard.sideToMove());
         // Pondering would hold the search until the next command.
         if (pondering) interruptSearch();
@@ -277,11 +277,11 @@ void interpretCommand(const char* line) {
         handTheMoveTo(BLACK);
     } else if (is(command, "go")) {
         go();
-    } else if (is(command, "exit") && analyzeMode) {
+    } else if (is(command, "exit") && modes.analyzeMode) {
         // Leaves analysis; outside it "exit" ends the engine like "quit" in the first protocol
         // and does nothing in the second.
-        analyzeMode = 0;
-        forceMode = 1;
+        modes.analyzeMode = 0;
+        modes.forceMode = 1;
         interruptSearch();
     } else if (is(command, "exit") && protocolVersion >= 2) {
     } else if (isAnyOf(command, {"quit", "exit"})) {

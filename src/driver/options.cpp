@@ -72,8 +72,8 @@ SettingReply setLearning(const EngineOption& o, const char* value) {
     if (!strcasecmp(value, "true")) on = 1;
     else if (!strcasecmp(value, "false")) on = 0;
     else if (!readWhole(value, on) || (on != 0 && on != 1)) return refused(o, value);
-    if (on && !learnEnabled) learnCommand();
-    if (!on) learnEnabled = 0;
+    if (on && !modes.learnEnabled) learnCommand();
+    if (!on) modes.learnEnabled = 0;
     return {false, ""};
 }
 
@@ -194,7 +194,7 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(withHelp(style, "-style NAME", "the search style: modern (default) or classic"));
 
     O learning = option("Learning", "learn", O::CHECK, both, Steer::RESTART);
-    learning.value = &learnEnabled;
+    learning.value = &modes.learnEnabled;
     learning.run = [](const O&, const char*, const char*) { learnCommand(); };
     learning.set = setLearning;
     t.push_back(withHelp(learning, "-learn", "learn from finished crazyhouse games (off by default)"));

@@ -47,14 +47,14 @@ int playMove(Move move, int send) {
     gameBoard.makeMove(move);
     if (!gameBoard.crazyhouse()) trackPromotedPieces(move);
     if (send) giveMove(move);
-    const bool mated = !analyzeMode && isMated(gameBoard);
-    if (mated || (!analyzeMode && !gameBoardHasRoom())) {
-        forceMode = 1;
+    const bool mated = !modes.analyzeMode && isMated(gameBoard);
+    if (mated || (!modes.analyzeMode && !gameBoardHasRoom())) {
+        modes.forceMode = 1;
         if (mated)
             reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
         else
             reportResult(DRAW_BY_LENGTH);
-        gameInProgress = 0;
+        modes.gameInProgress = 0;
     }
     gameState.startMoveClock();
     transGeneration = (transGeneration + 1) & 7;
@@ -70,6 +70,6 @@ int setUpGameBoard(const char* fen) {
     }
     interruptSearch();
     setupFromFen(gameBoard, fen);
-    if (analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
     return 0;
 }

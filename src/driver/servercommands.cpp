@@ -34,23 +34,23 @@ static bool learnFileRefused = false;
 
 void learnCommand() {
     // Once on, learning keeps its table: what it learned since is saved at the end.
-    if (!learnEnabled && !learnFileRefused) {
+    if (!modes.learnEnabled && !learnFileRefused) {
         std::string told;
         if (loadLearnFile(told) == 0)
-            learnEnabled = 1;
+            modes.learnEnabled = 1;
         else
             learnFileRefused = true;
         output(told.c_str());
     }
-    output(learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
+    output(modes.learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
 }
 
 void learnFromResultCommand(const char* result) {
-    if (!gameBoard.crazyhouse() || !learnEnabled) return;
-    if (ratingDifference > 500) ratingDifference = 500;
-    if (ratingDifference < -500) ratingDifference = -500;
+    if (!gameBoard.crazyhouse() || !modes.learnEnabled) return;
+    if (modes.ratingDifference > 500) modes.ratingDifference = 500;
+    if (modes.ratingDifference < -500) modes.ratingDifference = -500;
     // A win counts more, and a loss costs less, against a stronger opponent.
-    int shift = ratingDifference / 5;
+    int shift = modes.ratingDifference / 5;
     int winner;
     if (std::strcmp(result, "1-0") == 0)
         winner = WHITE;
@@ -151,7 +151,7 @@ void ratingCommand(const char* own, const char* opponent) {
     long long difference = (long long)readNumber(own) - readNumber(opponent);
     if (difference > INT_MAX) difference = INT_MAX;
     if (difference < INT_MIN) difference = INT_MIN;
-    ratingDifference = int(difference);
+    modes.ratingDifference = int(difference);
 }
 
 void holdingCommand(const char* white, const char* black) {

@@ -54,7 +54,7 @@ void resetPerGameState() {
     clearPartnerFlags();
     clearReportedClocks();
     clearGameStatistics();
-    forceMode = 0;
+    modes.forceMode = 0;
 }
 
 void openStandardDescriptors() {
@@ -94,8 +94,8 @@ void startUp() {
     setParameterDefaults();
     initAttackTables();
     buildSquareTables();
-    forceMode = 1;
-    gameInProgress = 0;
+    modes.forceMode = 1;
+    modes.gameInProgress = 0;
     partnerPresent = 0;
     ponderEnabled = 1;
     setSearchHost(&driverHost());
@@ -201,11 +201,11 @@ static bool enginesTurn() {
     applyReportedClocks(gameState);
     Move move = NO_MOVE;
     chooseMove(move);
-    if (analyzeMode) return true;
-    if (!isMove(move) || !gameInProgress || forceMode) return false;
+    if (modes.analyzeMode) return true;
+    if (!isMove(move) || !modes.gameInProgress || modes.forceMode) return false;
     if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
-    if (!gameBoard.crazyhouse() && partnerPresent && gameInProgress) reportClocks();
+    if (!gameBoard.crazyhouse() && partnerPresent && modes.gameInProgress) reportClocks();
     return true;
 }
 
@@ -219,7 +219,7 @@ static bool opponentsTurn() {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (gameBoard.ply() != 1 && ponderEnabled && !analyzeMode) {
+    } else if (gameBoard.ply() != 1 && ponderEnabled && !modes.analyzeMode) {
         Search& search = engineSearch();
         search.board.copyFrom(gameBoard);
         const PonderEnd end = search.ponder();
@@ -229,8 +229,8 @@ static bool opponentsTurn() {
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (end == PonderEnd::EVERY_DEPTH)
-            while (gameBoard.sideToMove() != gameState.computerColor() && gameInProgress && !forceMode &&
-                   !analyzeMode && ponderEnabled)
+            while (gameBoard.sideToMove() != gameState.computerColor() && modes.gameInProgress && !modes.forceMode &&
+                   !modes.analyzeMode && ponderEnabled)
                 waitForInput();
         return true;
     }
@@ -239,9 +239,9 @@ static bool opponentsTurn() {
 
 bool mainLoopPass() {
     if (uciMode) return uciPass();
-    if (xboardMode && !gameInProgress && !partnerPresent && !analyzeMode && !gameEndSent)
+    if (modes.xboardMode && !modes.gameInProgress && !partnerPresent && !modes.analyzeMode && !gameEndSent)
         sendGameEndLines();
-    if (!gameInProgress || forceMode) return false;
+    if (!modes.gameInProgress || modes.forceMode) return false;
     return gameBoard.sideToMove() == gameState.computerColor() ? enginesTurn() : opponentsTurn();
 }
 
@@ -263,7 +263,7 @@ void shutDown() {
     engineSearch().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
     std::string told;
-    if (learnEnabled && !folderShared) saveLearnFile(told);
+    if (modes.learnEnabled && !folderShared) saveLearnFile(told);
     output(told.c_str());
     stopInputThread();
     std::exit(0);

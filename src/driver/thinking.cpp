@@ -39,13 +39,13 @@ void FaceReporter::line(const ThinkingReport& r, Board& b) {
         output(line.c_str());
         output(r.analysis && elapsed < 200 ? "\r" : "\n");
     } else if (r.score > MATE_BOUND) {
-        if (r.score < CLOSE_MATE && xboardMode)
+        if (r.score < CLOSE_MATE && modes.xboardMode)
             outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - r.score) / MATE_PLY);
     } else {
         const int s = r.score;
         const char* mood = s > 500 ? ":-))" : s > 140 ? ":-)" : s > -140 ? ":-|" : s > -500 ? ":-(" : ":-((";
         output("\n\n");
-        if (xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
+        if (modes.xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
         output(line.c_str());
         char breakdown[512] = "";
         evalBreakdown(b, r.engineColor, breakdown, sizeof breakdown);

@@ -160,12 +160,12 @@ static void setPosition(const std::vector<std::string>& w) {
     static Board before;
     before.copyFrom(gameBoard);
     const int generation = transGeneration, plyBefore = gameBoard.ply();
-    const int forceBefore = forceMode, gameBefore = gameInProgress;
+    const int forceBefore = modes.forceMode, gameBefore = modes.gameInProgress;
     auto refuse = [&](const std::string& why) {
         gameBoard.copyFrom(before);
         transGeneration = generation;
-        forceMode = forceBefore;
-        gameInProgress = gameBefore;
+        modes.forceMode = forceBefore;
+        modes.gameInProgress = gameBefore;
         noPosition = true;
         send("info string " + why + "; position refused, no move until the next one");
     };
@@ -236,9 +236,9 @@ static void go(const std::vector<std::string>& w) {
     holdBestMove = infinite || ponder;
     ponderSearch = ponder;
     ponderMoveTime = moveTime;
-    gameInProgress = 1;
-    forceMode = 0;
-    analyzeMode = 0;
+    modes.gameInProgress = 1;
+    modes.forceMode = 0;
+    modes.analyzeMode = 0;
     gameState.startMoveClock();
     busy = searchToRun = true;
 }

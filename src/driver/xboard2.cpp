@@ -103,7 +103,7 @@ static std::string restOfLine(const char* line) {
 
 static void setBoard(const std::string& fen) {
     if (setUpGameBoard(fen.c_str()) != 0) return;
-    gameInProgress = 1;
+    modes.gameInProgress = 1;
     gameEndSent = 0;
 }
 
@@ -134,7 +134,7 @@ static void hint() {
 
 // The analysis status: time, nodes, depth, root moves left and in all, the move searched.
 static void analysisStatus() {
-    if (!analyzeMode || !gameInProgress) return;
+    if (!modes.analyzeMode || !modes.gameInProgress) return;
     Move list[512];
     int total = generateLegalMoves(gameBoard, list);
     const Search& search = engineSearch();
@@ -175,9 +175,9 @@ static int levelIncrement(const std::string& rest) {
 }
 
 static void playOther() {
-    if (!gameInProgress) return;
-    forceMode = 0;
-    analyzeMode = 0;
+    if (!modes.gameInProgress) return;
+    modes.forceMode = 0;
+    modes.analyzeMode = 0;
     gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
     gameState.startMoveClock();
     interruptSearch();
@@ -214,7 +214,7 @@ bool xboard2Command(const char* line) {
         // The interface's depth limit ends with the game; the command line's stays.
         maxDepth = startupMaxDepth;
         startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
-    } else if (is("variant") && gameInProgress && gameBoard.ply() == 1) {
+    } else if (is("variant") && modes.gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
         useVariant(rest.c_str());
     } else if (is("memory") || is("hash")) {

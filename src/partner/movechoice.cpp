@@ -89,7 +89,7 @@ static bool searchedPositionIsCurrent(unsigned game) {
 
 // Whether the engine still has a move to play in the game it searched for.
 static bool stillToPlay(unsigned game) {
-    return gameInProgress && !forceMode && !analyzeMode && searchedPositionIsCurrent(game);
+    return modes.gameInProgress && !modes.forceMode && !modes.analyzeMode && searchedPositionIsCurrent(game);
 }
 
 // "sitting (move)": the engine waits for a piece to drop, naming the move it wants to play.
@@ -200,7 +200,7 @@ void chooseMove(Move& out) {
         partnerSaidGo = 0;
         SearchLimits limits;
         limits.depth = maxDepth;
-        limits.analysis = analyzeMode;
+        limits.analysis = modes.analyzeMode;
         // Hurried, the first iteration is all the time there is.
         limits.moveTime = hurried ? 1 : fixedMoveTime;
         limits.clockGiven = clockGiven;
@@ -273,7 +273,7 @@ void moveAtOnceCommand() {
     stopSitting();
     interruptSearch();
     setMoveNow();
-    if (!choosing && gameInProgress && !forceMode && !analyzeMode && gameBoard.sideToMove() == gameState.computerColor())
+    if (!choosing && modes.gameInProgress && !modes.forceMode && !modes.analyzeMode && gameBoard.sideToMove() == gameState.computerColor())
         moveAtOnce = true;
 }
 

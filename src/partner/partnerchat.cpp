@@ -71,7 +71,7 @@ static int reportedClock(const char* centiseconds) {
 }
 
 Steer partnerSteering(const char* word1, const char* word2) {
-    if (sameWord(word1, "help") || (gameBoard.crazyhouse() && gameInProgress)) return Steer::NONE;
+    if (sameWord(word1, "help") || (gameBoard.crazyhouse() && modes.gameInProgress)) return Steer::NONE;
     if (isMove(parseMove(gameBoard, word1))) return Steer::STOP;
     if (isAnyOf(word1, {"sitting", "frozen", "sit", "cancel"})) return Steer::RESTART;
     if (sameWord(word1, "i")) return isAnyOf(word2, {"sit", "sit,"}) ? Steer::RESTART : Steer::NONE;
@@ -100,7 +100,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         return 1;
     }
     // A crazyhouse game has no partner to obey.
-    if (gameBoard.crazyhouse() && gameInProgress) return 1;
+    if (gameBoard.crazyhouse() && modes.gameInProgress) return 1;
     Move move = parseMove(gameBoard, word1);
     if (isMove(move)) {
         takePartnerMove(move);

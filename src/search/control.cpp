@@ -7,9 +7,4 @@ int pondering = 0;
 int partnerSitting = 0;
 int partnerSaidGo = 0;
 
-int gameInProgress = 0;
-int forceMode = 0;
-int analyzeMode = 0;
-int xboardMode = 0;
-int learnEnabled = 0;
-int ratingDifference = 0;
+GameModes modes;

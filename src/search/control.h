@@ -20,14 +20,18 @@ extern int pondering;
 extern int partnerSitting;
 extern int partnerSaidGo;
 
-extern int gameInProgress;
-extern int forceMode;
-extern int analyzeMode;
-// The interface is xboard: whispers and kibitzes go to the chess server.
-extern int xboardMode;
-extern int learnEnabled;
-// Engine rating minus opponent rating.
-extern int ratingDifference;
+// How the engine plays the game: set by the commands, read by the search and the move chooser.
+struct GameModes {
+    int gameInProgress = 0;
+    int forceMode = 0;
+    int analyzeMode = 0;
+    // The interface is xboard: whispers and kibitzes go to the chess server.
+    int xboardMode = 0;
+    int learnEnabled = 0;
+    // Engine rating minus opponent rating.
+    int ratingDifference = 0;
+};
+extern GameModes modes;
 
 // What a command that arrives during a search does to it before it runs after the search:
 // nothing; an end (INTERRUPT as a sitting engine allows, STOP in any case); or an end so

@@ -147,7 +147,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             score = e->score;
         }
     }
-    if (!limits.analysis) store(32, NO_MOVE, -ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!limits.analysis) store(32, NO_MOVE, -modes.ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
     computeMoveBudget();
     startHelpers();
     abandoned_ = false;
@@ -255,7 +255,7 @@ void Search::conclude(Move out, int score) {
     if (ending_ == Ending::SINGLE_MOVE) return;
     // The move is reported when it is still to be played: no new search, analysis or force
     // mode was asked for meanwhile.
-    if (!searchAgain && !analyzeMode && !forceMode) {
+    if (!searchAgain && !modes.analyzeMode && !modes.forceMode) {
         reportLine(score);
         endTime = clockMs();
         reporter_->found({out, score, iteration - 1, total(&Search::nodes), total(&Search::quiesceNodes),
@@ -264,7 +264,7 @@ void Search::conclude(Move out, int score) {
         totalThinkTime += int64_t(endTime - startTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
-    if ((analyzeMode || forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
+    if ((modes.analyzeMode || modes.forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
 }
 
 bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int& score, bool print) {

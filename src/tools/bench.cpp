@@ -51,9 +51,9 @@ const BenchPosition positions[] = {
 // Parameters that start-up draws at random, pinned to the middle of their ranges.
 void pinParameters() {
     setParameterDefaults(true);
-    ratingDifference = 0;
-    learnEnabled = 0;
-    analyzeMode = forceMode = xboardMode = 0;
+    modes.ratingDifference = 0;
+    modes.learnEnabled = 0;
+    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
 }
 
 // Searches one position to the depth; returns its nodes, with its move and score.

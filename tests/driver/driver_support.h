@@ -16,8 +16,8 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         initTestTables();
-        xboardMode = 0;
-        analyzeMode = 0;
+        modes.xboardMode = 0;
+        modes.analyzeMode = 0;
         partnerPresent = 0;
         run("reset");
         capture.text();
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         gameBoard.setVariant(Variant::CRAZYHOUSE);
-        gameInProgress = 0;
+        modes.gameInProgress = 0;
     }
     void run(const char* line) { interpretCommand(line); }
     // Sets the game board from FEN text under the current variant's rules.

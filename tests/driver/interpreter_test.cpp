@@ -28,10 +28,10 @@ TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
         {"reset", 1, 1},
     };
     for (const auto& c : cases) {
-        gameInProgress = 0;
+        modes.gameInProgress = 0;
         gameBoard.setVariant(Variant::BUGHOUSE);
         run(c.line);
-        EXPECT_EQ(gameInProgress, c.inProgress) << c.line;
+        EXPECT_EQ(modes.gameInProgress, c.inProgress) << c.line;
         if (c.inProgress) {
             EXPECT_EQ(gameBoard.crazyhouse(), bool(c.crazyhouse)) << c.line;
         }
@@ -48,24 +48,24 @@ TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
 TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     run("e2e4");
     run("result 1-0");
-    EXPECT_EQ(gameInProgress, 0);
+    EXPECT_EQ(modes.gameInProgress, 0);
     EXPECT_EQ(stopSearch, 1);
     EXPECT_EQ(moveNow, 1);
     for (const char* word : {"results", "result2"}) {
-        gameInProgress = 1;
+        modes.gameInProgress = 1;
         run(word);
-        EXPECT_EQ(gameInProgress, 0) << word;
+        EXPECT_EQ(modes.gameInProgress, 0) << word;
     }
-    gameInProgress = 1;
+    modes.gameInProgress = 1;
     run("Result");
-    EXPECT_EQ(gameInProgress, 1);
+    EXPECT_EQ(modes.gameInProgress, 1);
     EXPECT_EQ(capture.text(), "Illegal move: Result\n");
 
-    forceMode = 1;
+    modes.forceMode = 1;
     gameEndSent = 1;
     run("reset");
     EXPECT_EQ(gameBoard.ply(), 1);
-    EXPECT_EQ(forceMode, 0);
+    EXPECT_EQ(modes.forceMode, 0);
     EXPECT_EQ(gameEndSent, 0);
     EXPECT_EQ(gameState.computerColor(), BLACK);
 }
@@ -75,18 +75,18 @@ TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     EXPECT_EQ(gameState.computerColor(), WHITE);
     EXPECT_EQ(searchAgain, 1);
     run("force");
-    EXPECT_EQ(forceMode, 1);
+    EXPECT_EQ(modes.forceMode, 1);
     run("e2e4");
     run("analyze");
-    EXPECT_EQ(analyzeMode, 1);
-    EXPECT_EQ(forceMode, 0);
+    EXPECT_EQ(modes.analyzeMode, 1);
+    EXPECT_EQ(modes.forceMode, 0);
     // Analysis follows the side to move through moves and take-backs.
     run("e7e5");
     EXPECT_EQ(gameState.computerColor(), WHITE);
     run("undo");
     EXPECT_EQ(gameState.computerColor(), BLACK);
     run("force");
-    EXPECT_EQ(analyzeMode, 0);
+    EXPECT_EQ(modes.analyzeMode, 0);
     run("white");
     EXPECT_EQ(gameBoard.sideToMove(), WHITE);
     EXPECT_EQ(gameState.computerColor(), BLACK);
@@ -94,9 +94,9 @@ TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     run("black");
     EXPECT_EQ(gameBoard.sideToMove(), BLACK);
     EXPECT_EQ(gameState.computerColor(), WHITE);
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
     run("go");
-    EXPECT_EQ(forceMode, 1);
+    EXPECT_EQ(modes.forceMode, 1);
 }
 
 TEST_F(InterpreterTest, ReportedClocksFollowTheRoles) {
@@ -131,7 +131,7 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         {"forceext 0", &searchParameters.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
         {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
-        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &ratingDifference, 150},
+        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &modes.ratingDifference, 150},
         // Values far out of range stop at the limit instead of overflowing the evaluation.
         {"nkfactor -99999999", &nkFactor, -100000}, {"qvalue 2222222222222", &pieceValue[QUEEN], 100000},
     };
@@ -194,8 +194,8 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.result << " rating " << c.rating);
         run(c.bughouse ? "variant bughouse" : "reset");
-        learnEnabled = c.learning;
-        ratingDifference = c.rating;
+        modes.learnEnabled = c.learning;
+        modes.ratingDifference = c.rating;
         gameState.setComputerColor(c.engine);
         // The key of the last position the opponent had to move in.
         uint64_t faced = 0;
@@ -206,13 +206,13 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
         LearnEntry& entry = learnTable.slotOf(faced, otherColor(c.engine));
         entry.score = 0;
         run((std::string("result ") + c.result).c_str());
-        EXPECT_EQ(ratingDifference, c.ratingAfter);
+        EXPECT_EQ(modes.ratingDifference, c.ratingAfter);
         EXPECT_EQ(gameBoard.ply(), c.value ? 1 : 5);
         // Learned, then aged by a hundredth.
         if (c.value) {
             EXPECT_EQ(entry.score, c.value - c.value / 100);
         }
     }
-    learnEnabled = 0;
-    ratingDifference = 0;
+    modes.learnEnabled = 0;
+    modes.ratingDifference = 0;
 }

@@ -36,16 +36,16 @@ TEST_F(PlayMoveTest, MateIsReportedAfterTheMoveAndEndsTheGame) {
         std::string written = playGame(c.moves);
         EXPECT_EQ(written, c.written);
         bool mated = written.find('{') != std::string::npos;
-        EXPECT_EQ(gameInProgress, mated ? 0 : 1);
-        EXPECT_EQ(forceMode, mated ? 1 : 0);
+        EXPECT_EQ(modes.gameInProgress, mated ? 0 : 1);
+        EXPECT_EQ(modes.forceMode, mated ? 1 : 0);
     }
 }
 
 TEST_F(PlayMoveTest, AnalysisNeitherReportsNorEndsAMate) {
-    analyzeMode = 1;
+    modes.analyzeMode = 1;
     EXPECT_EQ(playGame({"f2f3", "e7e5", "g2g4", "d8h4"}), "move d8h4\n");
-    EXPECT_EQ(gameInProgress, 1);
-    EXPECT_EQ(forceMode, 0);
+    EXPECT_EQ(modes.gameInProgress, 1);
+    EXPECT_EQ(modes.forceMode, 0);
 }
 
 TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
@@ -73,8 +73,8 @@ TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {
     EXPECT_GE(gameBoard.historyRoom(), 48);
     // The move that filled the history said so, once, and ended the game.
     EXPECT_EQ(capture.text(), "1/2-1/2 {Draw by game length}\n");
-    EXPECT_EQ(gameInProgress, 0);
-    EXPECT_EQ(forceMode, 1);
+    EXPECT_EQ(modes.gameInProgress, 0);
+    EXPECT_EQ(modes.forceMode, 1);
     // Taking a move back makes room again.
     EXPECT_EQ(gameBoard.takeBack(), 0);
     EXPECT_EQ(playMove(parse(shuffle[(played - 1) % 4]), 0), 0);

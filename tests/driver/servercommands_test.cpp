@@ -15,7 +15,7 @@ protected:
         capture.text();
     }
     void TearDown() override {
-        learnEnabled = 0;
+        modes.learnEnabled = 0;
         partnerPresent = 0;
         DriverTest::TearDown();
     }

@@ -10,7 +10,7 @@ using MainLoopTest = DriverTest;
 TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
     const std::string gameEnd =
         "tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n";
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
     mainLoopPass();
     EXPECT_EQ(capture.text(), "");
     run("xboard");
@@ -24,7 +24,7 @@ TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
     EXPECT_EQ(capture.text(),
               "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n" + gameEnd);
     // Not while a partner is known or while analysing.
-    for (int* flag : {&partnerPresent, &analyzeMode}) {
+    for (int* flag : {&partnerPresent, &modes.analyzeMode}) {
         run("reset");
         run("result 1-0");
         *flag = 1;

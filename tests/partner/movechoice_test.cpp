@@ -25,7 +25,7 @@ namespace {
 void setUpGame(const char* fen) {
     setUpGameBoard(fen, false, false);
     maxDepth = 3;
-    analyzeMode = forceMode = 0;
+    modes.analyzeMode = modes.forceMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
 }
 
@@ -76,7 +76,7 @@ namespace {
 void setUpBughouse(const char* fen) {
     setUpGame(nullptr);
     gameBoard.setVariant(Variant::BUGHOUSE);
-    gameInProgress = 1;
+    modes.gameInProgress = 1;
     setupFromFen(gameBoard, fen);
     gameState.setComputerColor(gameBoard.sideToMove());
     // Deep enough to see a mate in one.
@@ -99,7 +99,7 @@ Move chooseWithMessages(std::string& messages) {
 }
 
 void endBughouseGame() {
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     partnerSitting = askedPartnerToSit = partnerSaidGo = 0;
     maxDepth = 0;
@@ -174,10 +174,10 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     // Crazyhouse knows no partner.
     setUpGame(LOST_TO_A_KNIGHT);
     maxDepth = 5;
-    gameInProgress = 1;
+    modes.gameInProgress = 1;
     chooseWithMessages(messages);
     EXPECT_EQ(messages, "");
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
     maxDepth = 0;
 }
 

@@ -36,7 +36,7 @@ struct ThreadsTest : testing::Test {
         setUpGameBoard("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
         gameState.startMoveClock();
         stopSearch = searchAgain = sitting = pondering = 0;
-        analyzeMode = forceMode = 0;
+        modes.analyzeMode = modes.forceMode = 0;
         searchThreads = 4;
     }
     void TearDown() override { searchThreads = 1; }

@@ -33,9 +33,9 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     searchParameters = SearchParameters();
     limits = SearchLimits();
     limits.game = gameState;
-    analyzeMode = forceMode = xboardMode = 0;
+    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = 0;
-    ratingDifference = 0;
+    modes.ratingDifference = 0;
 }
 
 // Runs the search and returns what it wrote.
@@ -155,14 +155,14 @@ TEST(Iterate, RootEntryFromTheTable) {
     // repetition inside the search scores it.
     setUpRoot(nullptr);
     limits.depth = 2;
-    ratingDifference = 50;
+    modes.ratingDifference = 50;
     deepen(out, score);
     std::optional<TransEntry> e = transProbe(s->board);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->score, -50);
     EXPECT_FALSE(isMove(e->move));
-    ratingDifference = 0;
+    modes.ratingDifference = 0;
     limits.depth = 0;
 }
 
@@ -228,12 +228,12 @@ TEST(Iterate, ThinkingLines) {
     // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
     stopSearch = 1;
     setLine(2);
-    xboardMode = 1;
+    modes.xboardMode = 1;
     EXPECT_EQ(think(29940), "\ntellics kibitz Mate in 6 moves or less ! \n");
     EXPECT_EQ(think(29950), "");
-    xboardMode = 0;
+    modes.xboardMode = 0;
     EXPECT_EQ(think(29940), "");
-    xboardMode = 1;
+    modes.xboardMode = 1;
     decisivePly = 0;
     std::string whisper = think(600);
     EXPECT_EQ(whisper.rfind("\n\ntellics whisper :-))  7: e2e4 e7e5 (M: ", 0), 0u) << whisper;
@@ -248,7 +248,7 @@ TEST(Iterate, ThinkingLines) {
                  {-499, ":-("}, {-500, ":-(("}};
     for (auto m : moods)
         EXPECT_EQ(think(m.score).rfind(std::string("\n\ntellics whisper ") + m.mood + " ", 0), 0u) << m.score;
-    xboardMode = 0;
+    modes.xboardMode = 0;
     decisivePly = 0;
     stopSearch = 0;
     // The board is left as it was.

@@ -22,7 +22,7 @@ std::unique_ptr<Search> s;
 void setUpGame(const char* fen) {
     setUpGameBoard(fen);
     gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
-    gameInProgress = 0;
+    modes.gameInProgress = 0;
     stopSearch = 0;
 }
 

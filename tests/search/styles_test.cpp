@@ -26,9 +26,9 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     auto search = std::make_unique<Search>(quietSearchHost());
     search->board.copyFrom(gameBoard);
     searchParameters = SearchParameters();
-    analyzeMode = forceMode = xboardMode = 0;
+    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
     stopSearch = searchAgain = sitting = pondering = partnerSitting = partnerSaidGo = 0;
-    ratingDifference = 0;
+    modes.ratingDifference = 0;
     SearchLimits limits;
     limits.game = gameState;
     limits.depth = depth;
