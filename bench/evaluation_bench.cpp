@@ -27,7 +27,7 @@ static void BM_Quiesce(benchmark::State& state) {
     TestBoard b(POSITIONS[state.range(0)]);
     auto search = std::make_unique<Search>(quietSearchHost());
     search->board.copyFrom(*b);
-    stopSearch = 0;
+    control.stopSearch = 0;
     long calls = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(search->quiesce(-32000, 32000, 0));

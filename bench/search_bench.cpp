@@ -40,7 +40,7 @@ static void BM_SearchToDepth(benchmark::State& state) {
         gameBoard.copyFrom(*b);
         gameBoard.startMoveClock();
         search->board.copyFrom(*b);
-        stopSearch = 0;
+        control.stopSearch = 0;
         const int64_t before = search->nodes + search->quiesceNodes;
         Move out;
         int score;

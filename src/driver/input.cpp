@@ -212,7 +212,7 @@ static void checkDuringSearch() {
     while (!movePending() && takeLine(line)) {
         // A "." behind lines that end the search waits for them: they may start the analysis
         // it asks about.
-        const bool behindEnding = !uciMode && !keptLines.empty() && stopSearch;
+        const bool behindEnding = !uciMode && !keptLines.empty() && control.stopSearch;
         if ((runsDuringSearch(line) && !behindEnding) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
@@ -224,7 +224,7 @@ static void checkDuringSearch() {
         }
     }
     // The poll after the search shuts down.
-    if (shutdownDue()) stopSearch = 1;
+    if (shutdownDue()) control.stopSearch = 1;
 }
 
 bool pollInput() { return pollOnce(); }

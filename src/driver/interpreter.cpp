@@ -176,7 +176,7 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     // Leaving analysis ends its search even while the engine sits.
     if (is(command, "exit")) return modes.analyzeMode || protocolVersion < 2 ? Steer::STOP : Steer::NONE;
     if (is(command, "force")) return Steer::STOP;
-    if (is(command, "easy")) return pondering ? Steer::INTERRUPT : Steer::NONE;
+    if (is(command, "easy")) return control.pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
     if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
     if (is(command, "ptell")) return partnerSteering(arg1, arg2);
@@ -210,17 +210,17 @@ void steerSearch(const char* line) {
     if (!words[0][0]) return;
     if (uciMode) {
         // The other UCI lines wait for the best move; quit ends the search first.
-        if (is(words[0], "quit")) stopSearch = 1;
+        if (is(words[0], "quit")) control.stopSearch = 1;
         return;
     }
     if (is(words[0], "?")) stopSitting();
     switch (steering(words[0], words[1], words[2])) {
         case Steer::NONE: break;
         case Steer::INTERRUPT: interruptSearch(); break;
-        case Steer::STOP: stopSearch = 1; break;
+        case Steer::STOP: control.stopSearch = 1; break;
         case Steer::RESTART:
-            stopSearch = 1;
-            searchAgain = 1;
+            control.stopSearch = 1;
+            control.searchAgain = 1;
             break;
     }
 }
@@ -244,12 +244,12 @@ void interpretCommand(const char* line) {
         modes.analyzeMode = 1;
         gameState.setComputerColor(gameBoard.sideToMove());
         // Pondering would hold the search until the next command.
-        if (pondering) interruptSearch();
+        if (control.pondering) interruptSearch();
     } else if (is(command, "hard")) {
         ponderEnabled = 1;
     } else if (is(command, "easy")) {
         ponderEnabled = 0;
-        if (pondering) interruptSearch();
+        if (control.pondering) interruptSearch();
     } else if (std::strncmp(command, "result", 6) == 0) {
         learnFromResultCommand(arg1);
         gameOver();

@@ -215,7 +215,7 @@ static bool opponentsTurn() {
         const bool waitedLong = clockMs() - gameState.moveStartTime >= 10000;
         // The input polls find no move's time up while the opponent thinks.
         engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
-        if (waitedLong && !askedPartnerToSit && !partnerSitting) {
+        if (waitedLong && !askedPartnerToSit && !control.partnerSitting) {
             askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }

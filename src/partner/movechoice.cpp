@@ -62,7 +62,7 @@ static const char* clocksEndSitting() {
 // While the engine sits on its move and could move: ends the sitting when the clocks say
 // so, telling the partner why. Returns whether it did.
 static bool sittingEndedByClocks() {
-    if (!sitting || !choosing) return false;
+    if (!control.sitting || !choosing) return false;
     Move moves[MOVE_LIST_SIZE];
     if (generateLegalMoves(gameBoard, moves) == 0) return false;
     const char* why = clocksEndSitting();
@@ -103,7 +103,7 @@ static void announceSitting(Move out, int score) {
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
 static void announceMated() {
     searchWrite("tellics ptell sitting (I am mated)\ntellics ptell go\n");
-    sitting = 1;
+    control.sitting = 1;
     reportClocks();
 }
 
@@ -111,7 +111,7 @@ static void announceMated() {
 // clocks end it.
 static void sitMated(unsigned game) {
     announceMated();
-    while (!searchAgain && sitting && stillToPlay(game) && !sittingEndedByClocks()) {
+    while (!control.searchAgain && control.sitting && stillToPlay(game) && !sittingEndedByClocks()) {
         if (!searchHost().poll()) searchHost().awaitInput(2);
     }
 }
@@ -129,7 +129,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
             sittingAnnounced = 1;
         }
         searchHost().waitForInput();
-        searchAgain = 1;
+        control.searchAgain = 1;
         gameState.startMoveClock();
         if (!stillToPlay(game)) return false;
         // The next search decides afresh, with whatever the input brought; a piece that
@@ -137,7 +137,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         Move moves[MOVE_LIST_SIZE];
         if (generateLegalMoves(gameBoard, moves) != 0) {
             stopSitting();
-        } else if (!sitting) {
+        } else if (!control.sitting) {
             announceMated();
         }
         return true;
@@ -151,13 +151,13 @@ static bool applySittingRules(unsigned game, Move out, int score) {
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
     if (moveNow) return true;
     if (score <= MATED_SOON) {
-        if (!sitting && !clocksEndSitting()) sitMated(game);
-    } else if (score <= -MATE_BOUND && !partnerSitting) {
-        searchAgain = 1;
+        if (!control.sitting && !clocksEndSitting()) sitMated(game);
+    } else if (score <= -MATE_BOUND && !control.partnerSitting) {
+        control.searchAgain = 1;
         gameState.startMoveClock();
         searchWrite("tellics ptell sit (I am in trouble)\n");
         reportClocks();
-        partnerSitting = 1;
+        control.partnerSitting = 1;
         askedPartnerToSit = 1;
     }
     return true;
@@ -172,7 +172,7 @@ void chooseMove(Move& out) {
     Search& search = engineSearch();
     totalSearchNodes += search.total(&Search::nodes);
     totalQuiesceNodes += search.total(&Search::quiesceNodes);
-    pondering = 0;
+    control.pondering = 0;
     search.nodes = 0;
     search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
@@ -189,15 +189,15 @@ void chooseMove(Move& out) {
         search.board.copyFrom(gameBoard);
         partnerMove |= NO_MOVE;
         // The opponent may receive a pawn and a knight from its partner at any moment.
-        if (bughouse && !partnerSitting && !partnerSaidGo) {
+        if (bughouse && !control.partnerSitting && !control.partnerSaidGo) {
             const int opponent = otherColor(gameBoard.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);
         }
         moveNow = 0;
-        searchAgain = 0;
-        stopSearch = 0;
-        partnerSaidGo = 0;
+        control.searchAgain = 0;
+        control.stopSearch = 0;
+        control.partnerSaidGo = 0;
         SearchLimits limits;
         limits.depth = maxDepth;
         limits.analysis = modes.analyzeMode;
@@ -215,14 +215,14 @@ void chooseMove(Move& out) {
         if (bughouse && !applySittingRules(game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
         if (!searchedPositionIsCurrent(game)) break;
-        if (!searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
+        if (!control.searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.
     if (bughouse && isLegalMove(gameBoard, partnerMove)) out = partnerMove;
     choosing = false;
     if (bughouse) {
         stopSitting();
-        if (askedPartnerToSit || partnerSitsUntilMoved) partnerSitting = 0;
+        if (askedPartnerToSit || partnerSitsUntilMoved) control.partnerSitting = 0;
         partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
@@ -232,14 +232,14 @@ void chooseMove(Move& out) {
 }
 
 void interruptSearch() {
-    if (sitting && !pondering && !sittingEndedByClocks()) return;
-    stopSearch = 1;
+    if (control.sitting && !control.pondering && !sittingEndedByClocks()) return;
+    control.stopSearch = 1;
 }
 
 void restartThinking() {
     moveAtOnce = false;
-    stopSearch = 1;
-    searchAgain = 1;
+    control.stopSearch = 1;
+    control.searchAgain = 1;
     clearTransTable();
 }
 
@@ -251,12 +251,12 @@ void startSitting() {
         const char* why = generateLegalMoves(gameBoard, moves) != 0 ? clocksEndSitting() : nullptr;
         if (why) return searchWrite(why);
     }
-    sitting = 1;
+    control.sitting = 1;
     searchWrite("tellics ptell sitting\n");
 }
 
 void stopSitting() {
-    sitting = 0;
+    control.sitting = 0;
     sittingAnnounced = 0;
 }
 
@@ -264,7 +264,7 @@ void takePartnerMove(Move move) {
     partnerMove = move;
     moveNow = 1;
     stopSitting();
-    stopSearch = 1;
+    control.stopSearch = 1;
 }
 
 void setMoveNow() { moveNow = 1; }
@@ -280,25 +280,25 @@ void moveAtOnceCommand() {
 bool movePending() { return moveAtOnce; }
 
 void partnerSitsForAMove() {
-    if (partnerSitting) return;
-    partnerSitting = 1;
+    if (control.partnerSitting) return;
+    control.partnerSitting = 1;
     partnerSitsUntilMoved = true;
 }
 
 void resetPartnerState() {
     moveAtOnce = false;
     stopSitting();
-    stopSearch = 1;
+    control.stopSearch = 1;
     moveNow = 1;
-    searchAgain = 0;
+    control.searchAgain = 0;
 }
 
 void clearPartnerFlags() {
     partnerSitsUntilMoved = false;
     teamClocks = TeamClocks{};
-    partnerSaidGo = 0;
+    control.partnerSaidGo = 0;
     askedPartnerToSit = 0;
-    partnerSitting = 0;
+    control.partnerSitting = 0;
     stopSitting();
 }
 

@@ -108,12 +108,12 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         return 0;
     }
     if (isAnyOf(word1, {"sitting", "frozen"})) {
-        partnerSitting = 1;
+        control.partnerSitting = 1;
         stopSitting();
     } else if (sameWord(word1, "sit")) {
         startSitting();
     } else if (sameWord(word1, "go")) {
-        partnerSaidGo = 1;
+        control.partnerSaidGo = 1;
         stopSitting();
         interruptSearch();
     } else if (sameWord(word1, "move")) {
@@ -151,7 +151,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
     } else if (sameWord(word1, "flag")) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
-        partnerSitting = 0;
+        control.partnerSitting = 0;
         stopSitting();
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");

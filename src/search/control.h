@@ -7,18 +7,21 @@
 
 #include "board/board.h"
 
-// Ends the running search at its next node.
-extern std::atomic<int> stopSearch;
-// The move chooser is to search once more when the running search ends.
-extern int searchAgain;
-// The engine sits: the search goes on past its budget and its decided scores.
-extern int sitting;
-// The running search ponders on the opponent's time.
-extern int pondering;
-// The partner sits (no pieces come from the other board) or told the engine to go; either
-// turns the bughouse hand term off.
-extern int partnerSitting;
-extern int partnerSaidGo;
+struct SearchControl {
+    // Ends the running search at its next node.
+    std::atomic<int> stopSearch{0};
+    // The move chooser is to search once more when the running search ends.
+    int searchAgain = 0;
+    // The engine sits: the search goes on past its budget and its decided scores.
+    int sitting = 0;
+    // The running search ponders on the opponent's time.
+    int pondering = 0;
+    // The partner sits (no pieces come from the other board) or told the engine to go; either
+    // turns the bughouse hand term off.
+    int partnerSitting = 0;
+    int partnerSaidGo = 0;
+};
+extern SearchControl control;
 
 // How the engine plays the game: set by the commands, read by the search and the move chooser.
 struct GameModes {
@@ -39,4 +42,4 @@ extern GameModes modes;
 enum class Steer { NONE, INTERRUPT, STOP, RESTART };
 
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
-inline bool handTermOn(const Board& b) { return !b.crazyhouse() && !partnerSitting && !partnerSaidGo; }
+inline bool handTermOn(const Board& b) { return !b.crazyhouse() && !control.partnerSitting && !control.partnerSaidGo; }

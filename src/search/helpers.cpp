@@ -39,10 +39,10 @@ void SearchHelpers::launch() {
 
 void SearchHelpers::stop() {
     if (!running_) return;
-    const int was = stopSearch;
-    stopSearch = 1;
+    const int was = control.stopSearch;
+    control.stopSearch = 1;
     pool_.wait();
-    stopSearch = was;
+    control.stopSearch = was;
     running_ = false;
 }
 

@@ -77,7 +77,7 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
 }
 
 void Search::reportLine(int score) {
-    const bool closing = board.crazyhouse() && stopSearch;
+    const bool closing = board.crazyhouse() && control.stopSearch;
     // The learn table takes the ply at which the closing score first called the game decided.
     if (closing && score <= MATE_BOUND) {
         if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
@@ -156,14 +156,14 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     // The last iteration completed, by this search or by a helper.
     int completed = 0;
 
-    for (iteration = first; iteration < maxIterations || sitting;) {
+    for (iteration = first; iteration < maxIterations || control.sitting;) {
         rootMoveIndex = 0;
         if (watched_) watched_->mainAt(iteration);
         if (board.crazyhouse() && score <= LOST_SCORE && iteration > 5) timeManager.scale(2);
         // A depth limit never ends the search before its first iteration.
         bool depthReached = limits.depth != 0 && iteration >= limits.depth && iteration > first;
-        if (((timeManager.expired(limits.game.moveStartTime) && iteration >= 2) || depthReached) && !sitting) {
-            stopSearch = 1;
+        if (((timeManager.expired(limits.game.moveStartTime) && iteration >= 2) || depthReached) && !control.sitting) {
+            control.stopSearch = 1;
             limitReached = depthReached;
             break;
         }
@@ -174,7 +174,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         int v = score;
         if (alreadySearched) alreadySearched = false;
         else if (!abandoned_) v = searchFirstRootMove(moves[0], depth, score);
-        if (abandoned_ && !stopSearch) {
+        if (abandoned_ && !control.stopSearch) {
             abandoned_ = false;
             if (takeHelperIteration(moves, n, iteration, out, score, true)) {
                 completed = iteration;
@@ -183,8 +183,8 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
                     bestMoveSeen = out;
                 }
                 bool decided = score > MATE_BOUND || score < -MATE_BOUND;
-                if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
-                if (stopSearch) break;
+                if (decided && !limits.analysis && (!control.sitting || limits.pondering)) control.stopSearch = 1;
+                if (control.stopSearch) break;
                 iteration += 1;
                 continue;
             }
@@ -218,15 +218,15 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
                 reportLine(score);
             }
         }
-        if (abandoned_ && !stopSearch) continue;
-        if (!stopSearch) {
+        if (abandoned_ && !control.stopSearch) continue;
+        if (!control.stopSearch) {
             completed = iteration;
             if (iteration < MAX_ITERATIONS) iterationNodes_[iteration] = total(&Search::nodes) + total(&Search::quiesceNodes);
         }
         sortByScore(moves, rootScores, n);
         bool decided = score > MATE_BOUND || score < -MATE_BOUND || (n >= 2 && rootScores[1] < MATED_AT_ONCE);
-        if (decided && !limits.analysis && (!sitting || limits.pondering)) stopSearch = 1;
-        if (stopSearch) break;
+        if (decided && !limits.analysis && (!control.sitting || limits.pondering)) control.stopSearch = 1;
+        if (control.stopSearch) break;
         iteration += 1;
     }
     stopHelpers();
@@ -255,7 +255,7 @@ void Search::conclude(Move out, int score) {
     if (ending_ == Ending::SINGLE_MOVE) return;
     // The move is reported when it is still to be played: no new search, analysis or force
     // mode was asked for meanwhile.
-    if (!searchAgain && !modes.analyzeMode && !modes.forceMode) {
+    if (!control.searchAgain && !modes.analyzeMode && !modes.forceMode) {
         reportLine(score);
         endTime = clockMs();
         reporter_->found({out, score, iteration - 1, total(&Search::nodes), total(&Search::quiesceNodes),
@@ -311,7 +311,7 @@ void Search::helperDeepening(int index, int helpers, SearchHelpers& share) {
     for (iteration = 1; n > 0 && iteration < MAX_ITERATIONS;) {
         const int depth = iterationDepth(iteration);
         int v = searchFirstRootMove(moves[0], depth, score);
-        if (stopSearch) break;
+        if (control.stopSearch) break;
         if (!abandoned_) {
             score = rootScores[0] = v;
             setRootLine(moves[0]);
@@ -327,7 +327,7 @@ void Search::helperDeepening(int index, int helpers, SearchHelpers& share) {
                     setRootLine(moves[i]);
                 }
             }
-            if (stopSearch) break;
+            if (control.stopSearch) break;
             if (!abandoned_) {
                 share.report(iteration, score, pv[0], pvLength[0]);
                 sortByScore(moves, rootScores, n);

@@ -80,7 +80,7 @@ public:
     int64_t total(Counter Search::*count) const;
 
     // Whether the running search is to end: stopSearch, or this search gives up its iteration.
-    bool stopped() const { return stopSearch || abandoned_; }
+    bool stopped() const { return control.stopSearch || abandoned_; }
 
     // Score of the board for its side to move; INFINITE_SCORE when the side that has just
     // moved left its king attacked. Meaningless once stopped.

@@ -69,7 +69,7 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     gameState.setComputerColor(gameBoard.sideToMove());
     gameState.startMoveClock();
     search.board.copyFrom(gameBoard);
-    stopSearch = searchAgain = sitting = pondering = 0;
+    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
     search.nodes = search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
     SearchLimits limits;

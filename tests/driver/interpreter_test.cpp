@@ -49,7 +49,7 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     run("e2e4");
     run("result 1-0");
     EXPECT_EQ(modes.gameInProgress, 0);
-    EXPECT_EQ(stopSearch, 1);
+    EXPECT_EQ(control.stopSearch, 1);
     EXPECT_EQ(moveNow, 1);
     for (const char* word : {"results", "result2"}) {
         modes.gameInProgress = 1;
@@ -73,7 +73,7 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
 TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     run("go");
     EXPECT_EQ(gameState.computerColor(), WHITE);
-    EXPECT_EQ(searchAgain, 1);
+    EXPECT_EQ(control.searchAgain, 1);
     run("force");
     EXPECT_EQ(modes.forceMode, 1);
     run("e2e4");

@@ -67,13 +67,13 @@ TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
         {"option Unknown=1", 0, 0},
     };
     for (const auto& c : cases) {
-        stopSearch = 0;
-        searchAgain = 0;
+        control.stopSearch = 0;
+        control.searchAgain = 0;
         steerSearch(c.line);
-        EXPECT_EQ(stopSearch, c.stop) << c.line;
-        EXPECT_EQ(searchAgain, c.again) << c.line;
+        EXPECT_EQ(control.stopSearch, c.stop) << c.line;
+        EXPECT_EQ(control.searchAgain, c.again) << c.line;
     }
-    stopSearch = searchAgain = 0;
+    control.stopSearch = control.searchAgain = 0;
     searchThreads = savedThreads;
     protocolVersion = savedProtocol;
 }

@@ -47,10 +47,10 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
     EXPECT_EQ(engineSearch().timeManager.budget(), UNLIMITED_BUDGET);
     // Not when the partner sits already, nor in crazyhouse.
     run("variant bughouse");
-    partnerSitting = 1;
+    control.partnerSitting = 1;
     gameState.moveStartTime = clockMs() - 10001;
     mainLoopPass();
-    partnerSitting = 0;
+    control.partnerSitting = 0;
     run("reset");
     gameState.moveStartTime = clockMs() - 10001;
     mainLoopPass();

@@ -29,7 +29,7 @@ inline std::string fuzzText(const uint8_t* data, size_t size) {
 class NodeBudgetHost : public SearchHost {
 public:
     void write(const char*) override {}
-    void check() override { stopSearch = 1; }
+    void check() override { control.stopSearch = 1; }
     void runKept() override {}
     bool poll() override { return false; }
     void waitForInput() override {}

@@ -26,7 +26,7 @@ void setUpGame(const char* fen) {
     setUpGameBoard(fen, false, false);
     maxDepth = 3;
     modes.analyzeMode = modes.forceMode = 0;
-    stopSearch = searchAgain = sitting = pondering = 0;
+    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
 }
 
 Move choose() {
@@ -64,9 +64,9 @@ TEST(MoveChoice, RestartingClearsTheTable) {
     ASSERT_TRUE(transProbe(gameBoard));
     restartThinking();
     EXPECT_FALSE(transProbe(gameBoard));
-    EXPECT_EQ(stopSearch, 1);
-    EXPECT_EQ(searchAgain, 1);
-    stopSearch = searchAgain = 0;
+    EXPECT_EQ(control.stopSearch, 1);
+    EXPECT_EQ(control.searchAgain, 1);
+    control.stopSearch = control.searchAgain = 0;
     maxDepth = 0;
 }
 
@@ -101,7 +101,7 @@ Move chooseWithMessages(std::string& messages) {
 void endBughouseGame() {
     modes.gameInProgress = 0;
     gameBoard.setVariant(Variant::CRAZYHOUSE);
-    partnerSitting = askedPartnerToSit = partnerSaidGo = 0;
+    control.partnerSitting = askedPartnerToSit = control.partnerSaidGo = 0;
     maxDepth = 0;
 }
 
@@ -119,8 +119,8 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
     for (const auto& c : cases) {
         std::string messages;
         setUpBughouse(QUIET);
-        partnerSitting = c.partnerSitting;
-        partnerSaidGo = c.partnerSaidGo;
+        control.partnerSitting = c.partnerSitting;
+        control.partnerSaidGo = c.partnerSaidGo;
         Move out = chooseWithMessages(messages);
         EXPECT_TRUE(isLegalMove(gameBoard, out));
         EXPECT_EQ(messages, "");
@@ -129,8 +129,8 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
         EXPECT_EQ(engineSearch().board.handCount(BLACK, KNIGHT), c.extra);
         EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
         // "go" counts for one move only.
-        EXPECT_EQ(partnerSaidGo, 0);
-        partnerSitting = 0;
+        EXPECT_EQ(control.partnerSaidGo, 0);
+        control.partnerSitting = 0;
     }
     endBughouseGame();
 }
@@ -139,12 +139,12 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     std::string messages;
     setUpBughouse(QUIET);
     askedPartnerToSit = 1;
-    partnerSitting = 1;
+    control.partnerSitting = 1;
     Move out = chooseWithMessages(messages);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
     EXPECT_EQ(askedPartnerToSit, 0);
-    EXPECT_EQ(partnerSitting, 1);
+    EXPECT_EQ(control.partnerSitting, 1);
     endBughouseGame();
 }
 
@@ -163,10 +163,10 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
         EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
         EXPECT_EQ(askedPartnerToSit, 0);
         // The next move again assumes no pieces for the opponent and asks nothing.
-        EXPECT_EQ(partnerSitting, 1);
+        EXPECT_EQ(control.partnerSitting, 1);
         chooseWithMessages(messages);
         EXPECT_EQ(messages, "") << styleName(style);
-        EXPECT_EQ(sitting, 0);
+        EXPECT_EQ(control.sitting, 0);
         endBughouseGame();
     }
     searchStyle = defaultStyle;
@@ -273,7 +273,7 @@ TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoT
     searchThreads = 4;
     // Told to sit: the search goes on past its depth and its mate score until the partner's
     // knight arrives and the partner says go.
-    sitting = 1;
+    control.sitting = 1;
     LinesWhileSitting host({"holding [] [n]", "ptell go"});
     setSearchHost(&host);
     std::string messages;
@@ -283,7 +283,7 @@ TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoT
     EXPECT_EQ(host.linesRun(), 2u);
     EXPECT_EQ(gameBoard.handCount(BLACK, KNIGHT), 1);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
-    EXPECT_EQ(sitting, 0);
+    EXPECT_EQ(control.sitting, 0);
     // The helpers stopped with the search and wait parked; ending them leaves no thread.
     const int64_t all = engineSearch().total(&Search::nodes);
     EXPECT_GT(all, engineSearch().nodes);

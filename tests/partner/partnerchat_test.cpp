@@ -15,8 +15,8 @@ protected:
         clearFlags();
     }
     void clearFlags() {
-        sitting = sittingAnnounced = partnerSitting = partnerSaidGo = 0;
-        stopSearch = moveNow = 0;
+        control.sitting = sittingAnnounced = control.partnerSitting = control.partnerSaidGo = 0;
+        control.stopSearch = moveNow = 0;
         partnerMove = NO_MOVE;
         teamClocks = TeamClocks{};
     }
@@ -87,15 +87,15 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
     };
     for (const auto& c : cases) {
         clearFlags();
-        sitting = sittingAnnounced = c.before.sitting;
-        partnerSitting = c.before.partnerSitting;
+        control.sitting = sittingAnnounced = c.before.sitting;
+        control.partnerSitting = c.before.partnerSitting;
         EXPECT_EQ(handlePartnerCommand(c.word, "x"), c.result) << c.word;
         EXPECT_EQ(capture.text(), c.reply) << c.word;
-        EXPECT_EQ(sitting, c.after.sitting) << c.word;
+        EXPECT_EQ(control.sitting, c.after.sitting) << c.word;
         EXPECT_EQ(sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
-        EXPECT_EQ(partnerSitting, c.after.partnerSitting) << c.word;
-        EXPECT_EQ(partnerSaidGo, c.after.saidGo) << c.word;
-        EXPECT_EQ(stopSearch, c.after.stop) << c.word;
+        EXPECT_EQ(control.partnerSitting, c.after.partnerSitting) << c.word;
+        EXPECT_EQ(control.partnerSaidGo, c.after.saidGo) << c.word;
+        EXPECT_EQ(control.stopSearch, c.after.stop) << c.word;
         EXPECT_EQ(moveNow, 0) << c.word;
     }
 }
@@ -105,12 +105,12 @@ TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
     // A legal move, and a coordinate word that is no legal move, are both taken.
     for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
         clearFlags();
-        sitting = sittingAnnounced = 1;
+        control.sitting = sittingAnnounced = 1;
         EXPECT_EQ(handlePartnerCommand(word, ""), 0) << word;
         EXPECT_EQ(partnerMove, parse(word)) << word;
         EXPECT_EQ(moveNow, 1) << word;
-        EXPECT_EQ(stopSearch, 1) << word;
-        EXPECT_EQ(sitting + sittingAnnounced, 0) << word;
+        EXPECT_EQ(control.stopSearch, 1) << word;
+        EXPECT_EQ(control.sitting + sittingAnnounced, 0) << word;
         EXPECT_EQ(capture.text(), "tellics ptell OK, I play " + std::string(word) + " if it is legal.\n");
     }
     gameState.setComputerColor(BLACK);
@@ -175,14 +175,14 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
         teamClocks = {start.partnerMs, start.partnerOpponentMs, start.hurry};
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
         EXPECT_EQ(capture.text(), "") << c.word1;
-        const State now = {teamClocks.partnerMs, teamClocks.partnerOpponentMs, teamClocks.hurry, partnerSitting,
+        const State now = {teamClocks.partnerMs, teamClocks.partnerOpponentMs, teamClocks.hurry, control.partnerSitting,
                            moveNow};
         EXPECT_EQ(now.partnerMs, c.after.partnerMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.partnerOpponentMs, c.after.partnerOpponentMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.hurry, c.after.hurry) << c.word1;
         EXPECT_EQ(now.partnerSitting, c.after.partnerSitting) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.moveNow, c.after.moveNow) << c.word1;
-        EXPECT_EQ(partnerSaidGo + sitting, 0) << c.word1;
+        EXPECT_EQ(control.partnerSaidGo + control.sitting, 0) << c.word1;
         EXPECT_EQ(partnerMove, NO_MOVE) << c.word1;
     }
     // "move" with a move is that move, as a move word alone is.
@@ -197,7 +197,7 @@ TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
     clearFlags();
     for (const char* word : {"sit", "go", "flag", "abort", "e2e4", "hi", "nonsense"}) {
         EXPECT_EQ(handlePartnerCommand(word, ""), 1) << word;
-        EXPECT_EQ(sitting + partnerSaidGo + moveNow, 0) << word;
+        EXPECT_EQ(control.sitting + control.partnerSaidGo + moveNow, 0) << word;
     }
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(handlePartnerCommand("help", "abort"), 1);

@@ -22,7 +22,7 @@ class StoppingHost : public SearchHost {
 public:
     void write(const char*) override {}
     void check() override {
-        if (++checks == 3) stopSearch = 1;
+        if (++checks == 3) control.stopSearch = 1;
     }
     void runKept() override {}
     bool poll() override { return false; }
@@ -35,7 +35,7 @@ struct ThreadsTest : testing::Test {
     void SetUp() override {
         setUpGameBoard("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
         gameState.startMoveClock();
-        stopSearch = searchAgain = sitting = pondering = 0;
+        control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
         modes.analyzeMode = modes.forceMode = 0;
         searchThreads = 4;
     }

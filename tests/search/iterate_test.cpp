@@ -34,7 +34,7 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     limits = SearchLimits();
     limits.game = gameState;
     modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
-    stopSearch = searchAgain = sitting = pondering = 0;
+    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
     modes.ratingDifference = 0;
 }
 
@@ -121,7 +121,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     // A line left over from an earlier search must not be reported.
     s->pv[0][0] = makeMoveWord(33, 35, PAWN);
     s->pvLength[0] = 1;
-    stopSearch = 1;
+    control.stopSearch = 1;
     Move out;
     int score;
     std::string text = deepen(out, score);
@@ -129,7 +129,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     EXPECT_EQ(s->pvLength[0], 0);
     EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos) << text;
     EXPECT_EQ(text.find("e2e4"), std::string::npos) << text;
-    stopSearch = 0;
+    control.stopSearch = 0;
 }
 
 TEST(Iterate, RootEntryFromTheTable) {
@@ -226,7 +226,7 @@ TEST(Iterate, ThinkingLines) {
     }
 
     // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
-    stopSearch = 1;
+    control.stopSearch = 1;
     setLine(2);
     modes.xboardMode = 1;
     EXPECT_EQ(think(29940), "\ntellics kibitz Mate in 6 moves or less ! \n");
@@ -250,7 +250,7 @@ TEST(Iterate, ThinkingLines) {
         EXPECT_EQ(think(m.score).rfind(std::string("\n\ntellics whisper ") + m.mood + " ", 0), 0u) << m.score;
     modes.xboardMode = 0;
     decisivePly = 0;
-    stopSearch = 0;
+    control.stopSearch = 0;
     // The board is left as it was.
     EXPECT_EQ(s->board.ply(), gameBoard.ply());
 }

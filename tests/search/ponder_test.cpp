@@ -23,7 +23,7 @@ void setUpGame(const char* fen) {
     setUpGameBoard(fen);
     gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
     modes.gameInProgress = 0;
-    stopSearch = 0;
+    control.stopSearch = 0;
 }
 
 // The position pondered on by a new search; what it wrote.
@@ -54,7 +54,7 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
     }
     EXPECT_EQ(passes, 26) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "]\n");
-    EXPECT_EQ(pondering, 0);
+    EXPECT_EQ(control.pondering, 0);
     // The search board is left as it was.
     EXPECT_TRUE(samePosition(s->board, gameBoard));
 }
@@ -62,7 +62,7 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
 TEST(Ponder, NothingWhenTheOpponentCannotMove) {
     // Stalemated opponent: no replies to search.
     EXPECT_EQ(ponderOn("k7/2Q5/1K6/8/8/8/8/8[] b - - 0 1"), "");
-    EXPECT_EQ(pondering, 0);
+    EXPECT_EQ(control.pondering, 0);
 }
 
 namespace {
@@ -74,7 +74,7 @@ public:
     void check() override {
         if (!lineWaiting()) return;
         nodesWhenSeen = search->nodes;
-        stopSearch = 1;
+        control.stopSearch = 1;
     }
     void runKept() override {}
     bool poll() override { return false; }
@@ -103,5 +103,5 @@ TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
         EXPECT_GE(host.nodesWhenSeen, arrivesAt);
         EXPECT_LE(host.nodesWhenSeen, arrivesAt + 256) << arrivesAt;
     }
-    stopSearch = 0;
+    control.stopSearch = 0;
 }

@@ -21,8 +21,8 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     search->board.copyFrom(*board);
     search->limits.params = SearchParameters();
     search->iteration = 10;
-    stopSearch = 0;
-    sitting = 0;
+    control.stopSearch = 0;
+    control.sitting = 0;
     engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
     return search;
 }
@@ -130,9 +130,9 @@ TEST(Search, AnInterruptedSearchStoresNothing) {
     gameState.startMoveClock();
     engineSearch().timeManager.setUnlimited(0);
     search->search(-50, 0, 40, 1, 0);
-    EXPECT_EQ(stopSearch, 1);
+    EXPECT_EQ(control.stopSearch, 1);
     EXPECT_FALSE(transProbe(search->board));
-    stopSearch = 0;
+    control.stopSearch = 0;
     engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
 }
 

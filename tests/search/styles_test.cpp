@@ -27,7 +27,7 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     search->board.copyFrom(gameBoard);
     searchParameters = SearchParameters();
     modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
-    stopSearch = searchAgain = sitting = pondering = partnerSitting = partnerSaidGo = 0;
+    control.stopSearch = control.searchAgain = control.sitting = control.pondering = control.partnerSitting = control.partnerSaidGo = 0;
     modes.ratingDifference = 0;
     SearchLimits limits;
     limits.game = gameState;
@@ -35,7 +35,7 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     limits.style = style;
     Move out = NO_MOVE;
     search->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    stopSearch = 0;
+    control.stopSearch = 0;
     return out;
 }
 
