@@ -161,10 +161,10 @@ static bool runKeptLines(bool untilMoveNow) {
     while (!keptLines.empty() && !movePending()) {
         const std::string line = keptLines.front();
         keptLines.pop_front();
-        const int moveNowBefore = moveNow;
+        const int moveNowBefore = chooser.moveNow;
         runLine(line.c_str());
         ran = true;
-        if (untilMoveNow && moveNow && !moveNowBefore) break;
+        if (untilMoveNow && chooser.moveNow && !moveNowBefore) break;
     }
     return ran;
 }

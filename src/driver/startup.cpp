@@ -215,8 +215,8 @@ static bool opponentsTurn() {
         const bool waitedLong = clockMs() - gameState.moveStartTime >= 10000;
         // The input polls find no move's time up while the opponent thinks.
         engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
-        if (waitedLong && !askedPartnerToSit && !control.partnerSitting) {
-            askedPartnerToSit = 1;
+        if (waitedLong && !chooser.askedPartnerToSit && !control.partnerSitting) {
+            chooser.askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
     } else if (gameBoard.ply() != 1 && ponderEnabled && !modes.analyzeMode) {

@@ -83,7 +83,7 @@ static void identify() {
     uciMode = 1;
     consoleMuted = 1;
     allowLongInputLines();
-    noPartner = 1;
+    chooser.noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
     ponderEnabled = 0;
     faceReporter().lineForm = reportThinking;

@@ -17,13 +17,7 @@
 #include "search/teamclocks.h"
 #include "search/transtable.h"
 
-int moveNow = 0;
-Move partnerMove = NO_MOVE;
-int sittingAnnounced = 0;
-int askedPartnerToSit = 0;
-int noPartner = 0;
-int64_t totalSearchNodes = 0;
-int64_t totalQuiesceNodes = 0;
+MoveChooser chooser;
 
 // Advanced by every board reset, so that a search can tell that a new game began meanwhile.
 static unsigned gamesStarted = 0;
@@ -121,12 +115,12 @@ static void sitMated(unsigned game) {
 static bool applySittingRules(unsigned game, Move out, int score) {
     if (!stillToPlay(game)) return false;
     if (!isLegalMove(gameBoard, out)) {
-        if (!sittingAnnounced) {
+        if (!chooser.sittingAnnounced) {
             announceSitting(out, score);
             // Only a piece from the partner's board can help now: a partner that sits waiting
             // for one from this board would wait until a flag falls.
             searchWrite("tellics ptell go (I have no legal move)\n");
-            sittingAnnounced = 1;
+            chooser.sittingAnnounced = 1;
         }
         searchHost().waitForInput();
         control.searchAgain = 1;
@@ -142,14 +136,14 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         }
         return true;
     }
-    if (score > -MATE_BOUND && askedPartnerToSit) {
+    if (score > -MATE_BOUND && chooser.askedPartnerToSit) {
         searchWrite("tellics ptell go (I am ok)\n");
         // partnerSitting stays: the move after this one assumes no pieces either, so the
         // partner is not asked to sit and told to go again on every move.
-        askedPartnerToSit = 0;
+        chooser.askedPartnerToSit = 0;
     }
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
-    if (moveNow) return true;
+    if (chooser.moveNow) return true;
     if (score <= MATED_SOON) {
         if (!control.sitting && !clocksEndSitting()) sitMated(game);
     } else if (score <= -MATE_BOUND && !control.partnerSitting) {
@@ -158,7 +152,7 @@ static bool applySittingRules(unsigned game, Move out, int score) {
         searchWrite("tellics ptell sit (I am in trouble)\n");
         reportClocks();
         control.partnerSitting = 1;
-        askedPartnerToSit = 1;
+        chooser.askedPartnerToSit = 1;
     }
     return true;
 }
@@ -170,15 +164,15 @@ Search& engineSearch() {
 
 void chooseMove(Move& out) {
     Search& search = engineSearch();
-    totalSearchNodes += search.total(&Search::nodes);
-    totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    chooser.totalSearchNodes += search.total(&Search::nodes);
+    chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
     control.pondering = 0;
     search.nodes = 0;
     search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
     const unsigned game = gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
-    const bool bughouse = !gameBoard.crazyhouse() && !noPartner;
+    const bool bughouse = !gameBoard.crazyhouse() && !chooser.noPartner;
     int score = 0;
     choosing = true;
     // Hurried by a "?", the first search takes no line until it is over.
@@ -187,14 +181,14 @@ void chooseMove(Move& out) {
     ownClockReadAt = clockMs();
     for (;;) {
         search.board.copyFrom(gameBoard);
-        partnerMove |= NO_MOVE;
+        chooser.partnerMove |= NO_MOVE;
         // The opponent may receive a pawn and a knight from its partner at any moment.
         if (bughouse && !control.partnerSitting && !control.partnerSaidGo) {
             const int opponent = otherColor(gameBoard.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);
         }
-        moveNow = 0;
+        chooser.moveNow = 0;
         control.searchAgain = 0;
         control.stopSearch = 0;
         control.partnerSaidGo = 0;
@@ -207,7 +201,7 @@ void chooseMove(Move& out) {
         limits.game = gameState;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         // A "?" that came before this search: its move is played, no sitting, no second search.
-        if (hurried) moveNow = 1;
+        if (hurried) chooser.moveNow = 1;
         hurried = moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
         searchHost().runKept();
@@ -215,18 +209,18 @@ void chooseMove(Move& out) {
         if (bughouse && !applySittingRules(game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
         if (!searchedPositionIsCurrent(game)) break;
-        if (!control.searchAgain || isLegalMove(gameBoard, partnerMove) || moveNow) break;
+        if (!control.searchAgain || isLegalMove(gameBoard, chooser.partnerMove) || chooser.moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.
-    if (bughouse && isLegalMove(gameBoard, partnerMove)) out = partnerMove;
+    if (bughouse && isLegalMove(gameBoard, chooser.partnerMove)) out = chooser.partnerMove;
     choosing = false;
     if (bughouse) {
         stopSitting();
-        if (askedPartnerToSit || partnerSitsUntilMoved) control.partnerSitting = 0;
+        if (chooser.askedPartnerToSit || partnerSitsUntilMoved) control.partnerSitting = 0;
         partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!moveNow) searchHost().poll();
+    if (!chooser.moveNow) searchHost().poll();
     decayHistory(search.history);
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }
@@ -257,17 +251,17 @@ void startSitting() {
 
 void stopSitting() {
     control.sitting = 0;
-    sittingAnnounced = 0;
+    chooser.sittingAnnounced = 0;
 }
 
 void takePartnerMove(Move move) {
-    partnerMove = move;
-    moveNow = 1;
+    chooser.partnerMove = move;
+    chooser.moveNow = 1;
     stopSitting();
     control.stopSearch = 1;
 }
 
-void setMoveNow() { moveNow = 1; }
+void setMoveNow() { chooser.moveNow = 1; }
 
 void moveAtOnceCommand() {
     stopSitting();
@@ -289,7 +283,7 @@ void resetPartnerState() {
     moveAtOnce = false;
     stopSitting();
     control.stopSearch = 1;
-    moveNow = 1;
+    chooser.moveNow = 1;
     control.searchAgain = 0;
 }
 
@@ -297,14 +291,14 @@ void clearPartnerFlags() {
     partnerSitsUntilMoved = false;
     teamClocks = TeamClocks{};
     control.partnerSaidGo = 0;
-    askedPartnerToSit = 0;
+    chooser.askedPartnerToSit = 0;
     control.partnerSitting = 0;
     stopSitting();
 }
 
 void clearGameStatistics() {
-    totalSearchNodes = 0;
-    totalQuiesceNodes = 0;
+    chooser.totalSearchNodes = 0;
+    chooser.totalQuiesceNodes = 0;
     engineSearch().totalThinkTime = 0;
     decisivePly = 0;
     gamesStarted += 1;

@@ -7,16 +7,22 @@
 #include "board/types.h"
 #include "search/control.h"
 
-extern int moveNow;
-extern Move partnerMove;
-extern int sittingAnnounced;
-extern int askedPartnerToSit;
-// Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
-// the engine never sits.
-extern int noPartner;
-// Nodes of the earlier move decisions of this game.
-extern int64_t totalSearchNodes;
-extern int64_t totalQuiesceNodes;
+// What the move chooser keeps between its searches and tells the commands.
+struct MoveChooser {
+    // Told to move now: the running search ends and its move is played.
+    int moveNow = 0;
+    // The move the partner asked for, played when it is legal once the search is over.
+    Move partnerMove = NO_MOVE;
+    int sittingAnnounced = 0;
+    int askedPartnerToSit = 0;
+    // Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
+    // the engine never sits.
+    int noPartner = 0;
+    // Nodes of the earlier move decisions of this game.
+    int64_t totalSearchNodes = 0;
+    int64_t totalQuiesceNodes = 0;
+};
+extern MoveChooser chooser;
 
 // The engine sits only while its clock is at least SIT_MARGIN_MS ahead of its opponent's and
 // above SIT_FLOOR_MS.

@@ -20,13 +20,13 @@
 static void printStatistics() {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
     Search& search = engineSearch();
-    totalSearchNodes += search.total(&Search::nodes);
-    totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    chooser.totalSearchNodes += search.total(&Search::nodes);
+    chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
     search.nodes = 0;
     search.quiesceNodes = 0;
     output("\n\n");
-    outputFormat(" Searches overall: %lld\n", (long long)totalSearchNodes);
-    outputFormat("QSearches overall: %lld\n", (long long)totalQuiesceNodes);
+    outputFormat(" Searches overall: %lld\n", (long long)chooser.totalSearchNodes);
+    outputFormat("QSearches overall: %lld\n", (long long)chooser.totalQuiesceNodes);
     outputFormat("ClockTicks       : %lld\n", (long long)search.totalThinkTime);
 }
 
@@ -63,7 +63,7 @@ int runPositionTest(int argc, char** argv) {
         if (over || isMated(gameBoard)) {
             printStatistics();
             std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
-                          (long long)((totalSearchNodes + totalQuiesceNodes) / (engineSearch().totalThinkTime + 1)));
+                          (long long)((chooser.totalSearchNodes + chooser.totalQuiesceNodes) / (engineSearch().totalThinkTime + 1)));
             break;
         }
         output(text);

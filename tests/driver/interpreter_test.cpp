@@ -50,7 +50,7 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     run("result 1-0");
     EXPECT_EQ(modes.gameInProgress, 0);
     EXPECT_EQ(control.stopSearch, 1);
-    EXPECT_EQ(moveNow, 1);
+    EXPECT_EQ(chooser.moveNow, 1);
     for (const char* word : {"results", "result2"}) {
         modes.gameInProgress = 1;
         run(word);

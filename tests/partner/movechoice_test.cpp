@@ -44,15 +44,15 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     EXPECT_TRUE(isLegalMove(gameBoard, choose()));
     const int64_t nodes = engineSearch().nodes, quiesces = engineSearch().quiesceNodes;
     EXPECT_GT(nodes, 0);
-    EXPECT_EQ(totalSearchNodes, 0);
+    EXPECT_EQ(chooser.totalSearchNodes, 0);
     EXPECT_TRUE(isLegalMove(gameBoard, choose()));
-    EXPECT_EQ(totalSearchNodes, nodes);
-    EXPECT_EQ(totalQuiesceNodes, quiesces);
+    EXPECT_EQ(chooser.totalSearchNodes, nodes);
+    EXPECT_EQ(chooser.totalQuiesceNodes, quiesces);
     // A new game clears the totals and the decisive ply.
     decisivePly = 12;
     resetPerGameState();
-    EXPECT_EQ(totalSearchNodes, 0);
-    EXPECT_EQ(totalQuiesceNodes, 0);
+    EXPECT_EQ(chooser.totalSearchNodes, 0);
+    EXPECT_EQ(chooser.totalQuiesceNodes, 0);
     EXPECT_EQ(engineSearch().totalThinkTime, 0);
     EXPECT_EQ(decisivePly, 0);
     maxDepth = 0;
@@ -101,7 +101,7 @@ Move chooseWithMessages(std::string& messages) {
 void endBughouseGame() {
     modes.gameInProgress = 0;
     gameBoard.setVariant(Variant::CRAZYHOUSE);
-    control.partnerSitting = askedPartnerToSit = control.partnerSaidGo = 0;
+    control.partnerSitting = chooser.askedPartnerToSit = control.partnerSaidGo = 0;
     maxDepth = 0;
 }
 
@@ -138,12 +138,12 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
 TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     std::string messages;
     setUpBughouse(QUIET);
-    askedPartnerToSit = 1;
+    chooser.askedPartnerToSit = 1;
     control.partnerSitting = 1;
     Move out = chooseWithMessages(messages);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
-    EXPECT_EQ(askedPartnerToSit, 0);
+    EXPECT_EQ(chooser.askedPartnerToSit, 0);
     EXPECT_EQ(control.partnerSitting, 1);
     endBughouseGame();
 }
@@ -161,7 +161,7 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
         // Without the pieces from the partner's board the second search finds a defence.
         EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n") << styleName(style);
         EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
-        EXPECT_EQ(askedPartnerToSit, 0);
+        EXPECT_EQ(chooser.askedPartnerToSit, 0);
         // The next move again assumes no pieces for the opponent and asks nothing.
         EXPECT_EQ(control.partnerSitting, 1);
         chooseWithMessages(messages);

@@ -15,9 +15,9 @@ protected:
         clearFlags();
     }
     void clearFlags() {
-        control.sitting = sittingAnnounced = control.partnerSitting = control.partnerSaidGo = 0;
-        control.stopSearch = moveNow = 0;
-        partnerMove = NO_MOVE;
+        control.sitting = chooser.sittingAnnounced = control.partnerSitting = control.partnerSaidGo = 0;
+        control.stopSearch = chooser.moveNow = 0;
+        chooser.partnerMove = NO_MOVE;
         teamClocks = TeamClocks{};
     }
 };
@@ -87,16 +87,16 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
     };
     for (const auto& c : cases) {
         clearFlags();
-        control.sitting = sittingAnnounced = c.before.sitting;
+        control.sitting = chooser.sittingAnnounced = c.before.sitting;
         control.partnerSitting = c.before.partnerSitting;
         EXPECT_EQ(handlePartnerCommand(c.word, "x"), c.result) << c.word;
         EXPECT_EQ(capture.text(), c.reply) << c.word;
         EXPECT_EQ(control.sitting, c.after.sitting) << c.word;
-        EXPECT_EQ(sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
+        EXPECT_EQ(chooser.sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
         EXPECT_EQ(control.partnerSitting, c.after.partnerSitting) << c.word;
         EXPECT_EQ(control.partnerSaidGo, c.after.saidGo) << c.word;
         EXPECT_EQ(control.stopSearch, c.after.stop) << c.word;
-        EXPECT_EQ(moveNow, 0) << c.word;
+        EXPECT_EQ(chooser.moveNow, 0) << c.word;
     }
 }
 
@@ -105,12 +105,12 @@ TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
     // A legal move, and a coordinate word that is no legal move, are both taken.
     for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
         clearFlags();
-        control.sitting = sittingAnnounced = 1;
+        control.sitting = chooser.sittingAnnounced = 1;
         EXPECT_EQ(handlePartnerCommand(word, ""), 0) << word;
-        EXPECT_EQ(partnerMove, parse(word)) << word;
-        EXPECT_EQ(moveNow, 1) << word;
+        EXPECT_EQ(chooser.partnerMove, parse(word)) << word;
+        EXPECT_EQ(chooser.moveNow, 1) << word;
         EXPECT_EQ(control.stopSearch, 1) << word;
-        EXPECT_EQ(control.sitting + sittingAnnounced, 0) << word;
+        EXPECT_EQ(control.sitting + chooser.sittingAnnounced, 0) << word;
         EXPECT_EQ(capture.text(), "tellics ptell OK, I play " + std::string(word) + " if it is legal.\n");
     }
     gameState.setComputerColor(BLACK);
@@ -176,19 +176,19 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
         EXPECT_EQ(capture.text(), "") << c.word1;
         const State now = {teamClocks.partnerMs, teamClocks.partnerOpponentMs, teamClocks.hurry, control.partnerSitting,
-                           moveNow};
+                           chooser.moveNow};
         EXPECT_EQ(now.partnerMs, c.after.partnerMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.partnerOpponentMs, c.after.partnerOpponentMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.hurry, c.after.hurry) << c.word1;
         EXPECT_EQ(now.partnerSitting, c.after.partnerSitting) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.moveNow, c.after.moveNow) << c.word1;
         EXPECT_EQ(control.partnerSaidGo + control.sitting, 0) << c.word1;
-        EXPECT_EQ(partnerMove, NO_MOVE) << c.word1;
+        EXPECT_EQ(chooser.partnerMove, NO_MOVE) << c.word1;
     }
     // "move" with a move is that move, as a move word alone is.
     clearFlags();
     EXPECT_EQ(handlePartnerCommand("move", "e2e4"), 0);
-    EXPECT_EQ(partnerMove, parse("e2e4"));
+    EXPECT_EQ(chooser.partnerMove, parse("e2e4"));
 }
 
 TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
@@ -197,7 +197,7 @@ TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
     clearFlags();
     for (const char* word : {"sit", "go", "flag", "abort", "e2e4", "hi", "nonsense"}) {
         EXPECT_EQ(handlePartnerCommand(word, ""), 1) << word;
-        EXPECT_EQ(control.sitting + control.partnerSaidGo + moveNow, 0) << word;
+        EXPECT_EQ(control.sitting + control.partnerSaidGo + chooser.moveNow, 0) << word;
     }
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(handlePartnerCommand("help", "abort"), 1);
