@@ -21,7 +21,7 @@ static int toMilliseconds(int centiseconds) {
 void reportEngineTime(GameState& game, int centiseconds) {
     reportedEngineTime = toMilliseconds(centiseconds);
     engineTimeReported = 1;
-    clockGiven = 1;
+    searchSettings.clockGiven = 1;
     game.setTimeLeft(game.computerColor(), reportedEngineTime);
 }
 
@@ -39,6 +39,6 @@ void applyReportedClocks(GameState& game) {
 
 void clearReportedClocks() {
     engineTimeReported = 0;
-    clockGiven = 0;
+    searchSettings.clockGiven = 0;
     opponentTimeReported = 0;
 }

@@ -146,7 +146,7 @@ static void runLine(const char* line) {
 
 // The time and node limits of the running search.
 static void checkLimits() {
-    if (engineSearch().timeManager.expired(gameState.moveStartTime) || (nodeLimit > 0 && engineSearch().total(&Search::nodes) >= nodeLimit)) interruptSearch();
+    if (engineSearch().timeManager.expired(gameState.moveStartTime) || (searchSettings.nodeLimit > 0 && engineSearch().total(&Search::nodes) >= searchSettings.nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
     if (modes.analyzeMode && modes.gameInProgress && protocolVersion < 2) faceReporter().status(engineSearch());
     if (!inputThreadStarted) startInputThread();

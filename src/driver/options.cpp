@@ -152,7 +152,7 @@ std::vector<EngineOption> makeOptions() {
     hash.set = [](const O& o, const char* megabytes) { return hashSetting(o.name, megabytes, o.max); };
     t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 16)"));
 
-    O depth = spin("sd", "sd", O::NO_FACE, &maxDepth, 0, PARAMETER_LIMIT, 0);
+    O depth = spin("sd", "sd", O::NO_FACE, &searchSettings.maxDepth, 0, PARAMETER_LIMIT, 0);
     t.push_back(withHelp(depth, "-sd N", "stop after N search iterations (0: no limit)"));
 
     O clear = option("Clear Hash", nullptr, O::BUTTON, O::UCI, Steer::NONE);
@@ -164,7 +164,7 @@ std::vector<EngineOption> makeOptions() {
 
     // A running search keeps its threads; the next one has the new number.
     O threads = option("Threads", "cores", O::SPIN, O::UCI, Steer::NONE);
-    threads.value = &searchThreads;
+    threads.value = &searchSettings.searchThreads;
     threads.min = 1;
     threads.max = MAX_SEARCH_THREADS;
     threads.initial = threads.pinned = 1;
@@ -184,9 +184,9 @@ std::vector<EngineOption> makeOptions() {
 
     // The style is read when a search starts: the running one keeps its own.
     O style = option("Style", "style", O::COMBO, both, Steer::NONE);
-    style.value = &searchStyle;
+    style.value = &searchSettings.searchStyle;
     style.choices = styleChoices;
-    style.currentChoice = [] { return styleName(searchStyle); };
+    style.currentChoice = [] { return styleName(searchSettings.searchStyle); };
     style.run = [](const O&, const char*, const char* name) {
         if (!styleCommand(name)) output(("Error (style is classic or modern): " + std::string(name) + "\n").c_str());
     };

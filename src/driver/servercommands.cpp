@@ -115,7 +115,7 @@ bool hashCommand(const char* megabytes) {
     return made;
 }
 
-void coresCommand(const char* count) { searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
+void coresCommand(const char* count) { searchSettings.searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
 
 SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
     const int asked = readNumber(megabytes);
@@ -132,14 +132,14 @@ SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
 SettingReply coresSetting(const char* name, const char* count) {
     const int asked = readNumber(count);
     coresCommand(count);
-    if (asked == searchThreads) return {false, ""};
-    return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(searchThreads) + " is used"};
+    if (asked == searchSettings.searchThreads) return {false, ""};
+    return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(searchSettings.searchThreads) + " is used"};
 }
 
 bool styleCommand(const char* name) {
     const int style = styleFromName(name);
     if (style < 0) return false;
-    searchStyle = style;
+    searchSettings.searchStyle = style;
     return true;
 }
 

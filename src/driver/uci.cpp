@@ -222,17 +222,17 @@ static void go(const std::vector<std::string>& w) {
     gameState.setComputerColor(own);
     if (times[own] >= 0) reportEngineTime(gameState, times[own] / 10);
     if (times[1 - own] >= 0) reportOpponentTime(gameState, times[1 - own] / 10);
-    savedMaxDepth = maxDepth;
+    savedMaxDepth = searchSettings.maxDepth;
     // Iteration N + 1 searches N plies.
     depthAsked = std::max(0, std::min(depth, 59));
-    if (depthAsked > 0) maxDepth = depthAsked + 2;
-    nodeLimit = nodes > 0 ? nodes : 0;
+    if (depthAsked > 0) searchSettings.maxDepth = depthAsked + 2;
+    searchSettings.nodeLimit = nodes > 0 ? nodes : 0;
     gameState.setIncrement(increments[own]);
     gameState.setMovesToGo(movesToGo);
     bool clocked = times[own] >= 0 || moveTime > 0;
-    fixedMoveTime = moveTime > 0 ? moveTime : 0;
+    searchSettings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
-    if (infinite || ponder || !clocked) fixedMoveTime = UNLIMITED_MS;
+    if (infinite || ponder || !clocked) searchSettings.fixedMoveTime = UNLIMITED_MS;
     holdBestMove = infinite || ponder;
     ponderSearch = ponder;
     ponderMoveTime = moveTime;
@@ -248,11 +248,11 @@ static void ponderHit() {
     if (!ponderSearch) return;
     ponderSearch = false;
     holdBestMove = false;
-    fixedMoveTime = ponderMoveTime;
+    searchSettings.fixedMoveTime = ponderMoveTime;
     gameState.startMoveClock();
     // The running search takes the move time from now.
     Search& search = engineSearch();
-    search.limits.moveTime = fixedMoveTime;
+    search.limits.moveTime = searchSettings.fixedMoveTime;
     search.limits.game.moveStartTime = gameState.moveStartTime;
     search.computeMoveBudget();
 }
@@ -282,11 +282,11 @@ static void runSearch() {
     Move best = NO_MOVE;
     chooseMove(best);
     while (holdBestMove) waitForInput();
-    maxDepth = savedMaxDepth;
-    fixedMoveTime = 0;
+    searchSettings.maxDepth = savedMaxDepth;
+    searchSettings.fixedMoveTime = 0;
     gameState.setIncrement(0);
     gameState.setMovesToGo(0);
-    nodeLimit = 0;
+    searchSettings.nodeLimit = 0;
     ponderSearch = false;
     sendBestMove(best);
     busy = false;
@@ -332,7 +332,7 @@ void uciCommand(const char* line) {
         holdBestMove = false;
         ponderSearch = false;
         // Told before its search began: the search still gives its best move, at once.
-        if (searchToRun) fixedMoveTime = 1;
+        if (searchToRun) searchSettings.fixedMoveTime = 1;
         stopSitting();
         interruptSearch();
         setMoveNow();

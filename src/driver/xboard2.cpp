@@ -160,7 +160,7 @@ static void fixedTime(const std::string& seconds) {
     constexpr int MOST_SECONDS = 100000;
     const int asked = readNumber(seconds.c_str());
     const int used = std::max(0, std::min(asked, MOST_SECONDS));
-    fixedMoveTime = used * 1000;
+    searchSettings.fixedMoveTime = used * 1000;
     if (used != asked)
         tellSetting({true, rangeError("st", seconds.c_str(), 0, MOST_SECONDS) + "; " + std::to_string(used) + " is used"});
 }
@@ -197,7 +197,7 @@ bool xboard2Command(const char* line) {
 
     if (is("protover")) {
         if (readNumber(rest.c_str()) < 2) return true;
-        if (protocolVersion < 2) startupMaxDepth = maxDepth;
+        if (protocolVersion < 2) startupMaxDepth = searchSettings.maxDepth;
         protocolVersion = 2;
         faceReporter().lineForm = reportThinking;
         sendFeatures();
@@ -212,7 +212,7 @@ bool xboard2Command(const char* line) {
         setBoard(rest);
     } else if (is("new")) {
         // The interface's depth limit ends with the game; the command line's stays.
-        maxDepth = startupMaxDepth;
+        searchSettings.maxDepth = startupMaxDepth;
         startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (is("variant") && modes.gameInProgress && gameBoard.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
@@ -224,7 +224,7 @@ bool xboard2Command(const char* line) {
     } else if (is("st")) {
         fixedTime(rest);
     } else if (is("level")) {
-        fixedMoveTime = 0;
+        searchSettings.fixedMoveTime = 0;
         gameState.setIncrement(levelIncrement(rest));
     } else if (is("post")) {
         posting = true;

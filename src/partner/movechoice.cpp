@@ -193,11 +193,11 @@ void chooseMove(Move& out) {
         control.stopSearch = 0;
         control.partnerSaidGo = 0;
         SearchLimits limits;
-        limits.depth = maxDepth;
+        limits.depth = searchSettings.maxDepth;
         limits.analysis = modes.analyzeMode;
         // Hurried, the first iteration is all the time there is.
-        limits.moveTime = hurried ? 1 : fixedMoveTime;
-        limits.clockGiven = clockGiven;
+        limits.moveTime = hurried ? 1 : searchSettings.fixedMoveTime;
+        limits.clockGiven = searchSettings.clockGiven;
         limits.game = gameState;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         // A "?" that came before this search: its move is played, no sitting, no second search.

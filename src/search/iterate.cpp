@@ -285,7 +285,7 @@ bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int
 
 void Search::startHelpers() {
     if (helper_) return;
-    const int count = searchThreads - 1;
+    const int count = searchSettings.searchThreads - 1;
     if (count <= 0 && !helpers_) return;
     if (!helpers_) helpers_ = std::make_unique<SearchHelpers>();
     helpers_->start(*this, count);

@@ -20,7 +20,7 @@ struct SearchLimits {
     // colour as the search starts.
     GameState game;
     // The search style and parameters, the ones in force when the limits are made.
-    int style = searchStyle;
+    int style = searchSettings.searchStyle;
     SearchParameters params = searchParameters;
 
     // Analysis, and a depth limit without a clock, search without a time limit.

@@ -2,12 +2,7 @@
 
 #include <strings.h>
 
-int maxDepth = 0;
-int clockGiven = 0;
-int fixedMoveTime = 0;
-int64_t nodeLimit = 0;
-int searchThreads = 1;
-int searchStyle = STYLE_MODERN;
+SearchSettings searchSettings;
 
 SearchParameters searchParameters;
 

@@ -135,9 +135,9 @@ int runBench(int argc, char** argv) {
             std::fprintf(stderr, "bench: unknown style: %s (classic or modern)\n", argv[4]);
             return 1;
         }
-        searchStyle = style;
+        searchSettings.searchStyle = style;
     }
-    searchThreads = threads;
+    searchSettings.searchThreads = threads;
     const double start = clockMs();
     double branching = 0;
     const uint64_t nodes = benchNodes(depth, true, &branching);

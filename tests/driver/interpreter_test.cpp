@@ -126,7 +126,7 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         int* parameter;
         int value;
     } cases[] = {
-        {"sd 8 9", &maxDepth, 8},          {"nullreduct 2", &searchParameters.nullReduct, 2},
+        {"sd 8 9", &searchSettings.maxDepth, 8},          {"nullreduct 2", &searchParameters.nullReduct, 2},
         {"capext 1", &searchParameters.capExt, 1},          {"checkext 5", &searchParameters.checkExt, 5},
         {"forceext 0", &searchParameters.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},

@@ -52,7 +52,7 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
 
 // A setting changed during a search steers it as its option says, by command or by option.
 TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
-    const int savedThreads = searchThreads, savedProtocol = protocolVersion;
+    const int savedThreads = searchSettings.searchThreads, savedProtocol = protocolVersion;
     protocolVersion = 2;
     const struct {
         const char* line;
@@ -74,6 +74,6 @@ TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
         EXPECT_EQ(control.searchAgain, c.again) << c.line;
     }
     control.stopSearch = control.searchAgain = 0;
-    searchThreads = savedThreads;
+    searchSettings.searchThreads = savedThreads;
     protocolVersion = savedProtocol;
 }

@@ -24,7 +24,7 @@ namespace {
 
 void setUpGame(const char* fen) {
     setUpGameBoard(fen, false, false);
-    maxDepth = 3;
+    searchSettings.maxDepth = 3;
     modes.analyzeMode = modes.forceMode = 0;
     control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
 }
@@ -55,7 +55,7 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     EXPECT_EQ(chooser.totalQuiesceNodes, 0);
     EXPECT_EQ(engineSearch().totalThinkTime, 0);
     EXPECT_EQ(decisivePly, 0);
-    maxDepth = 0;
+    searchSettings.maxDepth = 0;
 }
 
 TEST(MoveChoice, RestartingClearsTheTable) {
@@ -67,7 +67,7 @@ TEST(MoveChoice, RestartingClearsTheTable) {
     EXPECT_EQ(control.stopSearch, 1);
     EXPECT_EQ(control.searchAgain, 1);
     control.stopSearch = control.searchAgain = 0;
-    maxDepth = 0;
+    searchSettings.maxDepth = 0;
 }
 
 namespace {
@@ -80,7 +80,7 @@ void setUpBughouse(const char* fen) {
     setupFromFen(gameBoard, fen);
     gameState.setComputerColor(gameBoard.sideToMove());
     // Deep enough to see a mate in one.
-    maxDepth = 5;
+    searchSettings.maxDepth = 5;
 }
 
 // The move chosen; messages gets the chooser's lines for the server, without the thinking
@@ -102,7 +102,7 @@ void endBughouseGame() {
     modes.gameInProgress = 0;
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     control.partnerSitting = chooser.askedPartnerToSit = control.partnerSaidGo = 0;
-    maxDepth = 0;
+    searchSettings.maxDepth = 0;
 }
 
 const char* const QUIET = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3";
@@ -151,11 +151,11 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
 TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     std::string messages;
     // The modern style prunes the shallow plies, so it sees the mate a few iterations later.
-    const int defaultStyle = searchStyle;
+    const int defaultStyle = searchSettings.searchStyle;
     for (const auto& [style, depth] : {std::pair{STYLE_CLASSIC, 5}, std::pair{STYLE_MODERN, 8}}) {
-        searchStyle = style;
+        searchSettings.searchStyle = style;
         setUpBughouse(LOST_TO_A_KNIGHT);
-        maxDepth = depth;
+        searchSettings.maxDepth = depth;
         Move out = chooseWithMessages(messages);
         EXPECT_TRUE(isLegalMove(gameBoard, out));
         // Without the pieces from the partner's board the second search finds a defence.
@@ -169,16 +169,16 @@ TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
         EXPECT_EQ(control.sitting, 0);
         endBughouseGame();
     }
-    searchStyle = defaultStyle;
+    searchSettings.searchStyle = defaultStyle;
 
     // Crazyhouse knows no partner.
     setUpGame(LOST_TO_A_KNIGHT);
-    maxDepth = 5;
+    searchSettings.maxDepth = 5;
     modes.gameInProgress = 1;
     chooseWithMessages(messages);
     EXPECT_EQ(messages, "");
     modes.gameInProgress = 0;
-    maxDepth = 0;
+    searchSettings.maxDepth = 0;
 }
 
 namespace {
@@ -213,7 +213,7 @@ private:
 
 TEST(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
     setUpBughouse(QUIET);
-    maxDepth = 12;  // long enough for the input to be looked at during the search
+    searchSettings.maxDepth = 12;  // long enough for the input to be looked at during the search
     LineDuringSearch host("holding [QR] [b]");
     setSearchHost(&host);
     std::string messages;
@@ -270,7 +270,7 @@ TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoT
     setUpBughouse(LOST_TO_A_KNIGHT);
     engineSearch().endHelpers();
     const int before = threadCount();
-    searchThreads = 4;
+    searchSettings.searchThreads = 4;
     // Told to sit: the search goes on past its depth and its mate score until the partner's
     // knight arrives and the partner says go.
     control.sitting = 1;
@@ -292,6 +292,6 @@ TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoT
     EXPECT_EQ(threadCountSettledAt(before + 3), before + 3);
     engineSearch().endHelpers();
     EXPECT_EQ(threadCountSettledAt(before), before);
-    searchThreads = 1;
+    searchSettings.searchThreads = 1;
     endBughouseGame();
 }

@@ -37,9 +37,9 @@ struct ThreadsTest : testing::Test {
         gameState.startMoveClock();
         control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
         modes.analyzeMode = modes.forceMode = 0;
-        searchThreads = 4;
+        searchSettings.searchThreads = 4;
     }
-    void TearDown() override { searchThreads = 1; }
+    void TearDown() override { searchSettings.searchThreads = 1; }
 
     // A search of the game board's position on the host.
     std::unique_ptr<Search> makeSearch(SearchHost& host) {
@@ -69,7 +69,7 @@ TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
     s->endHelpers();
     EXPECT_EQ(threadCountSettledAt(before), before);
     // Fewer threads at the next search: the surplus ends.
-    searchThreads = 2;
+    searchSettings.searchThreads = 2;
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
