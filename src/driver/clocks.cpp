@@ -5,10 +5,7 @@
 #include "board/game.h"
 #include "search/parameters.h"
 
-int reportedEngineTime = 0;
-int reportedOpponentTime = 0;
-int engineTimeReported = 0;
-int opponentTimeReported = 0;
+ReportedClocks reportedClocks;
 
 // Centiseconds to milliseconds, saturating instead of overflowing.
 static int toMilliseconds(int centiseconds) {
@@ -19,26 +16,26 @@ static int toMilliseconds(int centiseconds) {
 }
 
 void reportEngineTime(GameState& game, int centiseconds) {
-    reportedEngineTime = toMilliseconds(centiseconds);
-    engineTimeReported = 1;
+    reportedClocks.engineTime = toMilliseconds(centiseconds);
+    reportedClocks.engineReported = 1;
     searchSettings.clockGiven = 1;
-    game.setTimeLeft(game.computerColor(), reportedEngineTime);
+    game.setTimeLeft(game.computerColor(), reportedClocks.engineTime);
 }
 
 void reportOpponentTime(GameState& game, int centiseconds) {
-    reportedOpponentTime = toMilliseconds(centiseconds);
-    opponentTimeReported = 1;
-    game.setTimeLeft(otherColor(game.computerColor()), reportedOpponentTime);
+    reportedClocks.opponentTime = toMilliseconds(centiseconds);
+    reportedClocks.opponentReported = 1;
+    game.setTimeLeft(otherColor(game.computerColor()), reportedClocks.opponentTime);
 }
 
 void applyReportedClocks(GameState& game) {
-    if (engineTimeReported) game.setTimeLeft(game.computerColor(), reportedEngineTime);
-    if (opponentTimeReported)
-        game.setTimeLeft(otherColor(game.computerColor()), reportedOpponentTime);
+    if (reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), reportedClocks.engineTime);
+    if (reportedClocks.opponentReported)
+        game.setTimeLeft(otherColor(game.computerColor()), reportedClocks.opponentTime);
 }
 
 void clearReportedClocks() {
-    engineTimeReported = 0;
+    reportedClocks.engineReported = 0;
     searchSettings.clockGiven = 0;
-    opponentTimeReported = 0;
+    reportedClocks.opponentReported = 0;
 }

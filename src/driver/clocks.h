@@ -6,10 +6,13 @@
 class GameState;
 
 // Milliseconds, with flags telling whether each was reported since the last new game.
-extern int reportedEngineTime;
-extern int reportedOpponentTime;
-extern int engineTimeReported;
-extern int opponentTimeReported;
+struct ReportedClocks {
+    int engineTime = 0;
+    int opponentTime = 0;
+    int engineReported = 0;
+    int opponentReported = 0;
+};
+extern ReportedClocks reportedClocks;
 
 // Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
 // clock of the colour that role plays now.

@@ -148,7 +148,7 @@ static void runLine(const char* line) {
 static void checkLimits() {
     if (engineSearch().timeManager.expired(gameState.moveStartTime) || (searchSettings.nodeLimit > 0 && engineSearch().total(&Search::nodes) >= searchSettings.nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
-    if (modes.analyzeMode && modes.gameInProgress && protocolVersion < 2) faceReporter().status(engineSearch());
+    if (modes.analyzeMode && modes.gameInProgress && driverState.protocolVersion < 2) faceReporter().status(engineSearch());
     if (!inputThreadStarted) startInputThread();
 }
 
@@ -173,7 +173,7 @@ bool runKeptLines() { return runKeptLines(false); }
 
 void refuseWaitingLine(const char* line) {
     const std::string text = line;
-    if (uciMode)
+    if (driverState.uciMode)
         protocolOutput(("info string too many lines wait for the search to end; refused: " + text + "\n").c_str());
     else
         output(("Error (too many waiting lines): " + text + "\n").c_str());
@@ -212,7 +212,7 @@ static void checkDuringSearch() {
     while (!movePending() && takeLine(line)) {
         // A "." behind lines that end the search waits for them: they may start the analysis
         // it asks about.
-        const bool behindEnding = !uciMode && !keptLines.empty() && control.stopSearch;
+        const bool behindEnding = !driverState.uciMode && !keptLines.empty() && control.stopSearch;
         if ((runsDuringSearch(line) && !behindEnding) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {

@@ -73,7 +73,7 @@ void startNewGame(const char* variant) {
     clearTransTable();
     resetPartnerState();
     modes.gameInProgress = 1;
-    gameEndSent = 0;
+    driverState.gameEndSent = 0;
     useVariant(variant);
     if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
@@ -169,19 +169,19 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
                           "otim", "white", "black", "accept"}))
         return Steer::NONE;
     // "new" of the first protocol does nothing; the second one's starts a game.
-    if (is(command, "new")) return protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "new")) return driverState.protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
     if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
         std::strncmp(command, "result", 6) == 0)
         return Steer::STOP;
     // Leaving analysis ends its search even while the engine sits.
-    if (is(command, "exit")) return modes.analyzeMode || protocolVersion < 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "exit")) return modes.analyzeMode || driverState.protocolVersion < 2 ? Steer::STOP : Steer::NONE;
     if (is(command, "force")) return Steer::STOP;
     if (is(command, "easy")) return control.pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
     if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
     if (is(command, "ptell")) return partnerSteering(arg1, arg2);
     // Protocol 2's other commands answer or set what the next search reads.
-    if (protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
+    if (driverState.protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
                                                    "ics", "egtpath", "variant"}))
         return Steer::NONE;
     // Anything else is taken as a move, which ends the search.
@@ -192,15 +192,15 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
 bool runsDuringSearch(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
-    if (uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
-    return protocolVersion >= 2 && is(words[0], ".");
+    if (driverState.uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
+    return driverState.protocolVersion >= 2 && is(words[0], ".");
 }
 
 bool leavesSearchAlone(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
     // Partner talk changes the sitting the search runs under, so it waits like a move.
-    if (uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
+    if (driverState.uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
     return steering(words[0], words[1], words[2]) == Steer::NONE;
 }
 
@@ -208,7 +208,7 @@ void steerSearch(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
     if (!words[0][0]) return;
-    if (uciMode) {
+    if (driverState.uciMode) {
         // The other UCI lines wait for the best move; quit ends the search first.
         if (is(words[0], "quit")) control.stopSearch = 1;
         return;
@@ -233,7 +233,7 @@ void interpretCommand(const char* line) {
     const char* arg2 = words[2];
 
     if (!command[0]) return;
-    if (uciMode || (commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
+    if (driverState.uciMode || (commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
     if (editModeCommand(line) || xboard2Command(line)) return;
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {
@@ -246,9 +246,9 @@ void interpretCommand(const char* line) {
         // Pondering would hold the search until the next command.
         if (control.pondering) interruptSearch();
     } else if (is(command, "hard")) {
-        ponderEnabled = 1;
+        driverState.ponderEnabled = 1;
     } else if (is(command, "easy")) {
-        ponderEnabled = 0;
+        driverState.ponderEnabled = 0;
         if (control.pondering) interruptSearch();
     } else if (std::strncmp(command, "result", 6) == 0) {
         learnFromResultCommand(arg1);
@@ -283,7 +283,7 @@ void interpretCommand(const char* line) {
         modes.analyzeMode = 0;
         modes.forceMode = 1;
         interruptSearch();
-    } else if (is(command, "exit") && protocolVersion >= 2) {
+    } else if (is(command, "exit") && driverState.protocolVersion >= 2) {
     } else if (isAnyOf(command, {"quit", "exit"})) {
         shutDown();
     } else if (is(command, "undo")) {

@@ -64,40 +64,40 @@ void learnFromResultCommand(const char* result) {
 
 void partnerCommand(const char* name) {
     if (!name[0]) {
-        partnerName[0] = '\0';
-        partnerPresent = 0;
+        driverState.partnerName[0] = '\0';
+        driverState.partnerPresent = 0;
         output("tellics set formula f4 && f2\n");
         return;
     }
     // Some servers ring a bell (code 7) in front of the handle.
     const char* handle = name[0] == 7 ? name + 1 : name;
-    if (std::strcmp(handle, partnerName) == 0) return;
-    std::strncpy(partnerName, handle, sizeof partnerName - 1);
-    partnerName[sizeof partnerName - 1] = '\0';
-    partnerPresent = 1;
+    if (std::strcmp(handle, driverState.partnerName) == 0) return;
+    std::strncpy(driverState.partnerName, handle, sizeof driverState.partnerName - 1);
+    driverState.partnerName[sizeof driverState.partnerName - 1] = '\0';
+    driverState.partnerPresent = 1;
     partnerHelp("intro");
     output("tellics set formula f4 && f1 \n");
     output("tellics unseek\n");
 }
 
 void personalityCommand(const char* name) {
-    if (personalityCount >= MAX_PERSONALITIES) {
+    if (driverState.personalityCount >= MAX_PERSONALITIES) {
         output(("Only ten personalities fit; " + std::string(name) + " is not stored\n").c_str());
         return;
     }
     output("found personality\n");
-    std::strncpy(personalityFiles[personalityCount], name, sizeof personalityFiles[0] - 1);
-    personalityFiles[personalityCount][sizeof personalityFiles[0] - 1] = '\0';
-    personalityCount++;
+    std::strncpy(driverState.personalityFiles[driverState.personalityCount], name, sizeof driverState.personalityFiles[0] - 1);
+    driverState.personalityFiles[driverState.personalityCount][sizeof driverState.personalityFiles[0] - 1] = '\0';
+    driverState.personalityCount++;
 }
 
 void choosePersonality() {
     // A personality file that starts a game must not choose again, and again.
-    if (personalityCount == 0 || commandFileDepth > 0) return;
+    if (driverState.personalityCount == 0 || driverState.commandFileDepth > 0) return;
     seedRandom(uint32_t(std::time(nullptr)));
     const int r = nextRandom();
     setParameterDefaults();
-    const char* name = personalityFiles[r % personalityCount];
+    const char* name = driverState.personalityFiles[r % driverState.personalityCount];
     readCommandFile(name);
     // The fresh defaults drew a new deFactor as well.
     applyDeFactor();
@@ -162,7 +162,7 @@ void holdingCommand(const char* white, const char* black) {
 }
 
 void ptellCommand(const char* word1, const char* word2) {
-    partnerPresent = 1;
+    driverState.partnerPresent = 1;
     if (handlePartnerCommand(word1, word2) != -1) return;
     // The partner's own polite answers need no reply.
     if (std::strstr(word1, "Sorry") || std::strstr(word1, "OK,")) return;

@@ -96,8 +96,8 @@ void startUp() {
     buildSquareTables();
     modes.forceMode = 1;
     modes.gameInProgress = 0;
-    partnerPresent = 0;
-    ponderEnabled = 1;
+    driverState.partnerPresent = 0;
+    driverState.ponderEnabled = 1;
     setSearchHost(&driverHost());
     engineSearch().setReporter(faceReporter());
     resetPerGameState();
@@ -165,9 +165,9 @@ void readCommandFile(const char* name) {
     if (!f) return;
     char line[512];
     long left = COMMAND_FILE_LIMIT;
-    commandFileDepth++;
+    driverState.commandFileDepth++;
     while (readCommandLine(f, line, left)) interpretCommand(line);
-    commandFileDepth--;
+    driverState.commandFileDepth--;
     std::fclose(f);
 }
 
@@ -189,7 +189,7 @@ void runCommandLine(int argc, char** argv) {
 }
 
 static void sendGameEndLines() {
-    gameEndSent = 1;
+    driverState.gameEndSent = 1;
     output("tellics gameend1\n");
     output("tellics gameend2\n");
     output("tellics gameend3\n");
@@ -205,7 +205,7 @@ static bool enginesTurn() {
     if (!isMove(move) || !modes.gameInProgress || modes.forceMode) return false;
     if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
-    if (!gameBoard.crazyhouse() && partnerPresent && modes.gameInProgress) reportClocks();
+    if (!gameBoard.crazyhouse() && driverState.partnerPresent && modes.gameInProgress) reportClocks();
     return true;
 }
 
@@ -219,7 +219,7 @@ static bool opponentsTurn() {
             chooser.askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (gameBoard.ply() != 1 && ponderEnabled && !modes.analyzeMode) {
+    } else if (gameBoard.ply() != 1 && driverState.ponderEnabled && !modes.analyzeMode) {
         Search& search = engineSearch();
         search.board.copyFrom(gameBoard);
         const PonderEnd end = search.ponder();
@@ -230,7 +230,7 @@ static bool opponentsTurn() {
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (end == PonderEnd::EVERY_DEPTH)
             while (gameBoard.sideToMove() != gameState.computerColor() && modes.gameInProgress && !modes.forceMode &&
-                   !modes.analyzeMode && ponderEnabled)
+                   !modes.analyzeMode && driverState.ponderEnabled)
                 waitForInput();
         return true;
     }
@@ -238,8 +238,8 @@ static bool opponentsTurn() {
 }
 
 bool mainLoopPass() {
-    if (uciMode) return uciPass();
-    if (modes.xboardMode && !modes.gameInProgress && !partnerPresent && !modes.analyzeMode && !gameEndSent)
+    if (driverState.uciMode) return uciPass();
+    if (modes.xboardMode && !modes.gameInProgress && !driverState.partnerPresent && !modes.analyzeMode && !driverState.gameEndSent)
         sendGameEndLines();
     if (!modes.gameInProgress || modes.forceMode) return false;
     return gameBoard.sideToMove() == gameState.computerColor() ? enginesTurn() : opponentsTurn();

@@ -4,19 +4,21 @@
 #include "board/version.h"
 #include "search/control.h"
 
-// 1 for xboard's first protocol; 2 after "protover 2" or higher.
-extern int protocolVersion;
-// The first line of input was "uci": every line goes to the UCI face.
-extern int uciMode;
-extern int ponderEnabled;
-extern int partnerPresent;
-// The four game-end lines went out since the last new game.
-extern int gameEndSent;
-
-// Command files (settings, personalities) being read, one inside the other.
-extern int commandFileDepth;
-
 constexpr int MAX_PERSONALITIES = 10;
-extern char personalityFiles[MAX_PERSONALITIES][512];
-extern int personalityCount;
-extern char partnerName[512];
+
+struct DriverState {
+    // 1 for xboard's first protocol; 2 after "protover 2" or higher.
+    int protocolVersion = 1;
+    // The first line of input was "uci": every line goes to the UCI face.
+    int uciMode = 0;
+    int ponderEnabled = 1;
+    int partnerPresent = 0;
+    // The four game-end lines went out since the last new game.
+    int gameEndSent = 0;
+    // Command files (settings, personalities) being read, one inside the other.
+    int commandFileDepth = 0;
+    char personalityFiles[MAX_PERSONALITIES][512] = {};
+    int personalityCount = 0;
+    char partnerName[512] = {};
+};
+extern DriverState driverState;

@@ -80,12 +80,12 @@ static void reportThinking(const ThinkingReport& r) {
 }
 
 static void identify() {
-    uciMode = 1;
+    driverState.uciMode = 1;
     consoleMuted = 1;
     allowLongInputLines();
     chooser.noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
-    ponderEnabled = 0;
+    driverState.ponderEnabled = 0;
     faceReporter().lineForm = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");

@@ -104,7 +104,7 @@ static std::string restOfLine(const char* line) {
 static void setBoard(const std::string& fen) {
     if (setUpGameBoard(fen.c_str()) != 0) return;
     modes.gameInProgress = 1;
-    gameEndSent = 0;
+    driverState.gameEndSent = 0;
 }
 
 static void option(const std::string& text) {
@@ -197,13 +197,13 @@ bool xboard2Command(const char* line) {
 
     if (is("protover")) {
         if (readNumber(rest.c_str()) < 2) return true;
-        if (protocolVersion < 2) startupMaxDepth = searchSettings.maxDepth;
-        protocolVersion = 2;
+        if (driverState.protocolVersion < 2) startupMaxDepth = searchSettings.maxDepth;
+        driverState.protocolVersion = 2;
         faceReporter().lineForm = reportThinking;
         sendFeatures();
         return true;
     }
-    if (protocolVersion < 2) return false;
+    if (driverState.protocolVersion < 2) return false;
     if (is("ping")) {
         output(("pong " + rest + "\n").c_str());
     } else if (is("usermove")) {
@@ -249,7 +249,7 @@ bool xboard2Command(const char* line) {
 }
 
 bool xboard2UnknownCommand(const char* word) {
-    if (protocolVersion < 2) return false;
+    if (driverState.protocolVersion < 2) return false;
     if (isMove(parseCoordinates(gameBoard, word))) return false;
     if (gameBoardHasRoom() && isMove(parseMove(gameBoard, word))) return false;
     output((std::string("Error (unknown command): ") + word + "\n").c_str());

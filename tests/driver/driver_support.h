@@ -18,7 +18,7 @@ protected:
         initTestTables();
         modes.xboardMode = 0;
         modes.analyzeMode = 0;
-        partnerPresent = 0;
+        driverState.partnerPresent = 0;
         run("reset");
         capture.text();
         capture.logText();

@@ -62,11 +62,11 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     EXPECT_EQ(capture.text(), "Illegal move: Result\n");
 
     modes.forceMode = 1;
-    gameEndSent = 1;
+    driverState.gameEndSent = 1;
     run("reset");
     EXPECT_EQ(gameBoard.ply(), 1);
     EXPECT_EQ(modes.forceMode, 0);
-    EXPECT_EQ(gameEndSent, 0);
+    EXPECT_EQ(driverState.gameEndSent, 0);
     EXPECT_EQ(gameState.computerColor(), BLACK);
 }
 

@@ -52,8 +52,8 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
 
 // A setting changed during a search steers it as its option says, by command or by option.
 TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
-    const int savedThreads = searchSettings.searchThreads, savedProtocol = protocolVersion;
-    protocolVersion = 2;
+    const int savedThreads = searchSettings.searchThreads, savedProtocol = driverState.protocolVersion;
+    driverState.protocolVersion = 2;
     const struct {
         const char* line;
         int stop, again;
@@ -75,5 +75,5 @@ TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
     }
     control.stopSearch = control.searchAgain = 0;
     searchSettings.searchThreads = savedThreads;
-    protocolVersion = savedProtocol;
+    driverState.protocolVersion = savedProtocol;
 }

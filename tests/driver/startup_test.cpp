@@ -24,7 +24,7 @@ TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
     EXPECT_EQ(capture.text(),
               "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n" + gameEnd);
     // Not while a partner is known or while analysing.
-    for (int* flag : {&partnerPresent, &modes.analyzeMode}) {
+    for (int* flag : {&driverState.partnerPresent, &modes.analyzeMode}) {
         run("reset");
         run("result 1-0");
         *flag = 1;
