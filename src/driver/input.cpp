@@ -26,8 +26,7 @@
 #include "search/parameters.h"
 #include "search/search.h"
 
-int quitAtEndOfInput = 0;
-int64_t commandLinesTaken = 0;
+InputState inputState;
 
 // Shared with the reader, guarded by inputLock. The lock and the condition are never
 // destroyed, so a reader still blocked when the process exits touches nothing freed.
@@ -140,7 +139,7 @@ static bool blank(const char* line) {
 
 static void runLine(const char* line) {
     logInput(line);
-    if (!blank(line)) commandLinesTaken++;
+    if (!blank(line)) inputState.commandLinesTaken++;
     interpretCommand(line);
 }
 
@@ -152,7 +151,7 @@ static void checkLimits() {
     if (!inputThreadStarted) startInputThread();
 }
 
-static bool shutdownDue() { return (quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled(); }
+static bool shutdownDue() { return (inputState.quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled(); }
 
 // Runs the kept lines in order. With untilMoveNow it stops after a line that makes the engine
 // move now ("?"): the lines after it are answered once the move is played.
@@ -261,7 +260,7 @@ void awaitInput(int timeoutMs) {
     if (!inputThreadStarted) startInputThread();
     std::unique_lock<std::mutex> lock(inputLock);
     inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
-        return inputLineCount != 0 || !keptLines.empty() || (quitAtEndOfInput && inputEnded);
+        return inputLineCount != 0 || !keptLines.empty() || (inputState.quitAtEndOfInput && inputEnded);
     });
 }
 

@@ -6,11 +6,14 @@
 
 class SearchHost;
 
-// When set, the end of standard input shuts the engine down (as "quit") once every line
-// read before it has been run; otherwise it only stops the reader.
-extern int quitAtEndOfInput;
-// Lines of standard input run so far that were not blank.
-extern int64_t commandLinesTaken;
+struct InputState {
+    // When set, the end of standard input shuts the engine down (as "quit") once every line
+    // read before it has been run; otherwise it only stops the reader.
+    int quitAtEndOfInput = 0;
+    // Lines of standard input run so far that were not blank.
+    int64_t commandLinesTaken = 0;
+};
+extern InputState inputState;
 
 // Lines that may wait for the end of a search; one more is refused with refuseWaitingLine.
 constexpr size_t MAX_WAITING_LINES = 1024;

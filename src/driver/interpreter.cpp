@@ -233,7 +233,7 @@ void interpretCommand(const char* line) {
     const char* arg2 = words[2];
 
     if (!command[0]) return;
-    if (driverState.uciMode || (commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
+    if (driverState.uciMode || (inputState.commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
     if (editModeCommand(line) || xboard2Command(line)) return;
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {

@@ -11,12 +11,9 @@
 
 #include "driver/state.h"
 
-FILE* logFile = nullptr;
-bool outputMuted = false;
+OutputState outputState;
 // Set when the last output ended a line, so the next one opens a log line with "> ".
 static int logAtLineStart = 1;
-
-bool folderShared = false;
 
 // Opens name for writing under an exclusive lock held for the life of the process, and only then
 // empties it; nullptr when the file cannot be made or another process holds the lock (taken set).
@@ -37,17 +34,15 @@ static FILE* openLocked(const std::string& name, bool& taken) {
 void openLog() {
     const std::string name = std::string("qb-") + VERSION_LABEL + ".txt";
     bool taken = false;
-    logFile = openLocked(name, taken);
+    outputState.log = openLocked(name, taken);
     if (!taken) return;
     // Another engine runs in this folder: a transcript of this one's own, and its files are left alone.
-    folderShared = true;
+    outputState.folderShared = true;
     const std::string own = std::string("qb-") + VERSION_LABEL + "-" + std::to_string(long(getpid())) + ".txt";
-    logFile = openLocked(own, taken);
+    outputState.log = openLocked(own, taken);
     output(("Another engine writes " + name + " in this folder; this one's transcript is " + own +
             ", and what it learns is not saved.\n").c_str());
 }
-
-int consoleMuted = 0;
 
 static void writeConsole(const char* text) {
     size_t length = std::strlen(text);
@@ -64,22 +59,22 @@ static void writeConsole(const char* text) {
 }
 
 static void writeLog(const char* text) {
-    if (logFile) {
-        if (logAtLineStart) std::fputs("> ", logFile);
-        std::fputs(text, logFile);
+    if (outputState.log) {
+        if (logAtLineStart) std::fputs("> ", outputState.log);
+        std::fputs(text, outputState.log);
         logAtLineStart = std::strchr(text, '\n') != nullptr;
-        std::fflush(logFile);
+        std::fflush(outputState.log);
     }
 }
 
 void output(const char* text) {
-    if (outputMuted) return;
-    if (!consoleMuted) writeConsole(text);
+    if (outputState.muted) return;
+    if (!outputState.consoleMuted) writeConsole(text);
     writeLog(text);
 }
 
 void protocolOutput(const char* text) {
-    if (outputMuted) return;
+    if (outputState.muted) return;
     writeConsole(text);
     writeLog(text);
 }
@@ -94,7 +89,7 @@ void outputFormat(const char* format, ...) {
 }
 
 void logInput(const char* line) {
-    if (!logFile) return;
-    std::fprintf(logFile, "< %s\n", line);
-    std::fflush(logFile);
+    if (!outputState.log) return;
+    std::fprintf(outputState.log, "< %s\n", line);
+    std::fflush(outputState.log);
 }

@@ -3,21 +3,26 @@
 
 #include <cstdio>
 
-extern FILE* logFile;
-// While set, output() writes nothing, not even to the log (the bench searches quietly).
-extern bool outputMuted;
+struct OutputState {
+    // The transcript, nullptr while the engine runs unlogged.
+    FILE* log = nullptr;
+    // While set, output() writes nothing, not even to the log (the bench searches quietly).
+    bool muted = false;
+    // Another engine holds this folder's log (see openLog).
+    bool folderShared = false;
+    // While set, output reaches only the log: a face that speaks another protocol keeps the
+    // engine's own console lines off standard output.
+    int consoleMuted = 0;
+};
+extern OutputState outputState;
 
 // Opens the log "qb-<version>.txt", truncating it; without it the engine runs unlogged. While
 // another engine holds that log (two engines in one folder), the log is "qb-<version>-<pid>.txt",
 // folderShared is set and the engine says so.
 void openLog();
-extern bool folderShared;
 // Writes text to standard output unbuffered and to the log, where a text that starts a new
 // line gets "> " in front. A broken standard output ends the process with exit code 1.
 void output(const char* text);
-// While set, output reaches only the log: a face that speaks another protocol keeps the
-// engine's own console lines off standard output.
-extern int consoleMuted;
 // Writes a line of the face's protocol: to standard output whether muted or not, and the log.
 void protocolOutput(const char* text);
 // Formats with printf rules into a 512-byte line (longer texts are cut) and outputs it.

@@ -249,7 +249,7 @@ bool mainLoopPass() {
 constexpr int IDLE_PASS_MS = 10;
 
 void mainLoop() {
-    quitAtEndOfInput = 1;
+    inputState.quitAtEndOfInput = 1;
     for (;;) {
         // After a search the next pass may have work at once (the reply that ended a ponder);
         // otherwise only a line or the clock can bring any.
@@ -263,7 +263,7 @@ void shutDown() {
     engineSearch().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
     std::string told;
-    if (modes.learnEnabled && !folderShared) saveLearnFile(told);
+    if (modes.learnEnabled && !outputState.folderShared) saveLearnFile(told);
     output(told.c_str());
     stopInputThread();
     std::exit(0);

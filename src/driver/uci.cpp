@@ -81,7 +81,7 @@ static void reportThinking(const ThinkingReport& r) {
 
 static void identify() {
     driverState.uciMode = 1;
-    consoleMuted = 1;
+    outputState.consoleMuted = 1;
     allowLongInputLines();
     chooser.noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".

@@ -15,8 +15,8 @@ public:
         std::fflush(stdout);
         savedStdout = dup(STDOUT_FILENO);
         dup2(fileno(out), STDOUT_FILENO);
-        savedLog = logFile;
-        logFile = log;
+        savedLog = outputState.log;
+        outputState.log = log;
     }
     ~OutputCapture() {
         std::fflush(stdout);
@@ -27,7 +27,7 @@ public:
             std::printf("--- standard output while captured ---\n%s\n", take(out, all).c_str());
         }
         close(savedStdout);
-        logFile = savedLog;
+        outputState.log = savedLog;
         std::fclose(out);
         std::fclose(log);
     }
