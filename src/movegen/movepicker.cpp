@@ -17,9 +17,9 @@ MovePicker::MovePicker(Board& board, Move* buffer, const MoveHistory& history, P
     if (!isMove(table_)) stage_ = Stage(stage_ + 1);
 }
 
-MovePicker::MovePicker(Board& board, Move* buffer, const MoveHistory& history, Move tableMove)
+MovePicker::MovePicker(Board& board, Move* buffer, const MoveHistory& history, Move tableMove, bool checks)
     : b_(board), moves_(buffer), history_(history), table_(tableMove), killer1_(NO_MOVE), killer2_(NO_MOVE),
-      counter_(NO_MOVE) {
+      counter_(NO_MOVE), checks_(checks) {
     if (board.inCheck(board.sideToMove())) {
         stage_ = isMove(table_) ? EVASION_TABLE : EVASIONS_MAKE;
     } else {
@@ -125,21 +125,39 @@ Move MovePicker::next() {
                     exchangeKnown_ = true;
                     return last_ = m;
                 }
-                // Quiescence looks at nothing but the captures that lose nothing.
-                stage_ = stage_ == QUIESCE_CAPTURES ? DONE : KILLER1;
+                // Quiescence looks at nothing else but, when asked, the safe checks.
+                stage_ = stage_ == QUIESCE_CAPTURES ? (checks_ ? QUIESCE_CHECKS_MAKE : DONE) : KILLER1;
                 break;
+            case QUIESCE_CHECKS_MAKE:
+                cur_ = captureEnd_;
+                quietEnd_ = captureEnd_ + generateSafeChecks(b_, moves_ + captureEnd_);
+                stage_ = QUIESCE_CHECKS;
+                break;
+            case QUIESCE_CHECKS:
+                while (cur_ < quietEnd_) {
+                    const Move m = moves_[cur_++];
+                    if (m == table_) continue;
+                    exchangeKnown_ = false;
+                    return last_ = m;
+                }
+                stage_ = DONE;
+                break;
+            // A killer or countermove not given here is forgotten, so that its own stage gives it.
             case KILLER1:
                 stage_ = KILLER2;
                 if (!skipQuiets_ && quietFits(b_, killer1_, table_)) return last_ = killer1_;
+                killer1_ = NO_MOVE;
                 break;
             case KILLER2:
                 stage_ = COUNTER;
                 if (!skipQuiets_ && killer2_ != killer1_ && quietFits(b_, killer2_, table_)) return last_ = killer2_;
+                if (killer2_ != killer1_) killer2_ = NO_MOVE;
                 break;
             case COUNTER:
                 stage_ = QUIETS_MAKE;
                 if (!skipQuiets_ && counter_ != killer1_ && counter_ != killer2_ && quietFits(b_, counter_, table_))
                     return last_ = counter_;
+                if (counter_ != killer1_ && counter_ != killer2_) counter_ = NO_MOVE;
                 break;
             case QUIETS_MAKE:
                 quietEnd_ = captureEnd_;

@@ -47,8 +47,8 @@ public:
     MovePicker(Board& board, Move* buffer, const MoveHistory& history, PriorMoves prior, Move tableMove,
                Move killer1, Move killer2, Move counter);
     // A quiescence node: the table's move when it captures, then the captures that lose nothing
-    // by exchange; in check every evasion.
-    MovePicker(Board& board, Move* buffer, const MoveHistory& history, Move tableMove);
+    // by exchange, then (with checks) the safe checks by a move or drop; in check every evasion.
+    MovePicker(Board& board, Move* buffer, const MoveHistory& history, Move tableMove, bool checks = false);
 
     // The next move (pseudo-legal: it may leave the king attacked), or NO_MOVE when none is left.
     Move next();
@@ -62,7 +62,8 @@ public:
 private:
     enum Stage {
         TABLE, CAPTURES_MAKE, GOOD_CAPTURES, KILLER1, KILLER2, COUNTER, QUIETS_MAKE, QUIETS, BAD_CAPTURES,
-        EVASION_TABLE, EVASIONS_MAKE, EVASIONS, QUIESCE_TABLE, QUIESCE_MAKE, QUIESCE_CAPTURES, DONE
+        EVASION_TABLE, EVASIONS_MAKE, EVASIONS, QUIESCE_TABLE, QUIESCE_MAKE, QUIESCE_CAPTURES, QUIESCE_CHECKS_MAKE,
+        QUIESCE_CHECKS, DONE
     };
     void scoreCaptures(int from, int to);
     void scoreQuiets(int from, int to);
@@ -76,6 +77,7 @@ private:
     Move table_, killer1_, killer2_, counter_;
     Stage stage_;
     bool skipQuiets_ = false;
+    bool checks_ = false;
     bool exchangeKnown_ = false;
     int lastExchange_ = 0;
     Move last_ = NO_MOVE;

@@ -173,7 +173,7 @@ inline bool Search::raisesBest(Score v, Move m, int p, Score& best, Move& bestMo
     return false;
 }
 
-Score Search::modernQuiesce(Score alpha, Score beta, int p) {
+Score Search::modernQuiesce(Score alpha, Score beta, int p, bool checks) {
     Board& b = board;
     pollCounted();
     quiesceNodes += 1;
@@ -201,7 +201,7 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p) {
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
     }
-    MovePicker picker(b, plyMoves[p], moveHistory, tableMove);
+    MovePicker picker(b, plyMoves[p], moveHistory, tableMove, checks);
     Move bestMove = NO_MOVE;
     int legal = 0;
     for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
@@ -225,7 +225,8 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p) {
 Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cutNode) {
     // Every call counts as a node, as in the classic style, the horizon's included.
     nodes += 1;
-    if (depth < PLY) return modernQuiesce(alpha, beta, p);
+    // At the horizon quiescence also tries the safe checks, a ply of them.
+    if (depth < PLY) return modernQuiesce(alpha, beta, p, true);
     Board& b = board;
     pollCounted();
     if (p > selDepth) selDepth = p;

@@ -95,7 +95,7 @@ public:
     // pruning) and its quiescence; same contract as search and quiesce, but a move that leaves
     // the king attacked is never searched, so INFINITE_SCORE is never returned.
     Score modernSearch(Score alpha, Score beta, Depth depth, int searchPly, bool cutNode);
-    Score modernQuiesce(Score alpha, Score beta, int searchPly);
+    Score modernQuiesce(Score alpha, Score beta, int searchPly, bool checks = false);
     // The node search of the style in force.
     Score searchNode(Score alpha, Score beta, Depth depth, int searchPly, int afterNull) {
         return style_ == STYLE_MODERN ? modernSearch(alpha, beta, depth, searchPly, false)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/notation.h"
+#include "movegen/movepicker.h"
 #include "tools/perft.h"
 #include "support.h"
 
@@ -68,6 +69,44 @@ static void checkGenerators(Board& b, const Move* legal, int nLegal) {
     }
 }
 
+// The picker gives every legal move exactly once, whatever table move, killers and
+// countermove it is handed; in quiescence it gives captures and promotions only (every
+// evasion in check), and with checks asked for, quiet moves that give check besides.
+static void checkPicker(Board& b, const Move* legal, int nLegal) {
+    static std::mt19937 random(7);
+    static MoveHistory* history = [] {
+        MoveHistory* h = new MoveHistory;
+        h->clear();
+        return h;
+    }();
+    Move buffer[MOVE_LIST_SIZE];
+    const std::set<Move> legalSet(legal, legal + nLegal);
+    auto pick = [&] { return legal[random() % nLegal]; };
+    const Move table = random() % 4 ? pick() : NO_MOVE;
+    MovePicker main(b, buffer, *history, PriorMoves(), table, pick(), pick(), pick());
+    std::multiset<Move> given;
+    for (Move m = main.next(); m != NO_MOVE; m = main.next()) {
+        ASSERT_EQ(given.count(m), 0u) << moveText(m) << " twice in " << boardToFen(b);
+        given.insert(m);
+    }
+    for (Move m : legalSet) EXPECT_TRUE(given.count(m)) << moveText(m) << " missing in " << boardToFen(b);
+    const bool inCheck = b.inCheck(b.sideToMove()) != 0;
+    for (bool checks : {false, true}) {
+        MovePicker quiesce(b, buffer, *history, table, checks);
+        std::set<Move> seen;
+        for (Move m = quiesce.next(); m != NO_MOVE; m = quiesce.next()) {
+            ASSERT_TRUE(seen.insert(m).second) << moveText(m) << " twice in " << boardToFen(b);
+            if (inCheck || isCaptureMove(b, m) || movePromotion(m)) continue;
+            ASSERT_TRUE(checks) << moveText(m) << " in " << boardToFen(b);
+            const int mover = b.sideToMove();
+            b.makeMove(m);
+            const bool check = b.inCheck(1 - mover) != 0;
+            b.unmakeMove();
+            EXPECT_TRUE(check) << moveText(m) << " gives no check in " << boardToFen(b);
+        }
+    }
+}
+
 // A random move; half the time a rare kind (castling, en passant, promotion, taking a
 // promoted piece) when one is offered, so that the games pass through them.
 static Move chooseMove(const Board& b, const Move* legal, int n, std::mt19937& random) {
@@ -96,6 +135,7 @@ static void playRandomGame(bool bughouse, unsigned seed, int plies) {
         const int n = generateLegalMoves(*b, legal);
         if (n == 0) return;
         checkGenerators(*b, legal, n);
+        checkPicker(*b, legal, n);
         if (::testing::Test::HasFailure()) return;
         before.copyFrom(*b);
         for (int i = 0; i < n; i++) {
