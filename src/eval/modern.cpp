@@ -55,7 +55,7 @@ AttackMaps attackMaps(const Board& b) {
 #endif
 
 // Adds count times weight i to a sum, or the count to a trace; pieces adds a colour's pieces
-// on the board and in hand.
+// on the board and in hand at their values, held adds the bonus of those in hand.
 struct Sum {
     const int* w;
     const int (*squares)[7][64];
@@ -64,7 +64,10 @@ struct Sum {
     void pieces(const Board& b, int c) {
         for (int t = PAWN; t <= KING; t++)
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) total += squares[c][t][popLowest(on)];
-        for (int t = PAWN; t <= QUEEN; t++) total += (long long)(w[MW_VALUE + t - 1] + w[MW_HAND + t - 1]) * b.hand[c][t];
+        for (int t = PAWN; t <= QUEEN; t++) total += (long long)w[MW_VALUE + t - 1] * b.hand[c][t];
+    }
+    void held(const Board& b, int c) {
+        for (int t = PAWN; t <= QUEEN; t++) total += (long long)w[MW_HAND + t - 1] * b.hand[c][t];
     }
 };
 struct Count {
@@ -79,30 +82,32 @@ struct Count {
                 add(MW_FILE + (t - 1) * 4 + fileColumn(sq), 1);
             }
         }
-        for (int t = PAWN; t <= QUEEN; t++) {
-            add(MW_VALUE + t - 1, b.hand[c][t]);
-            add(MW_HAND + t - 1, b.hand[c][t]);
-        }
+        for (int t = PAWN; t <= QUEEN; t++) add(MW_VALUE + t - 1, b.hand[c][t]);
+    }
+    void held(const Board& b, int c) {
+        for (int t = PAWN; t <= QUEEN; t++) add(MW_HAND + t - 1, b.hand[c][t]);
     }
 };
 
 // The terms of colour c, added to out as its own (the caller signs them); the king-danger
-// counts go to danger, indexed from MW_CHECK.
+// counts go to danger, indexed from MW_CHECK. Over a classic base, the terms it has are left out.
 template <class Out, class Danger>
-void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, Out& out, Danger& danger) {
+void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, bool base, Out& out, Danger& danger) {
     const int o = otherColor(c);
     const Bitboard own = b.colorBB[c], occupied = b.occupied(), empty = ~occupied;
-    out.pieces(b, c);
-    if (handTerm) {
-        static constexpr int LACKED[3] = {PAWN, ROOK, KNIGHT};
-        for (int i = 0; i < 3; i++)
-            if (b.hand[c][LACKED[i]] == 0) out.add(MW_LACK + i, -1);
+    out.held(b, c);
+    if (!base) {
+        out.pieces(b, c);
+        if (handTerm) {
+            static constexpr int LACKED[3] = {PAWN, ROOK, KNIGHT};
+            for (int i = 0; i < 3; i++)
+                if (b.hand[c][LACKED[i]] == 0) out.add(MW_LACK + i, -1);
+        }
+        // Board control: attacks on the files c to g (squares 16 to 55).
+        int control = 0;
+        for (int sq = 16; sq < 56; sq++) control += b.attackCount[c][sq];
+        out.add(MW_CONTROL, control);
     }
-
-    // Board control: attacks on the files c to g (squares 16 to 55).
-    int control = 0;
-    for (int sq = 16; sq < 56; sq++) control += b.attackCount[c][sq];
-    out.add(MW_CONTROL, control);
 
     // Drop mobility: where a piece this side holds could land in the opponent's half unharmed.
     const int held = b.hand[c][ROOK] + b.hand[c][KNIGHT] + b.hand[c][BISHOP] + b.hand[c][QUEEN];
@@ -138,39 +143,49 @@ struct DangerSum {
     void add(int i, int count) { total += (long long)w[MW_CHECK + i] * count; }
 };
 
+// The classic evaluation's score for White, the base the terms add to.
+long long classicBase(const Board& b, bool handTerm) {
+    const int score = eval(b, handTerm);
+    return b.sideToMove() == WHITE ? score : -score;
+}
+
 }  // namespace
 
 int evalModern(const Board& b, bool handTerm) {
     const int set = b.crazyhouse() ? 0 : 1;
     const int* w = modernWeights[set];
+    const bool base = w[MW_BASE] != 0;
     const AttackMaps m = attackMaps(b);
     long long score[2];
     for (int c = 0; c < 2; c++) {
         Sum sum{w, modernSquares[set]};
         DangerSum danger{w};
-        sideTerms(b, m, c, handTerm, sum, danger);
+        sideTerms(b, m, c, handTerm, base, sum, danger);
         score[c] = sum.total - dangerPenalty(danger.total);
     }
     long long white = score[WHITE] - score[BLACK] + (b.sideToMove() == WHITE ? w[MW_TEMPO] : -w[MW_TEMPO]);
+    if (base) white += classicBase(b, handTerm);
     white = std::clamp<long long>(white, -EVAL_LIMIT, EVAL_LIMIT);
     return int(b.sideToMove() == WHITE ? white : -white);
 }
 
 void traceModern(const Board& b, bool handTerm, ModernTrace& trace) {
     trace = ModernTrace{};
+    const bool base = modernWeightsFor(b.crazyhouse())[MW_BASE] != 0;
     const AttackMaps m = attackMaps(b);
     for (int c = 0; c < 2; c++) {
         int counts[MW_COUNT] = {};
         Count out{counts};
         Count danger{trace.danger[c]};
-        sideTerms(b, m, c, handTerm, out, danger);
+        sideTerms(b, m, c, handTerm, base, out, danger);
         for (int i = 0; i < MW_COUNT; i++) trace.linear[i] += c == WHITE ? counts[i] : -counts[i];
     }
     trace.linear[MW_TEMPO] = b.sideToMove() == WHITE ? 1 : -1;
+    if (base) trace.base = classicBase(b, handTerm);
 }
 
 long long modernScoreOfTrace(const ModernTrace& trace, const int* w) {
-    long long score = 0;
+    long long score = trace.base;
     for (int i = 0; i < MW_COUNT; i++) score += (long long)w[i] * trace.linear[i];
     for (int c = 0; c < 2; c++) {
         long long danger = 0;

@@ -1,5 +1,6 @@
-// The modern style's evaluation: piece values and square tables of its own, pieces in hand,
-// king danger from drops, tempo and drop mobility, weighted by the vector of the board's variant.
+// The modern style's evaluation: piece values and square tables of its own (or the classic
+// evaluation as its base), pieces in hand, king danger from drops, tempo and drop mobility,
+// weighted by the vector of the board's variant.
 #pragma once
 
 #include "eval/modernparams.h"
@@ -17,10 +18,12 @@ constexpr int DANGER_SCALE = 4096;
 constexpr int DANGER_CAP = 6000;
 
 // What each weight counts in a position, for the tuner: linear is White's count minus
-// Black's (the king-danger weights excepted), danger[c] the counts behind colour c's danger.
+// Black's (the king-danger weights excepted), danger[c] the counts behind colour c's danger,
+// base the classic evaluation's score for White when the vector in force builds on it.
 struct ModernTrace {
     int linear[MW_COUNT];
     int danger[2][DANGER_WEIGHTS];
+    long long base;
 };
 
 // The king-danger penalty of one side's danger.
@@ -31,7 +34,8 @@ inline long long dangerPenalty(long long danger) {
 }
 
 // Fills the trace of the position; the vector of its variant weighs it to White's score
-// before the clamp (see modernScoreOfTrace).
+// before the clamp (see modernScoreOfTrace). Whether the classic base is in is the base weight's
+// value at tracing: a tuner keeps it as it was.
 void traceModern(const Board& board, bool handTerm, ModernTrace& trace);
 // White's score before the clamp from a trace and any weight vector.
 long long modernScoreOfTrace(const ModernTrace& trace, const int* w);

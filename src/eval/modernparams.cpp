@@ -6,13 +6,13 @@
 #include "board/types.h"
 #include "eval/squares.h"
 
-// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; control last.
+// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; control and base last.
 const int modernDefaults[2][MW_COUNT] = {
     {
         100, 280, 200, 200, 400,    // value
         25, 15, 35, 20, 20,         // hand
         180, 225, 270, 165, 195,    // check
-        45, 90, 90, 60, 40, 3,      // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        0, 90, 90, 60, 40, 3,       // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
         0, 0, 5, 10, 20, 35, 50, 0,
         0, 0, 0, 0, 0, 5, 10, 0,
@@ -27,12 +27,14 @@ const int modernDefaults[2][MW_COUNT] = {
         0, 0, 0, 0,
         10, 15, -5, -15,
         0,                          // control
+        1,                          // base
     },
+    // Bughouse: the classic score alone, the terms over it at 0 until a set is shown to gain.
     {
         100, 330, 240, 250, 560,
-        35, 25, 45, 30, 30,
-        140, 170, 200, 130, 150,
-        30, 70, 70, 40, 40, 3,
+        0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0,
         30, 60, 60,
         0, 0, 5, 10, 20, 35, 50, 0,
         0, 0, 0, 0, 0, 5, 10, 0,
@@ -47,6 +49,7 @@ const int modernDefaults[2][MW_COUNT] = {
         0, 0, 0, 0,
         10, 15, -5, -15,
         0,                          // control
+        1,                          // base
     },
 };
 
@@ -73,6 +76,8 @@ struct NameTable {
                     std::snprintf(base, sizeof base, "psq_%c_r%d", PIECE_LETTERS[(i - MW_RANK) / 8], (i - MW_RANK) % 8 + 1);
                 else if (i == MW_CONTROL)
                     std::snprintf(base, sizeof base, "control");
+                else if (i == MW_BASE)
+                    std::snprintf(base, sizeof base, "base");
                 else if (i >= MW_FILE)
                     std::snprintf(base, sizeof base, "psq_%c_f%d", PIECE_LETTERS[(i - MW_FILE) / 4], (i - MW_FILE) % 4 + 1);
                 else {

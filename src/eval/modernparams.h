@@ -20,6 +20,8 @@ enum ModernWeight {
     MW_RANK = 24,        // 6 types x 8 ranks
     MW_FILE = 72,        // 6 types x 4 files
     MW_CONTROL = 96,     // per attack on the files c to g
+    MW_BASE,             // 1: the classic evaluation's score stands for pieces, squares, control and the
+                         // bughouse lack, and the weights of those go unused; 0: this vector's own
     MW_COUNT
 };
 

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "eval/evaluation.h"
+#include "eval/modern.h"
 #include "movegen/exchange.h"
 #include "movegen/legal.h"
 #include "movegen/movepicker.h"
@@ -93,7 +94,7 @@ Score Search::modernOtherRootMove(Move move, Depth depth, Score best, int learne
     return v;
 }
 
-Score Search::modernEval() { return eval(board, handTermOn(board)); }
+Score Search::modernEval() { return evalModern(board, handTermOn(board)); }
 
 Score Search::noMoveScore() {
     Board& b = board;

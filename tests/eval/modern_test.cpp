@@ -31,17 +31,47 @@ TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
 }
 
 TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
-    // Every weight in use, board control too, which is off by default.
-    modernWeights[0][MW_CONTROL] = modernWeights[1][MW_CONTROL] = 7;
+    // Every weight in use, board control and the king-zone attacks too, with and without the
+    // classic base.
+    for (int base : {0, 1}) {
+        for (int set = 0; set < 2; set++) {
+            modernWeights[set][MW_CONTROL] = 7;
+            modernWeights[set][MW_RING_ATTACK] = 30;
+            modernWeights[set][MW_BASE] = base;
+        }
+        for (bool bughouse : {false, true}) {
+            for (const char* fen : POSITIONS) {
+                SCOPED_TRACE(fen);
+                TestBoard b(fen, bughouse);
+                ModernTrace trace;
+                traceModern(*b, bughouse, trace);
+                long long white = modernScoreOfTrace(trace, modernWeightsFor(!bughouse));
+                white = std::max<long long>(-EVAL_LIMIT, std::min<long long>(EVAL_LIMIT, white));
+                EXPECT_EQ(evalModern(*b, bughouse), b->sideToMove() == WHITE ? white : -white);
+            }
+        }
+    }
+    resetModernWeights();
+}
+
+TEST(ModernEvaluation, ClassicBaseAddsOnlyTheDropTerms) {
+    // With the drop terms weighed at nothing, the score is the classic one, whatever the
+    // vector's own pieces are worth.
+    for (int set = 0; set < 2; set++) {
+        int* w = modernWeights[set];
+        w[MW_BASE] = 1;
+        w[MW_TEMPO] = w[MW_DROP_MOBILITY] = 0;
+        for (int i = MW_HAND; i < MW_TEMPO; i++) w[i] = 0;
+        w[MW_VALUE + ROOK - 1] = 999;
+        w[MW_CONTROL] = 50;
+        w[MW_LACK] = 300;
+    }
+    refreshModernTables();
     for (bool bughouse : {false, true}) {
         for (const char* fen : POSITIONS) {
             SCOPED_TRACE(fen);
             TestBoard b(fen, bughouse);
-            ModernTrace trace;
-            traceModern(*b, bughouse, trace);
-            long long white = modernScoreOfTrace(trace, modernWeightsFor(!bughouse));
-            white = std::max<long long>(-EVAL_LIMIT, std::min<long long>(EVAL_LIMIT, white));
-            EXPECT_EQ(evalModern(*b, bughouse), b->sideToMove() == WHITE ? white : -white);
+            EXPECT_EQ(evalModern(*b, bughouse), eval(*b, bughouse));
         }
     }
     resetModernWeights();
@@ -88,7 +118,9 @@ TEST(ModernEvaluation, WeightsAreSetByName) {
     EXPECT_EQ(evalModern(*b, false), before + 100 - modernDefaults[0][MW_HAND + ROOK - 1] + 15);
     EXPECT_TRUE(parameterCommand("bh_hand_r", "0"));
     EXPECT_EQ(modernWeights[0][MW_HAND + ROOK - 1], 115);
-    // A piece's value on the board comes from the tables the command rebuilds.
+    // A piece's value on the board comes from the tables the command rebuilds, when the
+    // vector values its pieces itself.
+    EXPECT_TRUE(parameterCommand("zh_base", "0"));
     TestBoard rook("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
     const int withRook = evalModern(*rook, false);
     EXPECT_TRUE(parameterCommand("zh_value_r", std::to_string(modernDefaults[0][MW_VALUE + ROOK - 1] + 100).c_str()));

@@ -174,8 +174,10 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     std::unique_ptr<Board> b(new Board());
     std::vector<TexelSample> samples;
     const int* defaults = modernDefaults[0];
-    // Targets from the built-in weights; the tuner starts with the tempo and a knight's value
-    // far off. A knight's value trades against its square tables, so only the fit is checked.
+    // Targets from the built-in weights over the vector's own pieces; the tuner starts with the
+    // tempo and a knight's value far off. A knight's value trades against its square tables, so
+    // only the fit is checked.
+    modernWeights[0][MW_BASE] = 0;
     for (const TunePosition& p : sampled(SampleOptions{})) {
         ASSERT_EQ(setupFromFen(*b, p.fen.c_str()), 0);
         TexelSample s;
@@ -199,6 +201,13 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     const int held = w[MW_TEMPO] += 50;
     tuneWeights(samples, w, 0.5, 16, 4, frozen);
     EXPECT_EQ(w[MW_TEMPO], held);
+
+    // A prior holds the weights near where they start: the tempo comes back only part of the way.
+    frozen[MW_TEMPO] = false;
+    tuneWeights(samples, w, 0.5, 16, 4, frozen, 0.001);
+    EXPECT_LT(w[MW_TEMPO], held);
+    EXPECT_GT(w[MW_TEMPO], defaults[MW_TEMPO] + 10);
+    resetModernWeights();
 }
 
 TEST(TuneSpsa, ReadsParametersAndMatchResults) {

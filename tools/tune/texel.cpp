@@ -49,7 +49,7 @@ double fitScale(const std::vector<TexelSample>& samples, const int* w) {
 }
 
 double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes,
-                   const bool* frozen) {
+                   const bool* frozen, double prior) {
     // Weights no sample counts stay as they are.
     bool counted[MW_COUNT] = {};
     for (const TexelSample& s : samples) {
@@ -57,14 +57,22 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
         for (int c = 0; c < 2; c++)
             for (int i = 0; i < DANGER_WEIGHTS; i++) counted[MW_CHECK + i] |= s.trace.danger[c][i] != 0;
     }
-    double best = texelError(samples, w, k);
+    // The prior pulls each weight toward where it started: its strength per 100 moved, squared.
+    int start[MW_COUNT];
+    std::copy(w, w + MW_COUNT, start);
+    auto objective = [&] {
+        double drift = 0;
+        for (int i = 0; i < MW_COUNT; i++) drift += double(w[i] - start[i]) * double(w[i] - start[i]);
+        return texelError(samples, w, k) + prior * drift / 10000;
+    };
+    double best = objective();
     for (int pass = 0; step >= 1 && pass < passes;) {
         bool improved = false;
         for (int i = 0; i < MW_COUNT; i++) {
             if (!counted[i] || (frozen && frozen[i])) continue;
             for (int direction : {1, -1}) {
                 w[i] += direction * step;
-                const double e = texelError(samples, w, k);
+                const double e = objective();
                 if (e < best) {
                     best = e;
                     improved = true;
@@ -77,14 +85,14 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
         if (!improved) step /= 2;
         else if (step == 1) pass++;
     }
-    return best;
+    return texelError(samples, w, k);
 }
 
 int runTune(int argc, char** argv) {
     bool bughouse = false, defaults = false;
     double lambda = 0.5;
     int passes = 20, step = 8, holdout = 10;
-    double scale = 0;
+    double scale = 0, prior = 0;
     bool compare = false;
     std::string out;
     std::vector<std::string> files, frozenPrefixes;
@@ -97,6 +105,7 @@ int runTune(int argc, char** argv) {
         else if (a == "-step" && more) step = std::max(1, std::atoi(argv[++i]));
         else if (a == "-out" && more) out = argv[++i];
         else if (a == "-freeze" && more) frozenPrefixes.push_back(argv[++i]);
+        else if (a == "-prior" && more) prior = std::max(0.0, std::atof(argv[++i]));
         else if (a == "-holdout" && more) holdout = std::clamp(std::atoi(argv[++i]), 0, 90);
         else if (a == "-defaults") defaults = true;
         else if (a == "-scale" && more) scale = std::clamp(std::atof(argv[++i]), 0.0, 4.0);
@@ -106,8 +115,8 @@ int runTune(int argc, char** argv) {
     if (files.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
-                     "                  [-freeze PREFIX]... [-holdout PERCENT] [-scale K] [-compare] [-out FILE]\n"
-                     "                  [-defaults] DATA...\n");
+                     "                  [-freeze PREFIX]... [-prior P] [-holdout PERCENT] [-scale K] [-compare]\n"
+                     "                  [-out FILE] [-defaults] DATA...\n");
         return 2;
     }
     initTuneTables();
@@ -159,7 +168,7 @@ int runTune(int argc, char** argv) {
     const double before = texelError(training, w, k), checkBefore = texelError(check, w, k);
     std::fprintf(stderr, "%zu positions (%zu held out), scale %.4f, error %.6f\n", training.size(), check.size(), k,
                  before);
-    const double after = tuneWeights(training, w, k, step, passes, frozen);
+    const double after = tuneWeights(training, w, k, step, passes, frozen, prior);
     std::fprintf(stderr, "error %.6f -> %.6f, held out %.6f -> %.6f\n", before, after, checkBefore,
                  texelError(check, w, k));
     if (!out.empty()) {
@@ -173,7 +182,7 @@ int runTune(int argc, char** argv) {
     }
     if (defaults) {
         // The rows of the built-in table, as modernparams.cpp lays them out.
-        const int rows[] = {MW_VALUE, MW_HAND, MW_CHECK, MW_RING_ATTACK, MW_LACK, MW_RANK, MW_FILE, MW_CONTROL, MW_COUNT};
+        const int rows[] = {MW_VALUE, MW_HAND, MW_CHECK, MW_RING_ATTACK, MW_LACK, MW_RANK, MW_FILE, MW_CONTROL, MW_BASE, MW_COUNT};
         for (int r = 0; r + 1 < int(sizeof rows / sizeof rows[0]); r++) {
             const int width = rows[r] >= MW_RANK && rows[r] < MW_CONTROL ? (rows[r] >= MW_FILE ? 4 : 8) : rows[r + 1] - rows[r];
             for (int i = rows[r]; i < rows[r + 1]; i += width) {

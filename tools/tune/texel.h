@@ -19,9 +19,10 @@ double texelError(const std::vector<TexelSample>& samples, const int* w, double 
 double fitScale(const std::vector<TexelSample>& samples, const int* w);
 // Coordinate descent from w in place: each weight that some sample counts and `frozen` (when
 // given, MW_COUNT flags) does not hold, stepped by `step` and then halved down to 1, while the
-// error falls; at most `passes` passes at the step of 1. Returns the final error.
+// error, plus prior times the sum of each weight's squared move from its start over 100², falls;
+// at most `passes` passes at the step of 1. Returns the final error without the prior.
 double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, int step, int passes,
-                   const bool* frozen = nullptr);
+                   const bool* frozen = nullptr, double prior = 0);
 // qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N] [-freeze PREFIX]...
-//             [-holdout PERCENT] [-scale K] [-compare] [-out FILE] [-defaults] DATA...
+//             [-prior P] [-holdout PERCENT] [-scale K] [-compare] [-out FILE] [-defaults] DATA...
 int runTune(int argc, char** argv);
