@@ -1,9 +1,16 @@
 // What a game adds to its position: each side's clock, what the engine's clock gains with a
-// move and the moves to its next control, when the current move's clock started, and the
-// colour the engine plays.
+// move and the moves to its next control, when the current move's clock started, the colour
+// the engine plays, and in bughouse the other board's clocks.
 #pragma once
 
 #include "board/types.h"
+
+// What the partner tells of the other board, and whether it asked for quick moves.
+struct TeamClocks {
+    int partnerMs = -1;          // the partner's clock, -1 until it reports it
+    int partnerOpponentMs = -1;  // the clock of the partner's opponent, likewise
+    bool hurry = false;          // "fast" or "dead" until "slow" or "x"
+};
 
 class GameState {
 public:
@@ -28,6 +35,8 @@ public:
 
     // clockMs when the current move's clock started.
     double moveStartTime = 0;
+    // In bughouse, the other board's clocks as the partner tells them.
+    TeamClocks team;
 
 private:
     int timeLeft_[2] = {60000, 60000};

@@ -289,7 +289,7 @@ void resetPartnerState() {
 
 void clearPartnerFlags() {
     partnerSitsUntilMoved = false;
-    teamClocks = TeamClocks{};
+    gameState.team = TeamClocks{};
     control.partnerSaidGo = 0;
     chooser.askedPartnerToSit = 0;
     control.partnerSitting = 0;

@@ -129,16 +129,16 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         }
     } else if (sameWord(word1, "time")) {
         // Clock reports come by the thousand: they are stored, never answered.
-        teamClocks.partnerMs = reportedClock(word2);
+        gameState.team.partnerMs = reportedClock(word2);
         return 1;
     } else if (sameWord(word1, "otim")) {
-        teamClocks.partnerOpponentMs = reportedClock(word2);
+        gameState.team.partnerOpponentMs = reportedClock(word2);
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
-        teamClocks.hurry = true;
+        gameState.team.hurry = true;
         searchWrite("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
-        teamClocks.hurry = false;
+        gameState.team.hurry = false;
         searchWrite("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):

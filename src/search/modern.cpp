@@ -105,7 +105,7 @@ Score Search::noMoveScore() {
     const int stuck = b.sideToMove();
     const bool engineStuck = stuck == limits.game.computerColor();
     const int waiting = limits.game.timeLeft(stuck);
-    int sittingOut = engineStuck ? teamClocks.partnerOpponentMs : teamClocks.partnerMs;
+    int sittingOut = engineStuck ? limits.game.team.partnerOpponentMs : limits.game.team.partnerMs;
     if (sittingOut < 0) sittingOut = limits.game.timeLeft(1 - stuck);
     return waiting < sittingOut ? OUTWAITED_SCORE : BLOCKABLE_MATE_SCORE;
 }

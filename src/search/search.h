@@ -109,7 +109,7 @@ public:
     Score searchOtherRootMove(Move move, Depth depth, Score bestScore);
 
     // Sets the move's time budget from the clocks of the limits.
-    void computeMoveBudget() { timeManager.start(limits, board.crazyhouse(), teamClocks); }
+    void computeMoveBudget() { timeManager.start(limits, board.crazyhouse()); }
     // Reports the root line with its score: a new best line, or at the end of a crazyhouse
     // search its closing one.
     void reportLine(int score);

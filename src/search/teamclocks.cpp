@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-TeamClocks teamClocks;
-
 double bughouseMoveBudget(int spread, int own, int opponent, const TeamClocks& team) {
     if (own <= 0) return 0;
     // A thirtieth of the clock, from half to one and a half times that at random: a bughouse

@@ -24,7 +24,7 @@ static double classicBudget(int own, int opponent) {
     return own < opponent ? budget / 2.0 : budget;
 }
 
-void TimeManager::start(const SearchLimits& limits, bool crazyhouse, const TeamClocks& team) {
+void TimeManager::start(const SearchLimits& limits, bool crazyhouse) {
     own_ = limits.game.engineTime();
     fixed_ = limits.moveTime > 0;
     capped_ = !(limits.clockIgnored() || limits.pondering || fixed_);
@@ -38,7 +38,7 @@ void TimeManager::start(const SearchLimits& limits, bool crazyhouse, const TeamC
     }
     const int opponent = limits.game.opponentTime();
     if (crazyhouse) budget_ = classicBudget(own_, opponent);
-    else budget_ = bughouseMoveBudget(nextRandom() % 1800, own_, opponent, team);
+    else budget_ = bughouseMoveBudget(nextRandom() % 1800, own_, opponent, limits.game.team);
     // Most of the increment goes to the move it comes with; the cap keeps the clock itself.
     budget_ += 0.75 * limits.game.increment();
     cap();

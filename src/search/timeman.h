@@ -13,8 +13,8 @@ class TimeManager {
 public:
     // Sets the budget for a search under limits on a crazyhouse or a bughouse board. The
     // classic style follows its own fixed rules; the modern one also plans for the moves to
-    // go. A bughouse budget is drawn at random within the range the clocks give.
-    void start(const SearchLimits& limits, bool crazyhouse, const TeamClocks& team);
+    // go. A bughouse budget is drawn at random within the range both boards' clocks give.
+    void start(const SearchLimits& limits, bool crazyhouse);
     // A budget of ms whatever the clocks say: pondering, or no search at all.
     void setUnlimited(double ms);
     // Multiplies the budget (a move found hard), within the cap of the time left. A fixed

@@ -18,7 +18,7 @@ protected:
         control.sitting = chooser.sittingAnnounced = control.partnerSitting = control.partnerSaidGo = 0;
         control.stopSearch = chooser.moveNow = 0;
         chooser.partnerMove = NO_MOVE;
-        teamClocks = TeamClocks{};
+        gameState.team = TeamClocks{};
     }
 };
 
@@ -137,11 +137,11 @@ TEST_F(PartnerChatTest, RequestsToPlayAreAcknowledged) {
     for (const auto& c : cases) {
         clearFlags();
         // Each request to change speed comes at the other speed.
-        teamClocks.hurry = c.reply == normal;
+        gameState.team.hurry = c.reply == normal;
         gameState.setComputerColor(c.engineColor);
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), 0) << c.word1;
         EXPECT_EQ(capture.text(), c.reply) << c.word1;
-        EXPECT_EQ(teamClocks.hurry, c.hurry) << c.word1;
+        EXPECT_EQ(gameState.team.hurry, c.hurry) << c.word1;
     }
     gameState.setComputerColor(BLACK);
 }
@@ -172,10 +172,10 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
     };
     for (const auto& c : cases) {
         clearFlags();
-        teamClocks = {start.partnerMs, start.partnerOpponentMs, start.hurry};
+        gameState.team = {start.partnerMs, start.partnerOpponentMs, start.hurry};
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
         EXPECT_EQ(capture.text(), "") << c.word1;
-        const State now = {teamClocks.partnerMs, teamClocks.partnerOpponentMs, teamClocks.hurry, control.partnerSitting,
+        const State now = {gameState.team.partnerMs, gameState.team.partnerOpponentMs, gameState.team.hurry, control.partnerSitting,
                            chooser.moveNow};
         EXPECT_EQ(now.partnerMs, c.after.partnerMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.partnerOpponentMs, c.after.partnerOpponentMs) << c.word1 << " " << c.word2;

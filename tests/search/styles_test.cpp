@@ -77,7 +77,7 @@ TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
 TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
     ensureTestTables();
     const char* fen = "6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1";
-    teamClocks = TeamClocks();
+    gameState.team = TeamClocks();
     const struct {
         int whiteMs, blackMs, partnerMs;
         int score;
@@ -90,14 +90,14 @@ TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
         {10000, 20000, 30000, -OUTWAITED_SCORE},
     };
     for (const auto& c : cases) {
-        teamClocks.partnerMs = c.partnerMs;
+        gameState.team.partnerMs = c.partnerMs;
         int classic = 0, modern = 0;
         searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs);
         searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs);
         EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
         EXPECT_EQ(modern, c.score) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
     }
-    teamClocks = TeamClocks();
+    gameState.team = TeamClocks();
 }
 
 TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {

@@ -19,7 +19,7 @@ SearchLimits clocks(int own, int opponent, int increment = 0, int style = STYLE_
 
 double budgetFor(const SearchLimits& limits) {
     TimeManager time;
-    time.start(limits, true, TeamClocks{});
+    time.start(limits, true);
     return time.budget();
 }
 
@@ -66,7 +66,7 @@ TEST(TimeManager, LimitsOtherThanTheClock) {
     limits = clocks(1000, 40000, 500);
     limits.moveTime = 2500;
     TimeManager time;
-    time.start(limits, true, TeamClocks{});
+    time.start(limits, true);
     time.scale(2);
     time.shorten(-300);
     EXPECT_DOUBLE_EQ(time.budget(), 2500);
@@ -74,7 +74,7 @@ TEST(TimeManager, LimitsOtherThanTheClock) {
 
 TEST(TimeManager, ChangesStayWithinAQuarterOfTheClock) {
     TimeManager time;
-    time.start(clocks(2000, 0), true, TeamClocks{});
+    time.start(clocks(2000, 0), true);
     EXPECT_DOUBLE_EQ(time.budget(), 50);
     for (int i = 0; i < 3; i++) time.scale(2);
     EXPECT_DOUBLE_EQ(time.budget(), 400);
@@ -101,7 +101,7 @@ TEST(TimeManager, BughouseDrawsWithinTheClocksRange) {
     for (int own : {100000, 6000}) {
         for (int increment : {0, 400}) {
             TimeManager time;
-            time.start(clocks(own, own, increment), false, TeamClocks{});
+            time.start(clocks(own, own, increment), false);
             EXPECT_GE(time.budget(), own / 30.0 * 1000 / 1900 + 0.75 * increment) << own;
             EXPECT_LE(time.budget(), own / 30.0 * 2799 / 1900 + 0.75 * increment) << own;
         }
