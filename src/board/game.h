@@ -37,6 +37,9 @@ public:
     double moveStartTime = 0;
     // In bughouse, the other board's clocks as the partner tells them.
     TeamClocks team;
+    // Game ply at which the engine's closing score first passed +500 (positive) or -500
+    // (negative), 0 while it has not; the learn table learns the game up to it.
+    int decisivePly = 0;
 
 private:
     int timeLeft_[2] = {60000, 60000};

@@ -59,7 +59,7 @@ void learnFromResultCommand(const char* result) {
     else
         return;
     int value = (gameState.computerColor() == winner ? 120 : -120) - shift;
-    learnFromResult(gameBoard, gameState.computerColor(), value);
+    learnFromResult(gameBoard, gameState.computerColor(), value, gameState.decisivePly);
 }
 
 void partnerCommand(const char* name) {

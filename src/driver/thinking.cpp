@@ -13,6 +13,11 @@
 #include "search/transtable.h"
 
 void FaceReporter::line(const ThinkingReport& r, Board& b) {
+    // The learn table takes the ply at which the closing score first called the game decided.
+    if (r.closing && r.score <= MATE_BOUND && gameState.decisivePly == 0) {
+        if (r.score > 500) gameState.decisivePly = gameBoard.ply();
+        if (r.score <= -500) gameState.decisivePly = -gameBoard.ply();
+    }
     const double elapsed = clockMs() - lastLineAt;
     const int cs = int(elapsed / 10);
     if (lineForm) {

@@ -300,6 +300,6 @@ void clearGameStatistics() {
     chooser.totalSearchNodes = 0;
     chooser.totalQuiesceNodes = 0;
     engineSearch().totalThinkTime = 0;
-    decisivePly = 0;
+    gameState.decisivePly = 0;
     gamesStarted += 1;
 }

@@ -78,11 +78,6 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
 
 void Search::reportLine(int score) {
     const bool closing = board.crazyhouse() && control.stopSearch;
-    // The learn table takes the ply at which the closing score first called the game decided.
-    if (closing && score <= MATE_BOUND) {
-        if (score > 500 && decisivePly == 0) decisivePly = gameBoard.ply();
-        if (score <= -500 && decisivePly == 0) decisivePly = -gameBoard.ply();
-    }
     reporter_->line({iteration, score, clockMs() - startTime, total(&Search::nodes), selDepth, pv[0], pvLength[0],
                      closing, limits.analysis, limits.game.computerColor()},
                     board);
@@ -203,7 +198,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
         setRootLine(out);
         reportLine(score);
         if (board.crazyhouse() && v + 80 < rootScores[1] && iteration > 3 &&
-            limits.game.timeLeft(gameBoard.sideToMove()) > 4 * timeManager.budget())
+            limits.game.timeLeft(board.sideToMove()) > 4 * timeManager.budget())
             timeManager.scale(2);
 
         for (int i = 1; i < n; i++) {

@@ -15,7 +15,6 @@
 
 TransTable transTable;
 LearnTable learnTable;
-int decisivePly = 0;
 
 static uint32_t keyLowOf(uint64_t key) { return uint32_t(key >> 16); }
 static uint16_t keyHighOf(uint64_t key) { return uint16_t(key >> 48); }
@@ -267,7 +266,7 @@ int loadLearnFile(std::string& told) {
     return 0;
 }
 
-void learnFromResult(Board& board, int engineColor, int value) {
+void learnFromResult(Board& board, int engineColor, int value, int& decisivePly) {
     if (!learnTable.allocated()) return;
     if ((decisivePly > 0 && value < 0) || (decisivePly < 0 && value > 0)) value /= 3;
     if (decisivePly < 0) decisivePly = -decisivePly;

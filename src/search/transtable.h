@@ -113,8 +113,6 @@ private:
 
 extern TransTable transTable;
 extern LearnTable learnTable;
-// Game ply at which the whispered score first passed +500 (positive) or -500 (negative).
-extern int decisivePly;
 
 // Makes an empty transposition table of the largest power-of-two size that fits in bytes
 // (two halves), and the learn table if there is none yet. A size below the minimum, or one
@@ -145,6 +143,7 @@ int loadLearnFile(std::string& told);
 // Writes the learn file whole (through the temporary file) or not at all; -1 on failure, with
 // the line that says so added to told.
 int saveLearnFile(std::string& told);
-// Teaches the positions the opponent of engineColor faced in the game on board; value > 0 when
-// the engine won. Leaves the board at the game's start.
-void learnFromResult(Board& board, int engineColor, int value);
+// Teaches the positions the opponent of engineColor faced in the game on board, up to its
+// decisive ply (see GameState; 0 for the whole game, which then becomes the game's length);
+// value > 0 when the engine won. Leaves the board at the game's start.
+void learnFromResult(Board& board, int engineColor, int value, int& decisivePly);

@@ -49,12 +49,12 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     EXPECT_EQ(chooser.totalSearchNodes, nodes);
     EXPECT_EQ(chooser.totalQuiesceNodes, quiesces);
     // A new game clears the totals and the decisive ply.
-    decisivePly = 12;
+    gameState.decisivePly = 12;
     resetPerGameState();
     EXPECT_EQ(chooser.totalSearchNodes, 0);
     EXPECT_EQ(chooser.totalQuiesceNodes, 0);
     EXPECT_EQ(engineSearch().totalThinkTime, 0);
-    EXPECT_EQ(decisivePly, 0);
+    EXPECT_EQ(gameState.decisivePly, 0);
     searchSettings.maxDepth = 0;
 }
 

@@ -234,13 +234,13 @@ TEST(Iterate, ThinkingLines) {
     modes.xboardMode = 0;
     EXPECT_EQ(think(29940), "");
     modes.xboardMode = 1;
-    decisivePly = 0;
+    gameState.decisivePly = 0;
     std::string whisper = think(600);
     EXPECT_EQ(whisper.rfind("\n\ntellics whisper :-))  7: e2e4 e7e5 (M: ", 0), 0u) << whisper;
-    EXPECT_EQ(decisivePly, gameBoard.ply());
-    decisivePly = 0;
+    EXPECT_EQ(gameState.decisivePly, gameBoard.ply());
+    gameState.decisivePly = 0;
     EXPECT_EQ(think(-600).rfind("\n\ntellics whisper :-((  7: ", 0), 0u);
-    EXPECT_EQ(decisivePly, -gameBoard.ply());
+    EXPECT_EQ(gameState.decisivePly, -gameBoard.ply());
     const struct {
         int score;
         const char* mood;
@@ -249,7 +249,7 @@ TEST(Iterate, ThinkingLines) {
     for (auto m : moods)
         EXPECT_EQ(think(m.score).rfind(std::string("\n\ntellics whisper ") + m.mood + " ", 0), 0u) << m.score;
     modes.xboardMode = 0;
-    decisivePly = 0;
+    gameState.decisivePly = 0;
     control.stopSearch = 0;
     // The board is left as it was.
     EXPECT_EQ(s->board.ply(), gameBoard.ply());

@@ -380,13 +380,12 @@ TEST(LearnTable, LearningFromAResultWeightsTheOpponentsPositions) {
     for (const Case& c : cases) {
         learnTable.clear();
         playDrops(*board, 44);
-        decisivePly = c.decisive;
-        learnFromResult(*board, BLACK, c.value);
+        int decisive = c.decisive;
+        learnFromResult(*board, BLACK, c.value, decisive);
         EXPECT_EQ(board->ply(), 1);
         std::vector<int> scores = learnedScores(*board, 44);
         for (auto [ply, score] : c.expected) EXPECT_EQ(scores[ply - 1], score) << c.decisive << " ply " << ply;
     }
-    decisivePly = 0;
     learnTable.clear();
 }
 
@@ -407,12 +406,11 @@ TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     own.score = 32700;
     // Decisive ply 7: plies 5, 3, 1 get 120, 80, 54, then the 1% decay.
     playDrops(*board, 6);
-    decisivePly = 0;
-    learnFromResult(*board, BLACK, 120);
+    int decisive = 0;
+    learnFromResult(*board, BLACK, 120, decisive);
     EXPECT_EQ(slot(4).score, 119);           // the slot held another position: from 0
     EXPECT_EQ(slot(2).score, 32767 - 327);   // 32700 + 80 saturates
     EXPECT_EQ(slot(0).score, 54);
-    decisivePly = 0;
     learnTable.clear();
 }
 
