@@ -30,7 +30,7 @@ int iterationDepth(int i) { return i >= 0 && i < MAX_ITERATIONS ? depthTable[i] 
 
 // Probes the learn table after a root move: the learned score, with the budget adjusted by it.
 int Search::learnedScore() {
-    int learned = learnProbe(board);
+    int learned = learnProbe(board, limits.learning);
     if (learned != 0 && !helper_) timeManager.shorten(4.0 * learned);
     return learned;
 }
@@ -142,7 +142,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
             score = e->score;
         }
     }
-    if (!limits.analysis) store(32, NO_MOVE, -modes.ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
+    if (!limits.analysis) store(32, NO_MOVE, -limits.ratingDifference, -INFINITE_SCORE, INFINITE_SCORE);
     computeMoveBudget();
     startHelpers();
     abandoned_ = false;
@@ -280,7 +280,7 @@ bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int
 
 void Search::startHelpers() {
     if (helper_) return;
-    const int count = searchSettings.searchThreads - 1;
+    const int count = limits.threads - 1;
     if (count <= 0 && !helpers_) return;
     if (!helpers_) helpers_ = std::make_unique<SearchHelpers>();
     helpers_->start(*this, count);

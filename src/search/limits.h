@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/game.h"
+#include "search/control.h"
 #include "search/parameters.h"
 
 struct SearchLimits {
@@ -22,6 +23,12 @@ struct SearchLimits {
     // The search style and parameters, the ones in force when the limits are made.
     int style = searchSettings.searchStyle;
     SearchParameters params = searchParameters;
+    // Threads that search the move, the main one included.
+    int threads = searchSettings.searchThreads;
+    // Engine rating minus opponent rating: a drawn position's contempt.
+    int ratingDifference = modes.ratingDifference;
+    // The learn table's scores count at the root.
+    bool learning = modes.learnEnabled;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;

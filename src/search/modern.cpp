@@ -120,7 +120,7 @@ bool Search::repeated() const {
 }
 
 Score Search::drawScore() const {
-    const int contempt = std::max(-500, std::min(500, modes.ratingDifference));
+    const int contempt = std::max(-500, std::min(500, limits.ratingDifference));
     return board.sideToMove() == limits.game.computerColor() ? -contempt : contempt;
 }
 

@@ -178,8 +178,8 @@ static bool sameKey(uint32_t low, uint16_t high, uint64_t key) {
     return low == keyLowOf(key) && high == keyHighOf(key);
 }
 
-int learnProbe(const Board& board) {
-    if (!modes.learnEnabled || !board.crazyhouse() || !learnTable.allocated()) return 0;
+int learnProbe(const Board& board, bool learning) {
+    if (!learning || !board.crazyhouse() || !learnTable.allocated()) return 0;
     const LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
     if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) return 0;
     return e.score / 10;

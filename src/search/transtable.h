@@ -130,8 +130,8 @@ void clearTransTable();
 // Percentage of the table that the given number of claimed slots fill.
 int ttFillPercent(int64_t claimed);
 
-// The learned score of the board's position / 10, or 0 while learning is off or in bughouse.
-int learnProbe(const Board& board);
+// The learned score of the board's position / 10, or 0 unless learning or in bughouse.
+int learnProbe(const Board& board, bool learning);
 // Name of the learn file, "qb-<version>.bin".
 const char* learnFileName();
 // Name of this process's own temporary file for saving it, "qb-<version>.bin.<pid>.tmp".

@@ -69,7 +69,7 @@ TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
     s->endHelpers();
     EXPECT_EQ(threadCountSettledAt(before), before);
     // Fewer threads at the next search: the surplus ends.
-    searchSettings.searchThreads = 2;
+    limits.threads = 2;
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
     EXPECT_TRUE(isLegalMove(gameBoard, out));
     EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);

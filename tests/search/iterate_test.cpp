@@ -31,11 +31,11 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     s->setReporter(faceReporter());
     s->board.copyFrom(gameBoard);
     searchParameters = SearchParameters();
+    modes.ratingDifference = 0;
     limits = SearchLimits();
     limits.game = gameState;
     modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
     control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
-    modes.ratingDifference = 0;
 }
 
 // Runs the search and returns what it wrote.
@@ -155,14 +155,13 @@ TEST(Iterate, RootEntryFromTheTable) {
     // repetition inside the search scores it.
     setUpRoot(nullptr);
     limits.depth = 2;
-    modes.ratingDifference = 50;
+    limits.ratingDifference = 50;
     deepen(out, score);
     std::optional<TransEntry> e = transProbe(s->board);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->score, -50);
     EXPECT_FALSE(isMove(e->move));
-    modes.ratingDifference = 0;
     limits.depth = 0;
 }
 

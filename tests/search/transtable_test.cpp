@@ -318,16 +318,13 @@ TEST(LearnTable, ProbeOnlyWhileLearningInCrazyhouse) {
     e.keyLow = uint32_t(board->hashKey >> 16);
     e.keyHigh = uint16_t(board->hashKey >> 48);
     e.score = -57;
-    modes.learnEnabled = 0;
-    EXPECT_EQ(learnProbe(*board), 0);
-    modes.learnEnabled = 1;
-    EXPECT_EQ(learnProbe(*board), -5);
+    EXPECT_EQ(learnProbe(*board, false), 0);
+    EXPECT_EQ(learnProbe(*board, true), -5);
     board->setVariant(Variant::BUGHOUSE);
-    EXPECT_EQ(learnProbe(*board), 0);
+    EXPECT_EQ(learnProbe(*board, true), 0);
     board->setVariant(Variant::CRAZYHOUSE);
     board->setSideToMove(BLACK);
-    EXPECT_EQ(learnProbe(*board), 0);
-    modes.learnEnabled = 0;
+    EXPECT_EQ(learnProbe(*board, true), 0);
     e = LearnEntry{};
 }
 
