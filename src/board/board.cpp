@@ -4,7 +4,6 @@
 
 
 Board gameBoard;
-int transGeneration = 0;
 
 static const int backRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
@@ -20,7 +19,6 @@ void Board::reset() {
     ply_ = 1;
     sideToMove_ = WHITE;
     positional = 0;
-    transGeneration = (transGeneration + 1) & 7;
     castling[WHITE][QUEEN_SIDE] = castling[WHITE][KING_SIDE] = 1;
     castling[BLACK][QUEEN_SIDE] = castling[BLACK][KING_SIDE] = 1;
     enPassant = NO_EN_PASSANT;

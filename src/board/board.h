@@ -129,13 +129,10 @@ public:
     // Under the board's variant's rules.
     int makeMove(Move m);
     void unmakeMove();
-    // Unmakes the game's last move and steps the table generation back; -1 at the first ply.
+    // Unmakes the game's last move; -1 at the first ply.
     int takeBack();
 
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
 };
 
 extern Board gameBoard;
-
-// Transposition-table generation, advanced by every reset and stepped back by takeBack.
-extern int transGeneration;

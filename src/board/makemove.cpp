@@ -151,6 +151,5 @@ void Board::unmakeMove() {
 int Board::takeBack() {
     if (ply_ <= 1) return -1;
     unmakeMove();
-    transGeneration = (transGeneration + 7) & 7;
     return 0;
 }

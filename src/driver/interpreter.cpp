@@ -67,9 +67,7 @@ void startNewGame(const char* variant) {
     choosePersonality();
     output(" \n");
     interruptSearch();
-    resetPerGameState();
-    gameBoard.reset();
-    gameState.reset();
+    resetGame();
     clearTransTable();
     resetPartnerState();
     modes.gameInProgress = 1;
@@ -111,10 +109,12 @@ static void handTheMoveTo(int side) {
 }
 
 static void undo() {
-    if (gameBoard.takeBack() < 0)
+    if (gameBoard.takeBack() < 0) {
         output("Cannot undo move\n");
-    else
+    } else {
+        transTable.age(-1);
         gameState.startMoveClock();
+    }
     interruptSearch();
     if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
 }
@@ -126,6 +126,7 @@ static void removeTwo() {
     }
     gameBoard.takeBack();
     gameBoard.takeBack();
+    transTable.age(-2);
     gameState.startMoveClock();
     interruptSearch();
 }

@@ -11,6 +11,7 @@
 #include "driver/state.h"
 #include "movegen/legal.h"
 #include "partner/movechoice.h"
+#include "search/transtable.h"
 
 void reportResult(int code) {
     static const char* const lines[] = {"1-0 {White Mates}\n", "0-1 {Black Mates}\n",
@@ -57,7 +58,7 @@ int playMove(Move move, int send) {
         modes.gameInProgress = 0;
     }
     gameState.startMoveClock();
-    transGeneration = (transGeneration + 1) & 7;
+    transTable.age(1);
     return 0;
 }
 

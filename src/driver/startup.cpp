@@ -57,6 +57,13 @@ void resetPerGameState() {
     modes.forceMode = 0;
 }
 
+void resetGame() {
+    resetPerGameState();
+    gameBoard.reset();
+    gameState.reset();
+    transTable.age(1);
+}
+
 void openStandardDescriptors() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -100,9 +107,7 @@ void startUp() {
     driverState.ponderEnabled = 1;
     setSearchHost(&driverHost());
     engineSearch().setReporter(faceReporter());
-    resetPerGameState();
-    gameBoard.reset();
-    gameState.reset();
+    resetGame();
     gameBoard.setVariant(Variant::CRAZYHOUSE);
     std::string told;
     const int made = allocateTables(MIN_TABLE_BYTES, told);

@@ -159,11 +159,11 @@ static Move readPositionMove(const std::string& text) {
 static void setPosition(const std::vector<std::string>& w) {
     static Board before;
     before.copyFrom(gameBoard);
-    const int generation = transGeneration, plyBefore = gameBoard.ply();
+    const int generation = transTable.generation(), plyBefore = gameBoard.ply();
     const int forceBefore = modes.forceMode, gameBefore = modes.gameInProgress;
     auto refuse = [&](const std::string& why) {
         gameBoard.copyFrom(before);
-        transGeneration = generation;
+        transTable.setGeneration(generation);
         modes.forceMode = forceBefore;
         modes.gameInProgress = gameBefore;
         noPosition = true;
@@ -189,7 +189,7 @@ static void setPosition(const std::vector<std::string>& w) {
     noPosition = false;
     // The table ages as it would in a game played move by move.
     const int played = gameBoard.ply() - plyBefore;
-    transGeneration = (generation + (played > 0 ? played : 1)) & 7;
+    transTable.setGeneration(generation + (played > 0 ? played : 1));
 }
 
 static int number(const std::vector<std::string>& w, size_t i) {

@@ -157,16 +157,16 @@ int allocateTables(int64_t bytes, std::string& told) {
 }
 
 std::optional<TransEntry> transProbe(const Board& board) {
-    return transTable.probe(board.hashKey, board.sideToMove(), transGeneration);
+    return transTable.probe(board.hashKey, board.sideToMove(), transTable.generation());
 }
 
 void transPrefetch(const Board& board) { transTable.prefetch(board.hashKey, board.sideToMove()); }
 
 bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
-    return transTable.store(board.hashKey, board.sideToMove(), transGeneration, depth, move, score, alpha, beta);
+    return transTable.store(board.hashKey, board.sideToMove(), transTable.generation(), depth, move, score, alpha, beta);
 }
 
-void clearTransTable() { transTable.clear(transGeneration); }
+void clearTransTable() { transTable.clear(transTable.generation()); }
 
 int ttFillPercent(int64_t claimed) {
     uint64_t entries = transTable.entriesPerSide();
@@ -273,6 +273,7 @@ void learnFromResult(Board& board, int engineColor, int value, int& decisivePly)
     if (decisivePly == 0) decisivePly = board.ply();
     int divisor = -(decisivePly / 2);
     while (board.takeBack() == 0) {
+        transTable.age(-1);
         if (board.ply() > decisivePly || board.sideToMove() == engineColor) continue;
         LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
         if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) e.score = 0;

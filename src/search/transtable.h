@@ -73,6 +73,13 @@ public:
     // Empties every slot and ages it to the generation before the given one.
     void clear(int generation);
 
+    // The generation of the game's current move (modulo 8): a new game and each move played
+    // move it on, a take-back moves it back, so that a line the game left is replaced first.
+    int generation() const { return generation_; }
+    void setGeneration(int generation) { generation_ = generation & 7; }
+    // Moves the generation on by steps (back for a negative number).
+    void age(int steps) { setGeneration(generation_ + steps); }
+
     static Words encode(uint64_t key, const TransEntry& entry);
     // Writes a slot's words as they are given, as a store cut off half-way would leave them.
     void writeSlot(uint64_t key, int side, Words words);
@@ -92,6 +99,7 @@ private:
 
     std::unique_ptr<Slot[], FreeSlots> slots_;
     uint64_t entries_ = 0;
+    int generation_ = 0;
 };
 
 // The learned scores, one entry per index and side to move.

@@ -58,9 +58,7 @@ void pinParameters() {
 
 // Searches one position to the depth; returns its nodes, with its move and score.
 uint64_t searchPosition(Search& search, const BenchPosition& position, int depth, Move& move, int& score) {
-    resetPerGameState();
-    gameBoard.reset();
-    gameState.reset();
+    resetGame();
     search.history.reset();
     search.moveHistory.clear();
     clearTransTable();

@@ -118,7 +118,6 @@ TEST(MakeUnmake, UnmakeUsesTheMoverEvenAfterASideChange) {
 
 TEST(MakeUnmake, TakeBackAndHistoryRoom) {
     TestBoard b;
-    int generation = transGeneration;
     EXPECT_EQ(b->takeBack(), -1);
     b->setSideToMove(BLACK);
     EXPECT_EQ(b->takeBack(), -1);
@@ -127,6 +126,5 @@ TEST(MakeUnmake, TakeBackAndHistoryRoom) {
     b->makeMove(mv("g1", "f3", KNIGHT));
     EXPECT_EQ(b->historyRoom(), LAST_MOVE_PLY - 1);
     EXPECT_EQ(b->takeBack(), 0);
-    EXPECT_EQ(transGeneration, (generation + 7) & 7);
     EXPECT_EQ(b->ply(), 1);
 }

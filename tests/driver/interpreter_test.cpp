@@ -70,6 +70,20 @@ TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     EXPECT_EQ(gameState.computerColor(), BLACK);
 }
 
+// The table's generation moves with the game: on at a new game and a move, back at a take-back.
+TEST_F(InterpreterTest, TheTableGenerationFollowsTheGame) {
+    const struct {
+        const char* command;
+        int generation;
+    } steps[] = {{"reset", 1}, {"force", 1}, {"e2e4", 2}, {"e7e5", 3}, {"undo", 2}, {"e7e5", 3},
+                 {"remove", 1}, {"undo", 1}, {"variant crazyhouse", 2}};
+    const int start = transTable.generation();
+    for (const auto& step : steps) {
+        run(step.command);
+        EXPECT_EQ(transTable.generation(), (start + step.generation) & 7) << step.command;
+    }
+}
+
 TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     run("go");
     EXPECT_EQ(gameState.computerColor(), WHITE);

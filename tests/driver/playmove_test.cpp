@@ -2,6 +2,7 @@
 
 #include "driver/playmove.h"
 #include "driver_support.h"
+#include "search/transtable.h"
 
 class PlayMoveTest : public DriverTest {
 protected:
@@ -50,18 +51,18 @@ TEST_F(PlayMoveTest, AnalysisNeitherReportsNorEndsAMate) {
 
 TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
     uint64_t key = gameBoard.hashKey;
-    int generation = transGeneration;
+    int generation = transTable.generation();
     for (Move m : {parse("e2e5"), parse("e7e5"), NO_MOVE, parse("e2e4") | NO_MOVE,
                    makeMoveWord(DROP_FROM, makeSquare(4, 3), KNIGHT)}) {
         EXPECT_EQ(playMove(m, 1), -1) << std::hex << m;
     }
     EXPECT_EQ(gameBoard.ply(), 1);
     EXPECT_EQ(gameBoard.hashKey, key);
-    EXPECT_EQ(transGeneration, generation);
+    EXPECT_EQ(transTable.generation(), generation);
     EXPECT_EQ(capture.text(), "");
 
     EXPECT_EQ(playMove(parse("e2e4"), 0), 0);
-    EXPECT_EQ(transGeneration, (generation + 1) & 7);
+    EXPECT_EQ(transTable.generation(), (generation + 1) & 7);
 }
 
 TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {

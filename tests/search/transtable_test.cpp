@@ -140,15 +140,15 @@ TEST(TransTable, StoreProbeAndReplacement) {
     EXPECT_EQ(transProbe(*board)->score, 60);
     EXPECT_EQ(transProbe(*board)->move, d2d4);
     // A new generation replaces it whatever the depth; a probe makes an old entry current.
-    transGeneration = (transGeneration + 1) & 7;
+    transTable.age(1);
     transStore(*board, 4, NO_MOVE, -200, -100, 100);
     e = transProbe(*board);
     EXPECT_EQ(e->score, -200);
     EXPECT_EQ(e->bound(), BOUND_UPPER);
     // Storing without a move keeps the old word with bit 23 set.
     EXPECT_EQ(e->move, d2d4 | NO_MOVE);
-    transGeneration = (transGeneration + 1) & 7;
-    EXPECT_EQ(transProbe(*board)->generation(), transGeneration);
+    transTable.age(1);
+    EXPECT_EQ(transProbe(*board)->generation(), transTable.generation());
 
     // After clearing, nothing matches, and every slot is free for the fill count.
     clearTransTable();
@@ -172,7 +172,7 @@ TEST(TransTable, SidesUseSeparateHalvesAndFieldsRoundTrip) {
     board->setSideToMove(WHITE);
     const std::optional<TransEntry> e = transProbe(*board);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->boundGeneration, uint8_t(transGeneration << 4 | BOUND_EXACT));
+    EXPECT_EQ(e->boundGeneration, uint8_t(transTable.generation() << 4 | BOUND_EXACT));
     EXPECT_EQ(e->depth, 9);
     EXPECT_EQ(e->score, -300);
     EXPECT_EQ(e->move, move);
@@ -191,8 +191,8 @@ TEST(TransTable, ASlotMixedFromTwoStoresIsAMiss) {
     clearTransTable();
     const uint64_t key = board->hashKey;
     const int side = board->sideToMove();
-    const TransEntry shallow{uint8_t(transGeneration << 4 | BOUND_LOWER), 8, 120, makeMoveWord(33, 35, PAWN)};
-    const TransEntry deep{uint8_t(transGeneration << 4 | BOUND_EXACT), 40, -75, makeMoveWord(25, 27, PAWN)};
+    const TransEntry shallow{uint8_t(transTable.generation() << 4 | BOUND_LOWER), 8, 120, makeMoveWord(33, 35, PAWN)};
+    const TransEntry deep{uint8_t(transTable.generation() << 4 | BOUND_EXACT), 40, -75, makeMoveWord(25, 27, PAWN)};
     const TransTable::Words a = TransTable::encode(key, shallow), b = TransTable::encode(key, deep);
     // Either word of one store beside the other word of another: the key no longer matches.
     for (TransTable::Words torn : {TransTable::Words{a.data, b.check}, TransTable::Words{b.data, a.check}}) {
