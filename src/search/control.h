@@ -41,5 +41,7 @@ extern GameModes modes;
 // that the search starts again with what the command changes.
 enum class Steer { NONE, INTERRUPT, STOP, RESTART };
 
+// The partner neither sits nor told the engine to go: pieces may come from the other board.
+inline bool piecesMayArrive() { return !control.partnerSitting && !control.partnerSaidGo; }
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
-inline bool handTermOn(const Board& b) { return !b.crazyhouse() && !control.partnerSitting && !control.partnerSaidGo; }
+inline bool handTermOn(const Board& b, bool piecesMayArrive) { return !b.crazyhouse() && piecesMayArrive; }

@@ -29,6 +29,8 @@ struct SearchLimits {
     int ratingDifference = modes.ratingDifference;
     // The learn table's scores count at the root.
     bool learning = modes.learnEnabled;
+    // In bughouse, the evaluation counts the pieces a side lacks in hand (see handTermOn).
+    bool piecesMayArrive = ::piecesMayArrive();
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;

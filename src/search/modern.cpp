@@ -94,11 +94,11 @@ Score Search::modernOtherRootMove(Move move, Depth depth, Score best, int learne
     return v;
 }
 
-Score Search::modernEval() { return evalModern(board, handTermOn(board)); }
+Score Search::modernEval() { return evalModern(board, handTermOn(board, limits.piecesMayArrive)); }
 
 Score Search::noMoveScore() {
     Board& b = board;
-    if (b.crazyhouse() || checkIsUnblockable(b)) return handShortfall(b, handTermOn(b)) - MATE_SCORE + MATE_PLY;
+    if (b.crazyhouse() || checkIsUnblockable(b)) return handShortfall(b, handTermOn(b, limits.piecesMayArrive)) - MATE_SCORE + MATE_PLY;
     // Only a piece from the other board saves the side to move, and its clock runs while it
     // waits: the other team sits it out when the clock that runs for them meanwhile (the
     // other board's, or this board's opponent's while that one is not known) has more time.

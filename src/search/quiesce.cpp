@@ -7,15 +7,15 @@
 
 Score Search::quiesce(Score alpha, Score beta, int p) {
     Board& b = board;
-    if (stopped()) return eval(b, handTermOn(b));
+    if (stopped()) return eval(b, handTermOn(b, limits.piecesMayArrive));
     if (b.inCheck(b.opponent())) return INFINITE_SCORE;
     // The last row is the deepest one, and the board's history must take one more move.
-    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn(b));
+    if (p >= SEARCH_PLIES || b.historyRoom() < 1) return eval(b, handTermOn(b, limits.piecesMayArrive));
     Move* list = plyMoves[p];
-    if (generateCaptures(b, list) == 0) return eval(b, handTermOn(b));
+    if (generateCaptures(b, list) == 0) return eval(b, handTermOn(b, limits.piecesMayArrive));
     quiesceNodes++;
     if (p > selDepth) selDepth = p;
-    int best = eval(b, handTermOn(b));
+    int best = eval(b, handTermOn(b, limits.piecesMayArrive));
     int gain;
     const Move* end = orderCaptures(b, list, gain);
     for (const Move* m = list; m < end && best < beta; m++) {

@@ -214,7 +214,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
             }
         } else {
             if (afterNull || standPatAllowed(b)) {
-                best = eval(b, handTermOn(b));
+                best = eval(b, handTermOn(b, limits.piecesMayArrive));
                 if (best > alpha) alpha = best;
                 if (best >= beta) {
                     store(storeDepth, NO_MOVE, best, origAlpha, origBeta);
@@ -232,7 +232,7 @@ Score Search::search(Score alpha, Score beta, Depth depth, int p, int afterNull)
     }
 
     if (best == -INFINITE_SCORE) {
-        if (b.crazyhouse() || checkIsUnblockable(b)) best = handShortfall(b, handTermOn(b)) - MATE_SCORE + MATE_PLY;
+        if (b.crazyhouse() || checkIsUnblockable(b)) best = handShortfall(b, handTermOn(b, limits.piecesMayArrive)) - MATE_SCORE + MATE_PLY;
         else best = BLOCKABLE_MATE_SCORE;
     } else if (best <= -MATE_BOUND) {
         best += MATE_PLY;

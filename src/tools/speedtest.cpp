@@ -90,11 +90,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            evalSink = eval(b, handTermOn(b));
+            evalSink = eval(b, handTermOn(b, piecesMayArrive()));
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            evalSink = eval(b, handTermOn(b));
+            evalSink = eval(b, handTermOn(b, piecesMayArrive()));
         }
     }
     int tB = nowMs() - t1 - tA;
