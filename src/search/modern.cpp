@@ -20,6 +20,7 @@
 namespace {
 
 constexpr Depth PLY = 4;
+constexpr Score probCutMargin = 200;
 
 // Quiet moves searched at a shallow node before the rest are pruned.
 int moveCountLimit(int base, int plies, bool improving) { return (base + plies * plies) / (improving ? 1 : 2); }
@@ -292,6 +293,25 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
                 plyAt(p + 1)->nullAllowed = true;
                 if (stopped()) return 0;
                 if (w >= beta) return v;
+            }
+        }
+    }
+    // A capture that beats beta by a margin in a shallower search makes this node a cut.
+    if (!pvNode && !inCheck && depth >= 5 * PLY && std::abs(beta) < MATE_BOUND) {
+        const Score cutBeta = beta + probCutMargin;
+        MovePicker captures(b, plyMoves[p], moveHistory, NO_MOVE);
+        for (Move m = captures.next(); m != NO_MOVE; m = captures.next()) {
+            if (staticEval + captures.lastExchange() < cutBeta - 100) continue;
+            if (!makeLegal(m)) continue;
+            ply->move = m;
+            Score v = -modernQuiesce(-cutBeta, 1 - cutBeta, p + 1);
+            if (v >= cutBeta && !stopped()) v = -modernSearch(-cutBeta, 1 - cutBeta, depth - 4 * PLY, p + 1, !cutNode);
+            b.unmakeMove();
+            ply->move = NO_MOVE;
+            if (stopped()) return 0;
+            if (v >= cutBeta) {
+                storeModern(depth - 3 * PLY, m, v, cutBeta - 1, cutBeta);
+                return v;
             }
         }
     }
