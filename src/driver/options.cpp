@@ -204,10 +204,10 @@ std::vector<EngineOption> makeOptions() {
     personality.set = setPersonality;
     t.push_back(withHelp(personality, "-personality FILE", "a file of parameter commands, one chosen at each new game"));
 
-    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, &searchParameters.nullReduct, 0, 4, 1), 3, 2));
-    t.push_back(spin("CaptureExtension", "capext", both, &searchParameters.capExt, 0, 8, 2));
-    t.push_back(spin("CheckExtension", "checkext", both, &searchParameters.checkExt, 0, 8, 3));
-    t.push_back(spin("ForcedMoveExtension", "forceext", both, &searchParameters.forceExt, 0, 8, 2));
+    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, &searchSettings.params.nullReduct, 0, 4, 1), 3, 2));
+    t.push_back(spin("CaptureExtension", "capext", both, &searchSettings.params.capExt, 0, 8, 2));
+    t.push_back(spin("CheckExtension", "checkext", both, &searchSettings.params.checkExt, 0, 8, 3));
+    t.push_back(spin("ForcedMoveExtension", "forceext", both, &searchSettings.params.forceExt, 0, 8, 2));
     t.push_back(spin("QueenValue", "qvalue", both, &pieceValue[QUEEN], 0, 2000, 390));
     t.push_back(spin("RookValue", "rvalue", both, &pieceValue[ROOK], 0, 1000, 200));
     t.push_back(spin("BishopValue", "bvalue", both, &pieceValue[BISHOP], 0, 1000, 195));
@@ -218,16 +218,16 @@ std::vector<EngineOption> makeOptions() {
     squareTables.run = storeSquareTableFactor;
     t.push_back(squareTables);
 
-    t.push_back(margin("lmrdivisor", &searchParameters.lmrDivisor, 200));
-    t.push_back(margin("rfpmargin", &searchParameters.rfpMargin, 150));
-    t.push_back(margin("futilitybase", &searchParameters.futilityBase, 150));
-    t.push_back(margin("futilityperply", &searchParameters.futilityPerPly, 150));
-    t.push_back(margin("lmpbase", &searchParameters.lmpBase, 5));
-    t.push_back(margin("seequiet", &searchParameters.seeQuietPerPly, 60));
-    t.push_back(margin("seecapture", &searchParameters.seeCapturePerPly, 120));
-    t.push_back(margin("checkextension", &searchParameters.checkExtension, 4));
-    t.push_back(margin("aspiration", &searchParameters.aspirationWindow, 60));
-    t.push_back(margin("historyreduction", &searchParameters.historyReduction, 2048));
+    t.push_back(margin("lmrdivisor", &searchSettings.params.lmrDivisor, 200));
+    t.push_back(margin("rfpmargin", &searchSettings.params.rfpMargin, 150));
+    t.push_back(margin("futilitybase", &searchSettings.params.futilityBase, 150));
+    t.push_back(margin("futilityperply", &searchSettings.params.futilityPerPly, 150));
+    t.push_back(margin("lmpbase", &searchSettings.params.lmpBase, 5));
+    t.push_back(margin("seequiet", &searchSettings.params.seeQuietPerPly, 60));
+    t.push_back(margin("seecapture", &searchSettings.params.seeCapturePerPly, 120));
+    t.push_back(margin("checkextension", &searchSettings.params.checkExtension, 4));
+    t.push_back(margin("aspiration", &searchSettings.params.aspirationWindow, 60));
+    t.push_back(margin("historyreduction", &searchSettings.params.historyReduction, 2048));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

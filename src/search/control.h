@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 
+// One set of flags for the engine's search and its helpers.
 struct SearchControl {
     // Ends the running search at its next node.
     std::atomic<int> stopSearch{0};

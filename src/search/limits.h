@@ -22,7 +22,7 @@ struct SearchLimits {
     GameState game;
     // The search style and parameters, the ones in force when the limits are made.
     int style = searchSettings.searchStyle;
-    SearchParameters params = searchParameters;
+    SearchParameters params = searchSettings.params;
     // Threads that search the move, the main one included.
     int threads = searchSettings.searchThreads;
     // Engine rating minus opponent rating: a drawn position's contempt.

@@ -4,8 +4,6 @@
 
 SearchSettings searchSettings;
 
-SearchParameters searchParameters;
-
 const char* styleName(int style) { return style == STYLE_MODERN ? "modern" : "classic"; }
 
 int styleFromName(const char* name) {

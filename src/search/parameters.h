@@ -9,24 +9,6 @@ constexpr int MAX_SEARCH_THREADS = 128;
 // pruning and staged move ordering.
 enum { STYLE_CLASSIC = 0, STYLE_MODERN = 1 };
 
-// What the next move decision is to be, as the commands set it.
-struct SearchSettings {
-    // Iterations to complete, 0 for no limit.
-    int maxDepth = 0;
-    // Set while the engine's own time has been reported for the game: a depth limit then ends
-    // a search early but never lets it run past the clock's budget.
-    int clockGiven = 0;
-    // Milliseconds for every move, 0 when the clocks decide.
-    int fixedMoveTime = 0;
-    // Search nodes at which a move decision stops, 0 for no limit.
-    int64_t nodeLimit = 0;
-    // Threads that search each move, the main one included.
-    int searchThreads = 1;
-    // The style of the next search (every helper thread runs it too).
-    int searchStyle = STYLE_MODERN;
-};
-extern SearchSettings searchSettings;
-
 // The search's tunable parameters, settable by name (the parameter commands) so that they can
 // be tuned without a rebuild.
 struct SearchParameters {
@@ -48,8 +30,26 @@ struct SearchParameters {
     int aspirationWindow = 60;   // the first aspiration half-width
     int historyReduction = 2048; // history that takes a quarter ply off a reduction
 };
-// The parameters as the commands last set them; each search takes a copy with its limits.
-extern SearchParameters searchParameters;
+
+// What the next move decision is to be, as the commands set it.
+struct SearchSettings {
+    // Iterations to complete, 0 for no limit.
+    int maxDepth = 0;
+    // Set while the engine's own time has been reported for the game: a depth limit then ends
+    // a search early but never lets it run past the clock's budget.
+    int clockGiven = 0;
+    // Milliseconds for every move, 0 when the clocks decide.
+    int fixedMoveTime = 0;
+    // Search nodes at which a move decision stops, 0 for no limit.
+    int64_t nodeLimit = 0;
+    // Threads that search each move, the main one included.
+    int searchThreads = 1;
+    // The style of the next search (every helper thread runs it too).
+    int searchStyle = STYLE_MODERN;
+    // The tunable parameters; each search takes a copy with its limits.
+    SearchParameters params;
+};
+extern SearchSettings searchSettings;
 
 // "classic" or "modern".
 const char* styleName(int style);

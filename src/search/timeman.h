@@ -11,9 +11,10 @@ constexpr double NO_TIME_LIMIT = 1e8;
 
 class TimeManager {
 public:
-    // Sets the budget for a search under limits on a crazyhouse or a bughouse board. The
-    // classic style follows its own fixed rules; the modern one also plans for the moves to
-    // go. A bughouse budget is drawn at random within the range both boards' clocks give.
+    // Sets the budget for a search under limits on a crazyhouse or a bughouse board: in
+    // crazyhouse a share of the clock that grows as it runs down, plus most of the increment;
+    // in bughouse a time drawn at random within the range both boards' clocks give. Both
+    // styles plan alike, and neither by the moves to go yet.
     void start(const SearchLimits& limits, bool crazyhouse);
     // A budget of ms whatever the clocks say: pondering, or no search at all.
     void setUnlimited(double ms);

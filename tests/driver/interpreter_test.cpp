@@ -140,9 +140,9 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         int* parameter;
         int value;
     } cases[] = {
-        {"sd 8 9", &searchSettings.maxDepth, 8},          {"nullreduct 2", &searchParameters.nullReduct, 2},
-        {"capext 1", &searchParameters.capExt, 1},          {"checkext 5", &searchParameters.checkExt, 5},
-        {"forceext 0", &searchParameters.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
+        {"sd 8 9", &searchSettings.maxDepth, 8},          {"nullreduct 2", &searchSettings.params.nullReduct, 2},
+        {"capext 1", &searchSettings.params.capExt, 1},          {"checkext 5", &searchSettings.params.checkExt, 5},
+        {"forceext 0", &searchSettings.params.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
         {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
         {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &modes.ratingDifference, 150},

@@ -46,7 +46,7 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
         }
     }
     setParameterDefaults(true);
-    EXPECT_EQ(searchParameters.nullReduct, 2);
+    EXPECT_EQ(searchSettings.params.nullReduct, 2);
     EXPECT_TRUE(isParameterCommand("zh_value_q"));
 }
 

@@ -30,7 +30,7 @@ void setUpRoot(const char* fen, bool bughouse = false) {
     s = std::make_unique<Search>(searchHost());
     s->setReporter(faceReporter());
     s->board.copyFrom(gameBoard);
-    searchParameters = SearchParameters();
+    searchSettings.params = SearchParameters();
     modes.ratingDifference = 0;
     limits = SearchLimits();
     limits.game = gameState;

@@ -25,7 +25,7 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     clearTransTable();
     auto search = std::make_unique<Search>(quietSearchHost());
     search->board.copyFrom(gameBoard);
-    searchParameters = SearchParameters();
+    searchSettings.params = SearchParameters();
     modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
     control.stopSearch = control.searchAgain = control.sitting = control.pondering = control.partnerSitting = control.partnerSaidGo = 0;
     modes.ratingDifference = 0;
