@@ -3,9 +3,8 @@
 #include <climits>
 
 #include "board/game.h"
+#include "driver/state.h"
 #include "search/parameters.h"
-
-ReportedClocks reportedClocks;
 
 // Centiseconds to milliseconds, saturating instead of overflowing.
 static int toMilliseconds(int centiseconds) {
@@ -16,26 +15,26 @@ static int toMilliseconds(int centiseconds) {
 }
 
 void reportEngineTime(GameState& game, int centiseconds) {
-    reportedClocks.engineTime = toMilliseconds(centiseconds);
-    reportedClocks.engineReported = 1;
+    driverState.reportedClocks.engineTime = toMilliseconds(centiseconds);
+    driverState.reportedClocks.engineReported = 1;
     searchSettings.clockGiven = 1;
-    game.setTimeLeft(game.computerColor(), reportedClocks.engineTime);
+    game.setTimeLeft(game.computerColor(), driverState.reportedClocks.engineTime);
 }
 
 void reportOpponentTime(GameState& game, int centiseconds) {
-    reportedClocks.opponentTime = toMilliseconds(centiseconds);
-    reportedClocks.opponentReported = 1;
-    game.setTimeLeft(otherColor(game.computerColor()), reportedClocks.opponentTime);
+    driverState.reportedClocks.opponentTime = toMilliseconds(centiseconds);
+    driverState.reportedClocks.opponentReported = 1;
+    game.setTimeLeft(otherColor(game.computerColor()), driverState.reportedClocks.opponentTime);
 }
 
 void applyReportedClocks(GameState& game) {
-    if (reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), reportedClocks.engineTime);
-    if (reportedClocks.opponentReported)
-        game.setTimeLeft(otherColor(game.computerColor()), reportedClocks.opponentTime);
+    if (driverState.reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), driverState.reportedClocks.engineTime);
+    if (driverState.reportedClocks.opponentReported)
+        game.setTimeLeft(otherColor(game.computerColor()), driverState.reportedClocks.opponentTime);
 }
 
 void clearReportedClocks() {
-    reportedClocks.engineReported = 0;
+    driverState.reportedClocks.engineReported = 0;
     searchSettings.clockGiven = 0;
-    reportedClocks.opponentReported = 0;
+    driverState.reportedClocks.opponentReported = 0;
 }

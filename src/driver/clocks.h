@@ -12,7 +12,6 @@ struct ReportedClocks {
     int engineReported = 0;
     int opponentReported = 0;
 };
-extern ReportedClocks reportedClocks;
 
 // Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
 // clock of the colour that role plays now.

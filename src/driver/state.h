@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/version.h"
+#include "driver/clocks.h"
 #include "search/control.h"
 
 constexpr int MAX_PERSONALITIES = 10;
@@ -20,5 +21,7 @@ struct DriverState {
     char personalityFiles[MAX_PERSONALITIES][512] = {};
     int personalityCount = 0;
     char partnerName[512] = {};
+    // The clocks the interface reported, by role.
+    ReportedClocks reportedClocks;
 };
 extern DriverState driverState;
