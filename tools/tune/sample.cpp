@@ -160,10 +160,10 @@ long sampleBpgn(const std::string& text, const SampleOptions& options, FILE* out
         }
         bool playing[2] = {results[0] >= 0, results[1] >= 0};
         Bitboard promoted[2] = {0, 0};  // the squares of promoted pieces, which the boards do not keep
-        for (const auto& [n, text] : g.moves) {
+        for (const auto& [n, san] : g.moves) {
             Board& b = *boards[n];
             if (!playing[n] || b.historyRoom() <= 0) continue;
-            const Move m = parseMove(b, text.c_str());
+            const Move m = parseMove(b, san.c_str());
             if (!isMove(m)) {
                 playing[n] = false;  // the rest of this board cannot be followed
                 continue;
