@@ -12,7 +12,7 @@ const int modernDefaults[2][MW_COUNT] = {
         100, 280, 200, 200, 400,    // value
         25, 15, 35, 20, 20,         // hand
         180, 225, 270, 165, 195,    // check
-        0, 90, 90, 60, 40, 3,       // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        0, 90, 90, 60, 20, 3,       // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
         0, 0, 5, 10, 20, 35, 50, 0,
         0, 0, 0, 0, 0, 5, 10, 0,
