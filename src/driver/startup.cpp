@@ -1,5 +1,6 @@
 #include "driver/startup.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -180,7 +181,9 @@ void runCommandLine(int argc, char** argv) {
     std::string group;
     bool open = false;
     for (int i = 1; i < argc; i++) {
-        if (argv[i][0] == '-') {
+        // A negative number is the value of the command before it ("-zh_shelter -12").
+        const bool dash = argv[i][0] == '-';
+        if (dash && !(open && std::isdigit((unsigned char)argv[i][1]))) {
             if (open) interpretCommand(group.c_str());
             group = argv[i] + 1;
             open = true;

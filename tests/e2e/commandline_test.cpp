@@ -23,3 +23,22 @@ TEST(CommandLine, HelpAndVersionExitAtOnce) {
         EXPECT_EQ(dir.read(LOG_NAME), "") << c.arg;
     }
 }
+
+// A negative number on the command line is the value of the command before it, not a command.
+TEST(CommandLine, ANegativeValueBelongsToItsCommand) {
+    auto foundScore = [](const char* tempo) {
+        TempDir dir;
+        Engine engine(dir, {"-zh_tempo", tempo, "-sd", "1"});
+        engine.send("xboard\nnew\nvariant crazyhouse\ngo\n");
+        const std::string out = engine.expect("\nmove ");
+        EXPECT_EQ(out.find("Illegal move"), std::string::npos) << out;
+        engine.quit();
+        // "Found move: MOVE SCORE ..."
+        const size_t at = out.find("Found move: ");
+        const size_t score = at == std::string::npos ? at : out.find(' ', at + 12);
+        return score == std::string::npos ? 0 : std::atoi(out.c_str() + score + 1);
+    };
+    // The side to move's tempo counts against White after its move; the drawn parameters
+    // move the score a little from run to run.
+    EXPECT_GT(foundScore("-1000") - foundScore("0"), 700);
+}
