@@ -207,10 +207,13 @@ test('a promotion asks for the piece, and a refused move is put back with the re
   assert.equal(await page.locator('#board-A .board-turn').textContent(), 'you (A-white) to move');
   assert.equal(await page.locator('#board-B .board-turn').textContent(), 'y (B-white) to move · check');
   assert.equal(await page.locator('#board-A cg-board square.check').count(), 0);
-  const checked = await page.locator('#board-B cg-board square.check').boundingBox();
-  const king = await squareCentre(page, 'B', 'e1');
-  assert.ok(checked && Math.abs(checked.x + checked.width / 2 - king.x) < 2 && Math.abs(checked.y + checked.height / 2 - king.y) < 2,
-    `the check is not marked on e1: ${JSON.stringify(checked)}`);
+  // The board may still be settling into its size: the mark must come to rest on the king's square.
+  await until('the check marked on e1', async () => {
+    const checked = await page.locator('#board-B cg-board square.check').boundingBox();
+    const king = await squareCentre(page, 'B', 'e1');
+    const on = checked && Math.abs(checked.x + checked.width / 2 - king.x) < 2 && Math.abs(checked.y + checked.height / 2 - king.y) < 2;
+    return on;
+  }, { tries: 50 });
 
   const from = await squareCentre(page, 'A', 'b7');
   const to = await squareCentre(page, 'A', 'b8');
