@@ -134,12 +134,8 @@ Move MovePicker::next() {
                 stage_ = QUIESCE_CHECKS;
                 break;
             case QUIESCE_CHECKS:
-                while (cur_ < quietEnd_) {
-                    const Move m = moves_[cur_++];
-                    if (m == table_) continue;
-                    exchangeKnown_ = false;
-                    return last_ = m;
-                }
+                // The checks go to empty squares, so none is the table's move (a capture here).
+                if (cur_ < quietEnd_) return last_ = moves_[cur_++];
                 stage_ = DONE;
                 break;
             // A killer or countermove not given here is forgotten, so that its own stage gives it.
