@@ -52,7 +52,7 @@ std::string commandOutput(const std::string& command) {
 }  // namespace
 
 int runSpsa(int argc, char** argv) {
-    std::string engine, args = "-easy", qbmatch = "qbmatch", tc = "2+0.02", out;
+    std::string engine, args = "-easy", qbmatch = "qbmatch", tc = "2+0.02", out, openings;
     int iterations = 100, pairs = 2, concurrency = 2;
     double rate = 1.0;
     std::vector<SpsaParameter> ps;
@@ -68,6 +68,7 @@ int runSpsa(int argc, char** argv) {
         else if (a == "-concurrency" && more) concurrency = std::max(1, std::atoi(argv[++i]));
         else if (a == "-rate" && more) rate = std::atof(argv[++i]);
         else if (a == "-out" && more) out = argv[++i];
+        else if (a == "-openings" && more) openings = argv[++i];
         else {
             SpsaParameter p;
             if (!readSpsaParameter(a, p)) {
@@ -80,7 +81,7 @@ int runSpsa(int argc, char** argv) {
     if (engine.empty() || ps.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune spsa -engine PATH [-args \"ARGS\"] [-qbmatch PATH] [-iterations N] [-pairs N]\n"
-                     "                  [-tc S+I] [-concurrency N] [-rate A] [-out FILE] NAME:VALUE:STEP...\n");
+                     "                  [-tc S+I] [-concurrency N] [-rate A] [-openings FILE] [-out FILE] NAME:VALUE:STEP...\n");
         return 2;
     }
     std::vector<double> theta;
@@ -99,7 +100,12 @@ int runSpsa(int argc, char** argv) {
         const std::string command = qbmatch + " -engine name=plus cmd=\"" + engine + " " + args + settingArgs(ps, plus) +
                                     "\" proto=xboard -engine name=minus cmd=\"" + engine + " " + args +
                                     settingArgs(ps, minus) + "\" proto=xboard -games " + std::to_string(2 * pairs) +
-                                    " -tc " + tc + " -concurrency " + std::to_string(concurrency) + " 2>&1";
+                                    " -tc " + tc + " -concurrency " + std::to_string(concurrency) +
+                                    // Each iteration's pairs start from openings of its own.
+                                    (openings.empty() ? std::string()
+                                                      : " -openings \"" + openings + "\" -openings-random -seed " +
+                                                            std::to_string(k + 1)) +
+                                    " 2>&1";
         double balance;
         if (!matchBalance(commandOutput(command), balance)) {
             std::fprintf(stderr, "qbtune: qbmatch gave no result: %s\n", command.c_str());
