@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "partner/movechoice.h"
 #include "search/control.h"
@@ -25,9 +26,9 @@ BENCHMARK(BM_Eval)->DenseRange(0, 2);
 
 static void BM_Quiesce(benchmark::State& state) {
     TestBoard b(POSITIONS[state.range(0)]);
-    auto search = std::make_unique<Search>(quietSearchHost());
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
     search->board.copyFrom(*b);
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
     long calls = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(search->quiesce(-32000, 32000, 0));

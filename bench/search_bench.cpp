@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
@@ -28,19 +29,19 @@ static void BM_SearchToDepth(benchmark::State& state) {
     b->setTimeLeft(WHITE, 1 << 30);
     b->setTimeLeft(BLACK, 1 << 30);
     b->setComputerColor(b->sideToMove());
-    SearchLimits limits;
+    SearchLimits limits = engine().searchLimits();
     limits.depth = int(state.range(1));
-    auto search = std::make_unique<Search>(quietSearchHost());
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
     const int savedOut = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
     int64_t nodes = 0;
     for (auto _ : state) {
         clearTransTable();
-        gameBoard.copyFrom(*b);
-        gameBoard.startMoveClock();
+        engine().board.copyFrom(*b);
+        engine().game.startMoveClock();
         search->board.copyFrom(*b);
-        control.stopSearch = 0;
+        engine().control.stopSearch = 0;
         const int64_t before = search->nodes + search->quiesceNodes;
         Move out;
         int score;

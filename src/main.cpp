@@ -3,6 +3,8 @@
 
 #include "driver/startup.h"
 #include "driver/usage.h"
+#include "engine/engine.h"
+#include "search/host.h"
 #include "tools/bench.h"
 #include "tools/perft.h"
 #include "tools/positiontest.h"
@@ -10,6 +12,8 @@
 
 int main(int argc, char** argv) {
     openStandardDescriptors();
+    // The engine lives until the process ends, which the shut-down path may do from any command.
+    attachEngine(new Engine(installedSearchHost()));
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
         std::fputs(std::strcmp(argv[1], "--help") == 0 ? usageText() : versionText(), stdout);
         return 0;

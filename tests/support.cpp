@@ -10,6 +10,7 @@
 
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/engine.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
@@ -20,8 +21,10 @@
 #include "search/search.h"
 #include "search/transtable.h"
 
-// Every test writes through the engine's own output.
-static const bool hostInstalled = (setSearchHost(&driverHost()), engineSearch().setReporter(faceReporter()), true);
+// One engine for the tests that play through the driver, made before any test runs; every
+// test writes through the engine's own output.
+static const bool hostInstalled = (attachEngine(new Engine(installedSearchHost())), setSearchHost(&driverHost()),
+                                   engine().search().setReporter(faceReporter()), true);
 
 void initTestTables() {
     static bool done = false;
@@ -66,11 +69,11 @@ void setUpGameBoard(const char* fen, bool bughouse, bool emptyTable) {
     initTestTables();
     ensureTestTables();
     if (emptyTable) clearTransTable();
-    gameBoard.reset();
-    gameState.reset();
-    gameBoard.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
-    if (fen) setupFromFen(gameBoard, fen);
-    gameState.setComputerColor(gameBoard.sideToMove());
+    engine().board.reset();
+    engine().game.reset();
+    engine().board.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    if (fen) setupFromFen(engine().board, fen);
+    engine().game.setComputerColor(engine().board.sideToMove());
 }
 
 std::vector<std::string> moveTexts(const Move* list, int n) {

@@ -3,8 +3,6 @@
 #include <cstring>
 
 
-Board gameBoard;
-
 static const int backRank[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
 
 // The piece type on sq in the start position (colour from the rank).

@@ -135,4 +135,3 @@ public:
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
 };
 
-extern Board gameBoard;

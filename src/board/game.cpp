@@ -2,8 +2,6 @@
 
 #include "board/clock.h"
 
-GameState gameState;
-
 void GameState::reset() {
     timeLeft_[WHITE] = timeLeft_[BLACK] = 60000;
     computerColor_ = BLACK;

@@ -48,5 +48,3 @@ private:
     int movesToGo_ = 0;
 };
 
-// The game this process plays, on gameBoard.
-extern GameState gameState;

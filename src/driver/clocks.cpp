@@ -4,6 +4,7 @@
 
 #include "board/game.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "search/parameters.h"
 
 // Centiseconds to milliseconds, saturating instead of overflowing.
@@ -15,26 +16,26 @@ static int toMilliseconds(int centiseconds) {
 }
 
 void reportEngineTime(GameState& game, int centiseconds) {
-    driverState.reportedClocks.engineTime = toMilliseconds(centiseconds);
-    driverState.reportedClocks.engineReported = 1;
-    searchSettings.clockGiven = 1;
-    game.setTimeLeft(game.computerColor(), driverState.reportedClocks.engineTime);
+    engine().driver.reportedClocks.engineTime = toMilliseconds(centiseconds);
+    engine().driver.reportedClocks.engineReported = 1;
+    engine().settings.clockGiven = 1;
+    game.setTimeLeft(game.computerColor(), engine().driver.reportedClocks.engineTime);
 }
 
 void reportOpponentTime(GameState& game, int centiseconds) {
-    driverState.reportedClocks.opponentTime = toMilliseconds(centiseconds);
-    driverState.reportedClocks.opponentReported = 1;
-    game.setTimeLeft(otherColor(game.computerColor()), driverState.reportedClocks.opponentTime);
+    engine().driver.reportedClocks.opponentTime = toMilliseconds(centiseconds);
+    engine().driver.reportedClocks.opponentReported = 1;
+    game.setTimeLeft(otherColor(game.computerColor()), engine().driver.reportedClocks.opponentTime);
 }
 
 void applyReportedClocks(GameState& game) {
-    if (driverState.reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), driverState.reportedClocks.engineTime);
-    if (driverState.reportedClocks.opponentReported)
-        game.setTimeLeft(otherColor(game.computerColor()), driverState.reportedClocks.opponentTime);
+    if (engine().driver.reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), engine().driver.reportedClocks.engineTime);
+    if (engine().driver.reportedClocks.opponentReported)
+        game.setTimeLeft(otherColor(game.computerColor()), engine().driver.reportedClocks.opponentTime);
 }
 
 void clearReportedClocks() {
-    driverState.reportedClocks.engineReported = 0;
-    searchSettings.clockGiven = 0;
-    driverState.reportedClocks.opponentReported = 0;
+    engine().driver.reportedClocks.engineReported = 0;
+    engine().settings.clockGiven = 0;
+    engine().driver.reportedClocks.opponentReported = 0;
 }

@@ -3,15 +3,9 @@
 // colours only when a move is to be timed.
 #pragma once
 
-class GameState;
+#include "engine/face.h"
 
-// Milliseconds, with flags telling whether each was reported since the last new game.
-struct ReportedClocks {
-    int engineTime = 0;
-    int opponentTime = 0;
-    int engineReported = 0;
-    int opponentReported = 0;
-};
+class GameState;
 
 // Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
 // clock of the colour that role plays now.

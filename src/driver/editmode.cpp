@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/playmove.h"
+#include "engine/engine.h"
 
 static bool editingNow = false;
 static int placingColor = WHITE;
@@ -27,15 +28,15 @@ static void beginEditing() {
     editingNow = true;
     placingColor = WHITE;
     for (int sq = 0; sq < 64; sq++) {
-        pieces[sq] = gameBoard.square[sq];
-        colors[sq] = (gameBoard.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
+        pieces[sq] = engine().board.square[sq];
+        colors[sq] = (engine().board.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
     }
 }
 
 // The edited squares with the game board's hands and side to move, as FEN text.
 static std::string editedFen() {
     // Castling needs king and rook at home; the set-up drops the rights that lack them.
-    return placementToFen(pieces, colors, 0, gameBoard.hand) + (gameBoard.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
+    return placementToFen(pieces, colors, 0, engine().board.hand) + (engine().board.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
 }
 
 static void finishEditing() {

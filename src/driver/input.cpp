@@ -21,6 +21,7 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/parameters.h"
@@ -145,9 +146,9 @@ static void runLine(const char* line) {
 
 // The time and node limits of the running search.
 static void checkLimits() {
-    if (engineSearch().timeManager.expired(gameState.moveStartTime) || (searchSettings.nodeLimit > 0 && engineSearch().total(&Search::nodes) >= searchSettings.nodeLimit)) interruptSearch();
+    if (engine().search().timeManager.expired(engine().game.moveStartTime) || (engine().settings.nodeLimit > 0 && engine().search().total(&Search::nodes) >= engine().settings.nodeLimit)) interruptSearch();
     // Protocol 2 asks for the status with ".".
-    if (modes.analyzeMode && modes.gameInProgress && driverState.protocolVersion < 2) faceReporter().status(engineSearch());
+    if (engine().modes.analyzeMode && engine().modes.gameInProgress && engine().driver.protocolVersion < 2) faceReporter().status(engine().search());
     if (!inputThreadStarted) startInputThread();
 }
 
@@ -160,10 +161,10 @@ static bool runKeptLines(bool untilMoveNow) {
     while (!keptLines.empty() && !movePending()) {
         const std::string line = keptLines.front();
         keptLines.pop_front();
-        const int moveNowBefore = chooser.moveNow;
+        const int moveNowBefore = engine().chooser.moveNow;
         runLine(line.c_str());
         ran = true;
-        if (untilMoveNow && chooser.moveNow && !moveNowBefore) break;
+        if (untilMoveNow && engine().chooser.moveNow && !moveNowBefore) break;
     }
     return ran;
 }
@@ -172,7 +173,7 @@ bool runKeptLines() { return runKeptLines(false); }
 
 void refuseWaitingLine(const char* line) {
     const std::string text = line;
-    if (driverState.uciMode)
+    if (engine().driver.uciMode)
         protocolOutput(("info string too many lines wait for the search to end; refused: " + text + "\n").c_str());
     else
         output(("Error (too many waiting lines): " + text + "\n").c_str());
@@ -211,7 +212,7 @@ static void checkDuringSearch() {
     while (!movePending() && takeLine(line)) {
         // A "." behind lines that end the search waits for them: they may start the analysis
         // it asks about.
-        const bool behindEnding = !driverState.uciMode && !keptLines.empty() && control.stopSearch;
+        const bool behindEnding = !engine().driver.uciMode && !keptLines.empty() && engine().control.stopSearch;
         if ((runsDuringSearch(line) && !behindEnding) || (keptLines.empty() && leavesSearchAlone(line))) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
@@ -223,7 +224,7 @@ static void checkDuringSearch() {
         }
     }
     // The poll after the search shuts down.
-    if (shutdownDue()) control.stopSearch = 1;
+    if (shutdownDue()) engine().control.stopSearch = 1;
 }
 
 bool pollInput() { return pollOnce(); }

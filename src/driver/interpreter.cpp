@@ -19,6 +19,7 @@
 #include "driver/state.h"
 #include "driver/uci.h"
 #include "driver/xboard2.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -56,11 +57,11 @@ static void reportIllegal(const char* prefix, const char* line) {
 
 static void gameOver() {
     resetPartnerState();
-    modes.gameInProgress = 0;
+    engine().modes.gameInProgress = 0;
 }
 
 void startNewGame(const char* variant) {
-    if (modes.xboardMode && !modes.analyzeMode) {
+    if (engine().modes.xboardMode && !engine().modes.analyzeMode) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
     }
@@ -70,89 +71,89 @@ void startNewGame(const char* variant) {
     resetGame();
     clearTransTable();
     resetPartnerState();
-    modes.gameInProgress = 1;
-    driverState.gameEndSent = 0;
+    engine().modes.gameInProgress = 1;
+    engine().driver.gameEndSent = 0;
     useVariant(variant);
-    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
 }
 
 void useVariant(const char* variant) {
-    gameBoard.setVariant(is(variant, "bughouse") ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    engine().board.setVariant(is(variant, "bughouse") ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
 }
 
 static void opponentResigned() {
-    reportResult(gameState.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
+    reportResult(engine().game.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
     resetPartnerState();
-    modes.gameInProgress = 0;
+    engine().modes.gameInProgress = 0;
 }
 
 static void go() {
-    if (!modes.gameInProgress) return;
-    modes.forceMode = 0;
-    modes.analyzeMode = 0;
-    gameState.setComputerColor(gameBoard.sideToMove());
-    gameState.startMoveClock();
+    if (!engine().modes.gameInProgress) return;
+    engine().modes.forceMode = 0;
+    engine().modes.analyzeMode = 0;
+    engine().game.setComputerColor(engine().board.sideToMove());
+    engine().game.startMoveClock();
     restartThinking();
 }
 
 // "white" and "black": side to move and the engine's colour the first protocol's way. A side
 // whose opponent is in check could take the king: refused as such a set-up is.
 static void handTheMoveTo(int side) {
-    if (gameBoard.inCheck(otherColor(side))) {
+    if (engine().board.inCheck(otherColor(side))) {
         static Board trial;
-        trial.copyFrom(gameBoard);
+        trial.copyFrom(engine().board);
         trial.setSideToMove(side);
         return reportIllegal("tellusererror Illegal position: ", boardToFen(trial).c_str());
     }
-    gameBoard.setSideToMove(side);
-    gameState.setComputerColor(otherColor(side));
+    engine().board.setSideToMove(side);
+    engine().game.setComputerColor(otherColor(side));
 }
 
 static void undo() {
-    if (gameBoard.takeBack() < 0) {
+    if (engine().board.takeBack() < 0) {
         output("Cannot undo move\n");
     } else {
         transTable.age(-1);
-        gameState.startMoveClock();
+        engine().game.startMoveClock();
     }
     interruptSearch();
-    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
 }
 
 static void removeTwo() {
-    if (gameBoard.ply() < 3) {
+    if (engine().board.ply() < 3) {
         output("Cannot remove last move\n");
         return;
     }
-    gameBoard.takeBack();
-    gameBoard.takeBack();
+    engine().board.takeBack();
+    engine().board.takeBack();
     transTable.age(-2);
-    gameState.startMoveClock();
+    engine().game.startMoveClock();
     interruptSearch();
 }
 
 static void force() {
-    modes.forceMode = 1;
-    if (modes.gameInProgress) {
-        if (modes.analyzeMode)
+    engine().modes.forceMode = 1;
+    if (engine().modes.gameInProgress) {
+        if (engine().modes.analyzeMode)
             interruptSearch();
         else
             restartThinking();
     }
-    modes.analyzeMode = 0;
+    engine().modes.analyzeMode = 0;
 }
 
 void playOpponentMove(const char* word, const char* line) {
-    if (!modes.gameInProgress) return reportIllegal("Illegal move: ", line);
+    if (!engine().modes.gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
-    Move move = gameBoardHasRoom() ? parseMove(gameBoard, word) : NO_MOVE;
-    if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move))
+    Move move = gameBoardHasRoom() ? parseMove(engine().board, word) : NO_MOVE;
+    if (!gameBoardHasRoom() || !isLegalMove(engine().board, move))
         return reportIllegal("Illegal move: ", line);
-    if (gameBoard.sideToMove() == gameState.computerColor() && !modes.forceMode && !modes.analyzeMode)
+    if (engine().board.sideToMove() == engine().game.computerColor() && !engine().modes.forceMode && !engine().modes.analyzeMode)
         output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch();
-    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
 }
 
 namespace {
@@ -170,19 +171,19 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
                           "otim", "white", "black", "accept"}))
         return Steer::NONE;
     // "new" of the first protocol does nothing; the second one's starts a game.
-    if (is(command, "new")) return driverState.protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "new")) return engine().driver.protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
     if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
         std::strncmp(command, "result", 6) == 0)
         return Steer::STOP;
     // Leaving analysis ends its search even while the engine sits.
-    if (is(command, "exit")) return modes.analyzeMode || driverState.protocolVersion < 2 ? Steer::STOP : Steer::NONE;
+    if (is(command, "exit")) return engine().modes.analyzeMode || engine().driver.protocolVersion < 2 ? Steer::STOP : Steer::NONE;
     if (is(command, "force")) return Steer::STOP;
-    if (is(command, "easy")) return control.pondering ? Steer::INTERRUPT : Steer::NONE;
+    if (is(command, "easy")) return engine().control.pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
-    if (is(command, "holding")) return gameBoard.crazyhouse() ? Steer::NONE : Steer::RESTART;
+    if (is(command, "holding")) return engine().board.crazyhouse() ? Steer::NONE : Steer::RESTART;
     if (is(command, "ptell")) return partnerSteering(arg1, arg2);
     // Protocol 2's other commands answer or set what the next search reads.
-    if (driverState.protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
+    if (engine().driver.protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
                                                    "ics", "egtpath", "variant"}))
         return Steer::NONE;
     // Anything else is taken as a move, which ends the search.
@@ -193,15 +194,15 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
 bool runsDuringSearch(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
-    if (driverState.uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
-    return driverState.protocolVersion >= 2 && is(words[0], ".");
+    if (engine().driver.uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
+    return engine().driver.protocolVersion >= 2 && is(words[0], ".");
 }
 
 bool leavesSearchAlone(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
     // Partner talk changes the sitting the search runs under, so it waits like a move.
-    if (driverState.uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
+    if (engine().driver.uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
     return steering(words[0], words[1], words[2]) == Steer::NONE;
 }
 
@@ -209,19 +210,19 @@ void steerSearch(const char* line) {
     char words[WORD_COUNT][WORD_SIZE];
     splitWords(line, words);
     if (!words[0][0]) return;
-    if (driverState.uciMode) {
+    if (engine().driver.uciMode) {
         // The other UCI lines wait for the best move; quit ends the search first.
-        if (is(words[0], "quit")) control.stopSearch = 1;
+        if (is(words[0], "quit")) engine().control.stopSearch = 1;
         return;
     }
     if (is(words[0], "?")) stopSitting();
     switch (steering(words[0], words[1], words[2])) {
         case Steer::NONE: break;
         case Steer::INTERRUPT: interruptSearch(); break;
-        case Steer::STOP: control.stopSearch = 1; break;
+        case Steer::STOP: engine().control.stopSearch = 1; break;
         case Steer::RESTART:
-            control.stopSearch = 1;
-            control.searchAgain = 1;
+            engine().control.stopSearch = 1;
+            engine().control.searchAgain = 1;
             break;
     }
 }
@@ -234,23 +235,23 @@ void interpretCommand(const char* line) {
     const char* arg2 = words[2];
 
     if (!command[0]) return;
-    if (driverState.uciMode || (inputState.commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
+    if (engine().driver.uciMode || (inputState.commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
     if (editModeCommand(line) || xboard2Command(line)) return;
     if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
                           "iset", "post", "computer", "protover"})) {
     } else if (is(command, "xboard")) {
-        modes.xboardMode = 1;
+        engine().modes.xboardMode = 1;
     } else if (is(command, "analyze")) {
-        modes.forceMode = 0;
-        modes.analyzeMode = 1;
-        gameState.setComputerColor(gameBoard.sideToMove());
+        engine().modes.forceMode = 0;
+        engine().modes.analyzeMode = 1;
+        engine().game.setComputerColor(engine().board.sideToMove());
         // Pondering would hold the search until the next command.
-        if (control.pondering) interruptSearch();
+        if (engine().control.pondering) interruptSearch();
     } else if (is(command, "hard")) {
-        driverState.ponderEnabled = 1;
+        engine().driver.ponderEnabled = 1;
     } else if (is(command, "easy")) {
-        driverState.ponderEnabled = 0;
-        if (control.pondering) interruptSearch();
+        engine().driver.ponderEnabled = 0;
+        if (engine().control.pondering) interruptSearch();
     } else if (std::strncmp(command, "result", 6) == 0) {
         learnFromResultCommand(arg1);
         gameOver();
@@ -269,22 +270,22 @@ void interpretCommand(const char* line) {
     } else if (is(command, "rating")) {
         ratingCommand(arg1, arg2);
     } else if (is(command, "time")) {
-        reportEngineTime(gameState, readNumber(arg1));
+        reportEngineTime(engine().game, readNumber(arg1));
     } else if (is(command, "otim")) {
-        reportOpponentTime(gameState, readNumber(arg1));
+        reportOpponentTime(engine().game, readNumber(arg1));
     } else if (is(command, "white")) {
         handTheMoveTo(WHITE);
     } else if (is(command, "black")) {
         handTheMoveTo(BLACK);
     } else if (is(command, "go")) {
         go();
-    } else if (is(command, "exit") && modes.analyzeMode) {
+    } else if (is(command, "exit") && engine().modes.analyzeMode) {
         // Leaves analysis; outside it "exit" ends the engine like "quit" in the first protocol
         // and does nothing in the second.
-        modes.analyzeMode = 0;
-        modes.forceMode = 1;
+        engine().modes.analyzeMode = 0;
+        engine().modes.forceMode = 1;
         interruptSearch();
-    } else if (is(command, "exit") && driverState.protocolVersion >= 2) {
+    } else if (is(command, "exit") && engine().driver.protocolVersion >= 2) {
     } else if (isAnyOf(command, {"quit", "exit"})) {
         shutDown();
     } else if (is(command, "undo")) {

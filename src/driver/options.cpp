@@ -13,6 +13,7 @@
 #include "driver/interpreter.h"
 #include "driver/output.h"
 #include "driver/servercommands.h"
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "eval/modernparams.h"
 #include "eval/parameters.h"
@@ -51,7 +52,7 @@ void storeParameter(const EngineOption& o, const char* word, const char* argumen
 // The square tables are made from their factor.
 void storeSquareTableFactor(const EngineOption& o, const char* word, const char* argument) {
     storeParameter(o, word, argument);
-    applyDeFactor();
+    applyDeFactor(engine().board);
 }
 
 // The modern evaluation's piece tables are made from its weights.
@@ -72,8 +73,8 @@ SettingReply setLearning(const EngineOption& o, const char* value) {
     if (!strcasecmp(value, "true")) on = 1;
     else if (!strcasecmp(value, "false")) on = 0;
     else if (!readWhole(value, on) || (on != 0 && on != 1)) return refused(o, value);
-    if (on && !modes.learnEnabled) learnCommand();
-    if (!on) modes.learnEnabled = 0;
+    if (on && !engine().modes.learnEnabled) learnCommand();
+    if (!on) engine().modes.learnEnabled = 0;
     return {false, ""};
 }
 
@@ -152,7 +153,7 @@ std::vector<EngineOption> makeOptions() {
     hash.set = [](const O& o, const char* megabytes) { return hashSetting(o.name, megabytes, o.max); };
     t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 16)"));
 
-    O depth = spin("sd", "sd", O::NO_FACE, &searchSettings.maxDepth, 0, PARAMETER_LIMIT, 0);
+    O depth = spin("sd", "sd", O::NO_FACE, &engine().settings.maxDepth, 0, PARAMETER_LIMIT, 0);
     t.push_back(withHelp(depth, "-sd N", "stop after N search iterations (0: no limit)"));
 
     O clear = option("Clear Hash", nullptr, O::BUTTON, O::UCI, Steer::NONE);
@@ -164,7 +165,7 @@ std::vector<EngineOption> makeOptions() {
 
     // A running search keeps its threads; the next one has the new number.
     O threads = option("Threads", "cores", O::SPIN, O::UCI, Steer::NONE);
-    threads.value = &searchSettings.searchThreads;
+    threads.value = &engine().settings.searchThreads;
     threads.min = 1;
     threads.max = MAX_SEARCH_THREADS;
     threads.initial = threads.pinned = 1;
@@ -184,9 +185,9 @@ std::vector<EngineOption> makeOptions() {
 
     // The style is read when a search starts: the running one keeps its own.
     O style = option("Style", "style", O::COMBO, both, Steer::NONE);
-    style.value = &searchSettings.searchStyle;
+    style.value = &engine().settings.searchStyle;
     style.choices = styleChoices;
-    style.currentChoice = [] { return styleName(searchSettings.searchStyle); };
+    style.currentChoice = [] { return styleName(engine().settings.searchStyle); };
     style.run = [](const O&, const char*, const char* name) {
         if (!styleCommand(name)) output(("Error (style is classic or modern): " + std::string(name) + "\n").c_str());
     };
@@ -194,7 +195,7 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(withHelp(style, "-style NAME", "the search style: modern (default) or classic"));
 
     O learning = option("Learning", "learn", O::CHECK, both, Steer::RESTART);
-    learning.value = &modes.learnEnabled;
+    learning.value = &engine().modes.learnEnabled;
     learning.run = [](const O&, const char*, const char*) { learnCommand(); };
     learning.set = setLearning;
     t.push_back(withHelp(learning, "-learn", "learn from finished crazyhouse games (off by default)"));
@@ -204,10 +205,10 @@ std::vector<EngineOption> makeOptions() {
     personality.set = setPersonality;
     t.push_back(withHelp(personality, "-personality FILE", "a file of parameter commands, one chosen at each new game"));
 
-    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, &searchSettings.params.nullReduct, 0, 4, 1), 3, 2));
-    t.push_back(spin("CaptureExtension", "capext", both, &searchSettings.params.capExt, 0, 8, 2));
-    t.push_back(spin("CheckExtension", "checkext", both, &searchSettings.params.checkExt, 0, 8, 3));
-    t.push_back(spin("ForcedMoveExtension", "forceext", both, &searchSettings.params.forceExt, 0, 8, 2));
+    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, &engine().settings.params.nullReduct, 0, 4, 1), 3, 2));
+    t.push_back(spin("CaptureExtension", "capext", both, &engine().settings.params.capExt, 0, 8, 2));
+    t.push_back(spin("CheckExtension", "checkext", both, &engine().settings.params.checkExt, 0, 8, 3));
+    t.push_back(spin("ForcedMoveExtension", "forceext", both, &engine().settings.params.forceExt, 0, 8, 2));
     t.push_back(spin("QueenValue", "qvalue", both, &pieceValue[QUEEN], 0, 2000, 390));
     t.push_back(spin("RookValue", "rvalue", both, &pieceValue[ROOK], 0, 1000, 200));
     t.push_back(spin("BishopValue", "bvalue", both, &pieceValue[BISHOP], 0, 1000, 195));
@@ -218,16 +219,16 @@ std::vector<EngineOption> makeOptions() {
     squareTables.run = storeSquareTableFactor;
     t.push_back(squareTables);
 
-    t.push_back(margin("lmrdivisor", &searchSettings.params.lmrDivisor, 200));
-    t.push_back(margin("rfpmargin", &searchSettings.params.rfpMargin, 150));
-    t.push_back(margin("futilitybase", &searchSettings.params.futilityBase, 150));
-    t.push_back(margin("futilityperply", &searchSettings.params.futilityPerPly, 150));
-    t.push_back(margin("lmpbase", &searchSettings.params.lmpBase, 5));
-    t.push_back(margin("seequiet", &searchSettings.params.seeQuietPerPly, 60));
-    t.push_back(margin("seecapture", &searchSettings.params.seeCapturePerPly, 120));
-    t.push_back(margin("checkextension", &searchSettings.params.checkExtension, 4));
-    t.push_back(margin("aspiration", &searchSettings.params.aspirationWindow, 60));
-    t.push_back(margin("historyreduction", &searchSettings.params.historyReduction, 2048));
+    t.push_back(margin("lmrdivisor", &engine().settings.params.lmrDivisor, 200));
+    t.push_back(margin("rfpmargin", &engine().settings.params.rfpMargin, 150));
+    t.push_back(margin("futilitybase", &engine().settings.params.futilityBase, 150));
+    t.push_back(margin("futilityperply", &engine().settings.params.futilityPerPly, 150));
+    t.push_back(margin("lmpbase", &engine().settings.params.lmpBase, 5));
+    t.push_back(margin("seequiet", &engine().settings.params.seeQuietPerPly, 60));
+    t.push_back(margin("seecapture", &engine().settings.params.seeCapturePerPly, 120));
+    t.push_back(margin("checkextension", &engine().settings.params.checkExtension, 4));
+    t.push_back(margin("aspiration", &engine().settings.params.aspirationWindow, 60));
+    t.push_back(margin("historyreduction", &engine().settings.params.historyReduction, 2048));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

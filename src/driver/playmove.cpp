@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "partner/movechoice.h"
 #include "search/transtable.h"
@@ -29,48 +30,48 @@ void giveMove(Move move) {
         outputFormat("Illegal move: %02X to %02X in giveMove()\n", unsigned(moveFrom(move)), unsigned(moveTo(move)));
 }
 
-bool gameBoardHasRoom() { return gameBoard.historyRoom() > SEARCH_HISTORY_RESERVE; }
+bool gameBoardHasRoom() { return engine().board.historyRoom() > SEARCH_HISTORY_RESERVE; }
 
 // The bughouse make leaves promoted pieces to the game board's keeper.
 static void trackPromotedPieces(Move move) {
     int from = moveFrom(move), to = moveTo(move);
     Bitboard toBit = 1ULL << to;
-    gameBoard.promotedBB &= ~toBit;
-    if (from < 64 && (gameBoard.promotedBB >> from) & 1) {
-        gameBoard.promotedBB &= ~(1ULL << from);
-        gameBoard.promotedBB |= toBit;
+    engine().board.promotedBB &= ~toBit;
+    if (from < 64 && (engine().board.promotedBB >> from) & 1) {
+        engine().board.promotedBB &= ~(1ULL << from);
+        engine().board.promotedBB |= toBit;
     }
-    if (movePromotion(move)) gameBoard.promotedBB |= toBit;
+    if (movePromotion(move)) engine().board.promotedBB |= toBit;
 }
 
 int playMove(Move move, int send) {
-    if (!gameBoardHasRoom() || !isLegalMove(gameBoard, move)) return -1;
-    gameBoard.makeMove(move);
-    if (!gameBoard.crazyhouse()) trackPromotedPieces(move);
+    if (!gameBoardHasRoom() || !isLegalMove(engine().board, move)) return -1;
+    engine().board.makeMove(move);
+    if (!engine().board.crazyhouse()) trackPromotedPieces(move);
     if (send) giveMove(move);
-    const bool mated = !modes.analyzeMode && isMated(gameBoard);
-    if (mated || (!modes.analyzeMode && !gameBoardHasRoom())) {
-        modes.forceMode = 1;
+    const bool mated = !engine().modes.analyzeMode && isMated(engine().board);
+    if (mated || (!engine().modes.analyzeMode && !gameBoardHasRoom())) {
+        engine().modes.forceMode = 1;
         if (mated)
-            reportResult(gameBoard.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+            reportResult(engine().board.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
         else
             reportResult(DRAW_BY_LENGTH);
-        modes.gameInProgress = 0;
+        engine().modes.gameInProgress = 0;
     }
-    gameState.startMoveClock();
+    engine().game.startMoveClock();
     transTable.age(1);
     return 0;
 }
 
 int setUpGameBoard(const char* fen) {
     static Board trial;
-    trial.copyFrom(gameBoard);
+    trial.copyFrom(engine().board);
     if (setupFromFen(trial, fen) != 0) {
         output((std::string("tellusererror Illegal position: ") + fen + "\n").c_str());
         return -1;
     }
     interruptSearch();
-    setupFromFen(gameBoard, fen);
-    if (modes.analyzeMode) gameState.setComputerColor(gameBoard.sideToMove());
+    setupFromFen(engine().board, fen);
+    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "driver/options.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
@@ -34,23 +35,23 @@ static bool learnFileRefused = false;
 
 void learnCommand() {
     // Once on, learning keeps its table: what it learned since is saved at the end.
-    if (!modes.learnEnabled && !learnFileRefused) {
+    if (!engine().modes.learnEnabled && !learnFileRefused) {
         std::string told;
         if (loadLearnFile(told) == 0)
-            modes.learnEnabled = 1;
+            engine().modes.learnEnabled = 1;
         else
             learnFileRefused = true;
         output(told.c_str());
     }
-    output(modes.learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
+    output(engine().modes.learnEnabled ? "Learning is on.\n" : "Learning is off.\n");
 }
 
 void learnFromResultCommand(const char* result) {
-    if (!gameBoard.crazyhouse() || !modes.learnEnabled) return;
-    if (modes.ratingDifference > 500) modes.ratingDifference = 500;
-    if (modes.ratingDifference < -500) modes.ratingDifference = -500;
+    if (!engine().board.crazyhouse() || !engine().modes.learnEnabled) return;
+    if (engine().modes.ratingDifference > 500) engine().modes.ratingDifference = 500;
+    if (engine().modes.ratingDifference < -500) engine().modes.ratingDifference = -500;
     // A win counts more, and a loss costs less, against a stronger opponent.
-    int shift = modes.ratingDifference / 5;
+    int shift = engine().modes.ratingDifference / 5;
     int winner;
     if (std::strcmp(result, "1-0") == 0)
         winner = WHITE;
@@ -58,49 +59,49 @@ void learnFromResultCommand(const char* result) {
         winner = BLACK;
     else
         return;
-    int value = (gameState.computerColor() == winner ? 120 : -120) - shift;
-    learnFromResult(gameBoard, gameState.computerColor(), value, gameState.decisivePly);
+    int value = (engine().game.computerColor() == winner ? 120 : -120) - shift;
+    learnFromResult(engine().board, engine().game.computerColor(), value, engine().game.decisivePly);
 }
 
 void partnerCommand(const char* name) {
     if (!name[0]) {
-        driverState.partnerName[0] = '\0';
-        driverState.partnerPresent = 0;
+        engine().driver.partnerName[0] = '\0';
+        engine().driver.partnerPresent = 0;
         output("tellics set formula f4 && f2\n");
         return;
     }
     // Some servers ring a bell (code 7) in front of the handle.
     const char* handle = name[0] == 7 ? name + 1 : name;
-    if (std::strcmp(handle, driverState.partnerName) == 0) return;
-    std::strncpy(driverState.partnerName, handle, sizeof driverState.partnerName - 1);
-    driverState.partnerName[sizeof driverState.partnerName - 1] = '\0';
-    driverState.partnerPresent = 1;
+    if (std::strcmp(handle, engine().driver.partnerName) == 0) return;
+    std::strncpy(engine().driver.partnerName, handle, sizeof engine().driver.partnerName - 1);
+    engine().driver.partnerName[sizeof engine().driver.partnerName - 1] = '\0';
+    engine().driver.partnerPresent = 1;
     partnerHelp("intro");
     output("tellics set formula f4 && f1 \n");
     output("tellics unseek\n");
 }
 
 void personalityCommand(const char* name) {
-    if (driverState.personalityCount >= MAX_PERSONALITIES) {
+    if (engine().driver.personalityCount >= MAX_PERSONALITIES) {
         output(("Only ten personalities fit; " + std::string(name) + " is not stored\n").c_str());
         return;
     }
     output("found personality\n");
-    std::strncpy(driverState.personalityFiles[driverState.personalityCount], name, sizeof driverState.personalityFiles[0] - 1);
-    driverState.personalityFiles[driverState.personalityCount][sizeof driverState.personalityFiles[0] - 1] = '\0';
-    driverState.personalityCount++;
+    std::strncpy(engine().driver.personalityFiles[engine().driver.personalityCount], name, sizeof engine().driver.personalityFiles[0] - 1);
+    engine().driver.personalityFiles[engine().driver.personalityCount][sizeof engine().driver.personalityFiles[0] - 1] = '\0';
+    engine().driver.personalityCount++;
 }
 
 void choosePersonality() {
     // A personality file that starts a game must not choose again, and again.
-    if (driverState.personalityCount == 0 || driverState.commandFileDepth > 0) return;
+    if (engine().driver.personalityCount == 0 || engine().driver.commandFileDepth > 0) return;
     seedRandom(uint32_t(std::time(nullptr)));
     const int r = nextRandom();
     setParameterDefaults();
-    const char* name = driverState.personalityFiles[r % driverState.personalityCount];
+    const char* name = engine().driver.personalityFiles[r % engine().driver.personalityCount];
     readCommandFile(name);
     // The fresh defaults drew a new deFactor as well.
-    applyDeFactor();
+    applyDeFactor(engine().board);
     output(" Personality: ");
     output(name);
 }
@@ -115,7 +116,7 @@ bool hashCommand(const char* megabytes) {
     return made;
 }
 
-void coresCommand(const char* count) { searchSettings.searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
+void coresCommand(const char* count) { engine().settings.searchThreads = std::max(1, std::min(readNumber(count), MAX_SEARCH_THREADS)); }
 
 SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
     const int asked = readNumber(megabytes);
@@ -132,14 +133,14 @@ SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
 SettingReply coresSetting(const char* name, const char* count) {
     const int asked = readNumber(count);
     coresCommand(count);
-    if (asked == searchSettings.searchThreads) return {false, ""};
-    return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(searchSettings.searchThreads) + " is used"};
+    if (asked == engine().settings.searchThreads) return {false, ""};
+    return {true, rangeError(name, count, 1, MAX_SEARCH_THREADS) + "; " + std::to_string(engine().settings.searchThreads) + " is used"};
 }
 
 bool styleCommand(const char* name) {
     const int style = styleFromName(name);
     if (style < 0) return false;
-    searchSettings.searchStyle = style;
+    engine().settings.searchStyle = style;
     return true;
 }
 
@@ -151,18 +152,18 @@ void ratingCommand(const char* own, const char* opponent) {
     long long difference = (long long)readNumber(own) - readNumber(opponent);
     if (difference > INT_MAX) difference = INT_MAX;
     if (difference < INT_MIN) difference = INT_MIN;
-    modes.ratingDifference = int(difference);
+    engine().modes.ratingDifference = int(difference);
 }
 
 void holdingCommand(const char* white, const char* black) {
-    if (gameBoard.crazyhouse()) return;
+    if (engine().board.crazyhouse()) return;
     std::string text = std::string(white) + black;
     if (text.size() > 511) text.resize(511);
-    gameBoard.parseHolding(text.c_str());
+    engine().board.parseHolding(text.c_str());
 }
 
 void ptellCommand(const char* word1, const char* word2) {
-    driverState.partnerPresent = 1;
+    engine().driver.partnerPresent = 1;
     if (handlePartnerCommand(word1, word2) != -1) return;
     // The partner's own polite answers need no reply.
     if (std::strstr(word1, "Sorry") || std::strstr(word1, "OK,")) return;

@@ -25,6 +25,7 @@
 #include "driver/state.h"
 #include "driver/thinking.h"
 #include "driver/uci.h"
+#include "engine/engine.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
@@ -51,17 +52,17 @@ static void writeBanner() {
 }
 
 void resetPerGameState() {
-    engineSearch().history.reset();
+    engine().search().history.reset();
     clearPartnerFlags();
     clearReportedClocks();
     clearGameStatistics();
-    modes.forceMode = 0;
+    engine().modes.forceMode = 0;
 }
 
 void resetGame() {
     resetPerGameState();
-    gameBoard.reset();
-    gameState.reset();
+    engine().board.reset();
+    engine().game.reset();
     transTable.age(1);
 }
 
@@ -102,14 +103,14 @@ void startUp() {
     setParameterDefaults();
     initAttackTables();
     buildSquareTables();
-    modes.forceMode = 1;
-    modes.gameInProgress = 0;
-    driverState.partnerPresent = 0;
-    driverState.ponderEnabled = 1;
+    engine().modes.forceMode = 1;
+    engine().modes.gameInProgress = 0;
+    engine().driver.partnerPresent = 0;
+    engine().driver.ponderEnabled = 1;
     setSearchHost(&driverHost());
-    engineSearch().setReporter(faceReporter());
+    engine().search().setReporter(faceReporter());
     resetGame();
-    gameBoard.setVariant(Variant::CRAZYHOUSE);
+    engine().board.setVariant(Variant::CRAZYHOUSE);
     std::string told;
     const int made = allocateTables(MIN_TABLE_BYTES, told);
     output(told.c_str());
@@ -171,9 +172,9 @@ void readCommandFile(const char* name) {
     if (!f) return;
     char line[512];
     long left = COMMAND_FILE_LIMIT;
-    driverState.commandFileDepth++;
+    engine().driver.commandFileDepth++;
     while (readCommandLine(f, line, left)) interpretCommand(line);
-    driverState.commandFileDepth--;
+    engine().driver.commandFileDepth--;
     std::fclose(f);
 }
 
@@ -197,7 +198,7 @@ void runCommandLine(int argc, char** argv) {
 }
 
 static void sendGameEndLines() {
-    driverState.gameEndSent = 1;
+    engine().driver.gameEndSent = 1;
     output("tellics gameend1\n");
     output("tellics gameend2\n");
     output("tellics gameend3\n");
@@ -206,39 +207,39 @@ static void sendGameEndLines() {
 
 // Returns whether the engine moved, or analysed until the input ended the search.
 static bool enginesTurn() {
-    applyReportedClocks(gameState);
+    applyReportedClocks(engine().game);
     Move move = NO_MOVE;
     chooseMove(move);
-    if (modes.analyzeMode) return true;
-    if (!isMove(move) || !modes.gameInProgress || modes.forceMode) return false;
+    if (engine().modes.analyzeMode) return true;
+    if (!isMove(move) || !engine().modes.gameInProgress || engine().modes.forceMode) return false;
     if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
-    if (!gameBoard.crazyhouse() && driverState.partnerPresent && modes.gameInProgress) reportClocks();
+    if (!engine().board.crazyhouse() && engine().driver.partnerPresent && engine().modes.gameInProgress) reportClocks();
     return true;
 }
 
 // Returns whether it pondered until the input or the depth ended it.
 static bool opponentsTurn() {
-    if (!gameBoard.crazyhouse()) {
-        const bool waitedLong = clockMs() - gameState.moveStartTime >= 10000;
+    if (!engine().board.crazyhouse()) {
+        const bool waitedLong = clockMs() - engine().game.moveStartTime >= 10000;
         // The input polls find no move's time up while the opponent thinks.
-        engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
-        if (waitedLong && !chooser.askedPartnerToSit && !control.partnerSitting) {
-            chooser.askedPartnerToSit = 1;
+        engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
+        if (waitedLong && !engine().chooser.askedPartnerToSit && !engine().control.partnerSitting) {
+            engine().chooser.askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (gameBoard.ply() != 1 && driverState.ponderEnabled && !modes.analyzeMode) {
-        Search& search = engineSearch();
-        search.board.copyFrom(gameBoard);
-        const PonderEnd end = search.ponder();
+    } else if (engine().board.ply() != 1 && engine().driver.ponderEnabled && !engine().modes.analyzeMode) {
+        Search& search = engine().search();
+        search.board.copyFrom(engine().board);
+        const PonderEnd end = search.ponder(engine().searchLimits());
         // The input that came while pondering runs now.
         runKeptLines();
         if (end == PonderEnd::NO_REPLIES) return false;
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
         if (end == PonderEnd::EVERY_DEPTH)
-            while (gameBoard.sideToMove() != gameState.computerColor() && modes.gameInProgress && !modes.forceMode &&
-                   !modes.analyzeMode && driverState.ponderEnabled)
+            while (engine().board.sideToMove() != engine().game.computerColor() && engine().modes.gameInProgress && !engine().modes.forceMode &&
+                   !engine().modes.analyzeMode && engine().driver.ponderEnabled)
                 waitForInput();
         return true;
     }
@@ -246,11 +247,11 @@ static bool opponentsTurn() {
 }
 
 bool mainLoopPass() {
-    if (driverState.uciMode) return uciPass();
-    if (modes.xboardMode && !modes.gameInProgress && !driverState.partnerPresent && !modes.analyzeMode && !driverState.gameEndSent)
+    if (engine().driver.uciMode) return uciPass();
+    if (engine().modes.xboardMode && !engine().modes.gameInProgress && !engine().driver.partnerPresent && !engine().modes.analyzeMode && !engine().driver.gameEndSent)
         sendGameEndLines();
-    if (!modes.gameInProgress || modes.forceMode) return false;
-    return gameBoard.sideToMove() == gameState.computerColor() ? enginesTurn() : opponentsTurn();
+    if (!engine().modes.gameInProgress || engine().modes.forceMode) return false;
+    return engine().board.sideToMove() == engine().game.computerColor() ? enginesTurn() : opponentsTurn();
 }
 
 // Longest idle wait between passes: the opponent's thinking time is watched by the clock.
@@ -268,10 +269,10 @@ void mainLoop() {
 
 void shutDown() {
     // No helper thread may search on while the process takes its objects down.
-    engineSearch().endHelpers();
+    engine().search().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
     std::string told;
-    if (modes.learnEnabled && !outputState.folderShared) saveLearnFile(told);
+    if (engine().modes.learnEnabled && !outputState.folderShared) saveLearnFile(told);
     output(told.c_str());
     stopInputThread();
     std::exit(0);

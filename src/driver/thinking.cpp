@@ -6,6 +6,7 @@
 #include "board/clock.h"
 #include "board/notation.h"
 #include "driver/output.h"
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "search/control.h"
 #include "search/scores.h"
@@ -14,9 +15,9 @@
 
 void FaceReporter::line(const ThinkingReport& r, Board& b) {
     // The learn table takes the ply at which the closing score first called the game decided.
-    if (r.closing && r.score <= MATE_BOUND && gameState.decisivePly == 0) {
-        if (r.score > 500) gameState.decisivePly = gameBoard.ply();
-        if (r.score <= -500) gameState.decisivePly = -gameBoard.ply();
+    if (r.closing && r.score <= MATE_BOUND && engine().game.decisivePly == 0) {
+        if (r.score > 500) engine().game.decisivePly = engine().board.ply();
+        if (r.score <= -500) engine().game.decisivePly = -engine().board.ply();
     }
     const double elapsed = clockMs() - lastLineAt;
     const int cs = int(elapsed / 10);
@@ -44,13 +45,13 @@ void FaceReporter::line(const ThinkingReport& r, Board& b) {
         output(line.c_str());
         output(r.analysis && elapsed < 200 ? "\r" : "\n");
     } else if (r.score > MATE_BOUND) {
-        if (r.score < CLOSE_MATE && modes.xboardMode)
+        if (r.score < CLOSE_MATE && engine().modes.xboardMode)
             outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - r.score) / MATE_PLY);
     } else {
         const int s = r.score;
         const char* mood = s > 500 ? ":-))" : s > 140 ? ":-)" : s > -140 ? ":-|" : s > -500 ? ":-(" : ":-((";
         output("\n\n");
-        if (modes.xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
+        if (engine().modes.xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
         output(line.c_str());
         char breakdown[512] = "";
         evalBreakdown(b, r.engineColor, breakdown, sizeof breakdown);

@@ -23,6 +23,7 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -73,19 +74,19 @@ static void reportThinking(const ThinkingReport& r) {
                        std::to_string(std::max(r.selDepth, depth)) + " score " + score +
                        " nodes " + std::to_string(r.nodes) + " nps " +
                        std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
-                       " hashfull " + std::to_string(ttFillPercent(engineSearch().total(&Search::tableFills)) * 10);
+                       " hashfull " + std::to_string(ttFillPercent(engine().search().total(&Search::tableFills)) * 10);
     if (r.pvLength > 0) line += " pv";
     for (int i = 0; i < r.pvLength; i++) line += " " + uciMove(r.pv[i]);
     send(line);
 }
 
 static void identify() {
-    driverState.uciMode = 1;
+    engine().driver.uciMode = 1;
     outputState.consoleMuted = 1;
     allowLongInputLines();
-    chooser.noPartner = 1;
+    engine().chooser.noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
-    driverState.ponderEnabled = 0;
+    engine().driver.ponderEnabled = 0;
     faceReporter().lineForm = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");
@@ -142,14 +143,14 @@ static void setOption(const std::vector<std::string>& w) {
 // (e1h1, e8a8): that is the king's castling move when the king stands there and may castle.
 static Move readPositionMove(const std::string& text) {
     if (!gameBoardHasRoom()) return NO_MOVE;
-    const Move move = parseMove(gameBoard, text.c_str());
-    if (isLegalMove(gameBoard, move)) return move;
+    const Move move = parseMove(engine().board, text.c_str());
+    if (isLegalMove(engine().board, move)) return move;
     static const char* const kingTakesRook[][2] = {{"e1h1", "e1g1"}, {"e1a1", "e1c1"}, {"e8h8", "e8g8"}, {"e8a8", "e8c8"}};
     for (const auto& form : kingTakesRook) {
         if (text != form[0]) continue;
-        const Move castling = parseMove(gameBoard, form[1]);
-        if (isMove(castling) && moveFrom(castling) == gameBoard.kingSquare[gameBoard.sideToMove()] &&
-            isLegalMove(gameBoard, castling))
+        const Move castling = parseMove(engine().board, form[1]);
+        if (isMove(castling) && moveFrom(castling) == engine().board.kingSquare[engine().board.sideToMove()] &&
+            isLegalMove(engine().board, castling))
             return castling;
     }
     return move;
@@ -158,14 +159,14 @@ static Move readPositionMove(const std::string& text) {
 // Sets the game board to the position; on any fault it stays as it was.
 static void setPosition(const std::vector<std::string>& w) {
     static Board before;
-    before.copyFrom(gameBoard);
-    const int generation = transTable.generation(), plyBefore = gameBoard.ply();
-    const int forceBefore = modes.forceMode, gameBefore = modes.gameInProgress;
+    before.copyFrom(engine().board);
+    const int generation = transTable.generation(), plyBefore = engine().board.ply();
+    const int forceBefore = engine().modes.forceMode, gameBefore = engine().modes.gameInProgress;
     auto refuse = [&](const std::string& why) {
-        gameBoard.copyFrom(before);
+        engine().board.copyFrom(before);
         transTable.setGeneration(generation);
-        modes.forceMode = forceBefore;
-        modes.gameInProgress = gameBefore;
+        engine().modes.forceMode = forceBefore;
+        engine().modes.gameInProgress = gameBefore;
         noPosition = true;
         send("info string " + why + "; position refused, no move until the next one");
     };
@@ -178,17 +179,17 @@ static void setPosition(const std::vector<std::string>& w) {
     } else {
         return refuse("position needs startpos or fen");
     }
-    if (setupFromFen(gameBoard, fen.c_str()) != 0) return refuse("illegal position " + fen);
+    if (setupFromFen(engine().board, fen.c_str()) != 0) return refuse("illegal position " + fen);
     if (at < w.size() && w[at] == "moves") {
         for (size_t i = at + 1; i < w.size(); i++) {
             // The history is a capacity, not a rule: a longer game goes on from where it stands.
-            if (gameBoard.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(gameBoard, boardToFen(gameBoard).c_str());
+            if (engine().board.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(engine().board, boardToFen(engine().board).c_str());
             if (playMove(readPositionMove(w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
     noPosition = false;
     // The table ages as it would in a game played move by move.
-    const int played = gameBoard.ply() - plyBefore;
+    const int played = engine().board.ply() - plyBefore;
     transTable.setGeneration(generation + (played > 0 ? played : 1));
 }
 
@@ -217,29 +218,29 @@ static void go(const std::vector<std::string>& w) {
     if (noPosition) return send("bestmove 0000");
     Move list[512];
     // An infinite search or a ponder waits for its stop or ponderhit even with no move to give.
-    if (generateLegalMoves(gameBoard, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
-    const int own = gameBoard.sideToMove();
-    gameState.setComputerColor(own);
-    if (times[own] >= 0) reportEngineTime(gameState, times[own] / 10);
-    if (times[1 - own] >= 0) reportOpponentTime(gameState, times[1 - own] / 10);
-    savedMaxDepth = searchSettings.maxDepth;
+    if (generateLegalMoves(engine().board, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
+    const int own = engine().board.sideToMove();
+    engine().game.setComputerColor(own);
+    if (times[own] >= 0) reportEngineTime(engine().game, times[own] / 10);
+    if (times[1 - own] >= 0) reportOpponentTime(engine().game, times[1 - own] / 10);
+    savedMaxDepth = engine().settings.maxDepth;
     // Iteration N + 1 searches N plies.
     depthAsked = std::max(0, std::min(depth, 59));
-    if (depthAsked > 0) searchSettings.maxDepth = depthAsked + 2;
-    searchSettings.nodeLimit = nodes > 0 ? nodes : 0;
-    gameState.setIncrement(increments[own]);
-    gameState.setMovesToGo(movesToGo);
+    if (depthAsked > 0) engine().settings.maxDepth = depthAsked + 2;
+    engine().settings.nodeLimit = nodes > 0 ? nodes : 0;
+    engine().game.setIncrement(increments[own]);
+    engine().game.setMovesToGo(movesToGo);
     bool clocked = times[own] >= 0 || moveTime > 0;
-    searchSettings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
+    engine().settings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
-    if (infinite || ponder || !clocked) searchSettings.fixedMoveTime = UNLIMITED_MS;
+    if (infinite || ponder || !clocked) engine().settings.fixedMoveTime = UNLIMITED_MS;
     holdBestMove = infinite || ponder;
     ponderSearch = ponder;
     ponderMoveTime = moveTime;
-    modes.gameInProgress = 1;
-    modes.forceMode = 0;
-    modes.analyzeMode = 0;
-    gameState.startMoveClock();
+    engine().modes.gameInProgress = 1;
+    engine().modes.forceMode = 0;
+    engine().modes.analyzeMode = 0;
+    engine().game.startMoveClock();
     busy = searchToRun = true;
 }
 
@@ -248,12 +249,12 @@ static void ponderHit() {
     if (!ponderSearch) return;
     ponderSearch = false;
     holdBestMove = false;
-    searchSettings.fixedMoveTime = ponderMoveTime;
-    gameState.startMoveClock();
+    engine().settings.fixedMoveTime = ponderMoveTime;
+    engine().game.startMoveClock();
     // The running search takes the move time from now.
-    Search& search = engineSearch();
-    search.limits.moveTime = searchSettings.fixedMoveTime;
-    search.limits.game.moveStartTime = gameState.moveStartTime;
+    Search& search = engine().search();
+    search.limits.moveTime = engine().settings.fixedMoveTime;
+    search.limits.game.moveStartTime = engine().game.moveStartTime;
     search.computeMoveBudget();
 }
 
@@ -261,8 +262,8 @@ static void sendBestMove(Move best) {
     if (!isMove(best)) return send("bestmove (none)");
     std::string line = "bestmove " + uciMove(best);
     static Board after;
-    after.copyFrom(gameBoard);
-    const Search& search = engineSearch();
+    after.copyFrom(engine().board);
+    const Search& search = engine().search();
     if (isLegalMove(after, best)) {
         after.makeMove(best);
         // The line's reply, else the table's move for the position after the best move (a
@@ -282,11 +283,11 @@ static void runSearch() {
     Move best = NO_MOVE;
     chooseMove(best);
     while (holdBestMove) waitForInput();
-    searchSettings.maxDepth = savedMaxDepth;
-    searchSettings.fixedMoveTime = 0;
-    gameState.setIncrement(0);
-    gameState.setMovesToGo(0);
-    searchSettings.nodeLimit = 0;
+    engine().settings.maxDepth = savedMaxDepth;
+    engine().settings.fixedMoveTime = 0;
+    engine().game.setIncrement(0);
+    engine().game.setMovesToGo(0);
+    engine().settings.nodeLimit = 0;
     ponderSearch = false;
     sendBestMove(best);
     busy = false;
@@ -320,7 +321,7 @@ void uciCommand(const char* line) {
         send("readyok");
     } else if (c == "ucinewgame") {
         noPosition = false;
-        startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
+        startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (c == "setoption") {
         setOption(w);
     } else if (c == "position") {
@@ -332,7 +333,7 @@ void uciCommand(const char* line) {
         holdBestMove = false;
         ponderSearch = false;
         // Told before its search began: the search still gives its best move, at once.
-        if (searchToRun) searchSettings.fixedMoveTime = 1;
+        if (searchToRun) engine().settings.fixedMoveTime = 1;
         stopSitting();
         interruptSearch();
         setMoveNow();

@@ -20,6 +20,7 @@
 #include "driver/servercommands.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -103,8 +104,8 @@ static std::string restOfLine(const char* line) {
 
 static void setBoard(const std::string& fen) {
     if (setUpGameBoard(fen.c_str()) != 0) return;
-    modes.gameInProgress = 1;
-    driverState.gameEndSent = 0;
+    engine().modes.gameInProgress = 1;
+    engine().driver.gameEndSent = 0;
 }
 
 static void option(const std::string& text) {
@@ -123,25 +124,25 @@ static void option(const std::string& text) {
 // The protocol's hint: the reply the last search expected, or the table's move.
 static void hint() {
     Move m = NO_MOVE;
-    if (gameBoard.ply() > 1 && gameBoard.moveHistory[gameBoard.ply() - 1] == lastReportMoves[0])
+    if (engine().board.ply() > 1 && engine().board.moveHistory[engine().board.ply() - 1] == lastReportMoves[0])
         m = lastReportMoves[1];
-    if (!isLegalMove(gameBoard, m)) {
-        std::optional<TransEntry> e = transProbe(gameBoard);
+    if (!isLegalMove(engine().board, m)) {
+        std::optional<TransEntry> e = transProbe(engine().board);
         m = e ? e->move : NO_MOVE;
     }
-    if (isMove(m) && isLegalMove(gameBoard, m)) output(("Hint: " + moveText(m) + "\n").c_str());
+    if (isMove(m) && isLegalMove(engine().board, m)) output(("Hint: " + moveText(m) + "\n").c_str());
 }
 
 // The analysis status: time, nodes, depth, root moves left and in all, the move searched.
 static void analysisStatus() {
-    if (!modes.analyzeMode || !modes.gameInProgress) return;
+    if (!engine().modes.analyzeMode || !engine().modes.gameInProgress) return;
     Move list[512];
-    int total = generateLegalMoves(gameBoard, list);
-    const Search& search = engineSearch();
+    int total = generateLegalMoves(engine().board, list);
+    const Search& search = engine().search();
     const int rootMoveIndex = search.rootMoveIndex;
     // Before the search has its root moves, and at a mate, there is no move to name.
     const Move m = rootMoveIndex < total ? search.plyMoves[0][rootMoveIndex] : NO_MOVE;
-    const std::string name = isLegalMove(gameBoard, m) ? " " + moveText(m) : "";
+    const std::string name = isLegalMove(engine().board, m) ? " " + moveText(m) : "";
     outputFormat("stat01: %d %lld %d %d %d%s\n", int((clockMs() - search.startTime) / 10),
                  (long long)search.total(&Search::nodes), search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
                  total, name.c_str());
@@ -160,7 +161,7 @@ static void fixedTime(const std::string& seconds) {
     constexpr int MOST_SECONDS = 100000;
     const int asked = readNumber(seconds.c_str());
     const int used = std::max(0, std::min(asked, MOST_SECONDS));
-    searchSettings.fixedMoveTime = used * 1000;
+    engine().settings.fixedMoveTime = used * 1000;
     if (used != asked)
         tellSetting({true, rangeError("st", seconds.c_str(), 0, MOST_SECONDS) + "; " + std::to_string(used) + " is used"});
 }
@@ -175,11 +176,11 @@ static int levelIncrement(const std::string& rest) {
 }
 
 static void playOther() {
-    if (!modes.gameInProgress) return;
-    modes.forceMode = 0;
-    modes.analyzeMode = 0;
-    gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
-    gameState.startMoveClock();
+    if (!engine().modes.gameInProgress) return;
+    engine().modes.forceMode = 0;
+    engine().modes.analyzeMode = 0;
+    engine().game.setComputerColor(otherColor(engine().board.sideToMove()));
+    engine().game.startMoveClock();
     interruptSearch();
 }
 
@@ -197,13 +198,13 @@ bool xboard2Command(const char* line) {
 
     if (is("protover")) {
         if (readNumber(rest.c_str()) < 2) return true;
-        if (driverState.protocolVersion < 2) startupMaxDepth = searchSettings.maxDepth;
-        driverState.protocolVersion = 2;
+        if (engine().driver.protocolVersion < 2) startupMaxDepth = engine().settings.maxDepth;
+        engine().driver.protocolVersion = 2;
         faceReporter().lineForm = reportThinking;
         sendFeatures();
         return true;
     }
-    if (driverState.protocolVersion < 2) return false;
+    if (engine().driver.protocolVersion < 2) return false;
     if (is("ping")) {
         output(("pong " + rest + "\n").c_str());
     } else if (is("usermove")) {
@@ -212,9 +213,9 @@ bool xboard2Command(const char* line) {
         setBoard(rest);
     } else if (is("new")) {
         // The interface's depth limit ends with the game; the command line's stays.
-        searchSettings.maxDepth = startupMaxDepth;
-        startNewGame(gameBoard.crazyhouse() ? "crazyhouse" : "bughouse");
-    } else if (is("variant") && modes.gameInProgress && gameBoard.ply() == 1) {
+        engine().settings.maxDepth = startupMaxDepth;
+        startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
+    } else if (is("variant") && engine().modes.gameInProgress && engine().board.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
         useVariant(rest.c_str());
     } else if (is("memory") || is("hash")) {
@@ -224,8 +225,8 @@ bool xboard2Command(const char* line) {
     } else if (is("st")) {
         fixedTime(rest);
     } else if (is("level")) {
-        searchSettings.fixedMoveTime = 0;
-        gameState.setIncrement(levelIncrement(rest));
+        engine().settings.fixedMoveTime = 0;
+        engine().game.setIncrement(levelIncrement(rest));
     } else if (is("post")) {
         posting = true;
     } else if (is("nopost")) {
@@ -249,9 +250,9 @@ bool xboard2Command(const char* line) {
 }
 
 bool xboard2UnknownCommand(const char* word) {
-    if (driverState.protocolVersion < 2) return false;
-    if (isMove(parseCoordinates(gameBoard, word))) return false;
-    if (gameBoardHasRoom() && isMove(parseMove(gameBoard, word))) return false;
+    if (engine().driver.protocolVersion < 2) return false;
+    if (isMove(parseCoordinates(engine().board, word))) return false;
+    if (gameBoardHasRoom() && isMove(parseMove(engine().board, word))) return false;
     output((std::string("Error (unknown command): ") + word + "\n").c_str());
     return true;
 }

@@ -109,7 +109,7 @@ int positionalFromScratch(const Board& board) {
     return sum;
 }
 
-void applyDeFactor() {
+void applyDeFactor(Board& game) {
     buildSquareTables();
-    gameBoard.positional = positionalFromScratch(gameBoard);
+    game.positional = positionalFromScratch(game);
 }

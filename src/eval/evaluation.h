@@ -31,6 +31,6 @@ int evalBreakdown(Board& board, int engineColor, char* text, std::size_t size);
 
 // Rebuilds the square tables with the current deFactor and brings the game board's
 // positional sum in line with them.
-void applyDeFactor();
+void applyDeFactor(Board& game);
 // The positional sum of the board recomputed from the square tables.
 int positionalFromScratch(const Board& board);

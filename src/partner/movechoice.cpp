@@ -7,6 +7,7 @@
 #include "board/clock.h"
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
@@ -16,8 +17,6 @@
 #include "search/search.h"
 #include "search/teamclocks.h"
 #include "search/transtable.h"
-
-MoveChooser chooser;
 
 // Advanced by every board reset, so that a search can tell that a new game began meanwhile.
 static unsigned gamesStarted = 0;
@@ -35,7 +34,7 @@ static double ownClockReadAt = 0;
 
 // The engine's time now: the last report less the time spent since it came.
 static int ownTimeNow() {
-    const int reported = gameState.engineTime();
+    const int reported = engine().game.engineTime();
     const double now = clockMs();
     if (reported != ownClockRead) {
         ownClockRead = reported;
@@ -49,16 +48,16 @@ static int ownTimeNow() {
 static const char* clocksEndSitting() {
     const int own = ownTimeNow();
     if (own < SIT_FLOOR_MS) return "tellics ptell go (my time is running out)\n";
-    if (own - gameState.opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
+    if (own - engine().game.opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
     return nullptr;
 }
 
 // While the engine sits on its move and could move: ends the sitting when the clocks say
 // so, telling the partner why. Returns whether it did.
 static bool sittingEndedByClocks() {
-    if (!control.sitting || !choosing) return false;
+    if (!engine().control.sitting || !choosing) return false;
     Move moves[MOVE_LIST_SIZE];
-    if (generateLegalMoves(gameBoard, moves) == 0) return false;
+    if (generateLegalMoves(engine().board, moves) == 0) return false;
     const char* why = clocksEndSitting();
     if (!why) return false;
     stopSitting();
@@ -67,23 +66,23 @@ static bool sittingEndedByClocks() {
 }
 
 void reportClocks() {
-    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, gameState.opponentTime() / 10);
+    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, engine().game.opponentTime() / 10);
 }
 
 // Whether the game board still holds the position the search board was copied from (same
 // game, same moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
 // without changing the game.
 static bool searchedPositionIsCurrent(unsigned game) {
-    const Board& g = gameBoard;
-    const Board& s = engineSearch().board;
+    const Board& g = engine().board;
+    const Board& s = engine().search().board;
     return game == gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
-           gameState.computerColor() == engineSearch().limits.game.computerColor() &&
+           engine().game.computerColor() == engine().search().limits.game.computerColor() &&
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
 }
 
 // Whether the engine still has a move to play in the game it searched for.
 static bool stillToPlay(unsigned game) {
-    return modes.gameInProgress && !modes.forceMode && !modes.analyzeMode && searchedPositionIsCurrent(game);
+    return engine().modes.gameInProgress && !engine().modes.forceMode && !engine().modes.analyzeMode && searchedPositionIsCurrent(game);
 }
 
 // "sitting (move)": the engine waits for a piece to drop, naming the move it wants to play.
@@ -97,7 +96,7 @@ static void announceSitting(Move out, int score) {
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
 static void announceMated() {
     searchWrite("tellics ptell sitting (I am mated)\ntellics ptell go\n");
-    control.sitting = 1;
+    engine().control.sitting = 1;
     reportClocks();
 }
 
@@ -105,7 +104,7 @@ static void announceMated() {
 // clocks end it.
 static void sitMated(unsigned game) {
     announceMated();
-    while (!control.searchAgain && control.sitting && stillToPlay(game) && !sittingEndedByClocks()) {
+    while (!engine().control.searchAgain && engine().control.sitting && stillToPlay(game) && !sittingEndedByClocks()) {
         if (!searchHost().poll()) searchHost().awaitInput(2);
     }
 }
@@ -114,126 +113,121 @@ static void sitMated(unsigned game) {
 // once more. Returns false when the game or the position changed meanwhile.
 static bool applySittingRules(unsigned game, Move out, int score) {
     if (!stillToPlay(game)) return false;
-    if (!isLegalMove(gameBoard, out)) {
-        if (!chooser.sittingAnnounced) {
+    if (!isLegalMove(engine().board, out)) {
+        if (!engine().chooser.sittingAnnounced) {
             announceSitting(out, score);
             // Only a piece from the partner's board can help now: a partner that sits waiting
             // for one from this board would wait until a flag falls.
             searchWrite("tellics ptell go (I have no legal move)\n");
-            chooser.sittingAnnounced = 1;
+            engine().chooser.sittingAnnounced = 1;
         }
         searchHost().waitForInput();
-        control.searchAgain = 1;
-        gameState.startMoveClock();
+        engine().control.searchAgain = 1;
+        engine().game.startMoveClock();
         if (!stillToPlay(game)) return false;
         // The next search decides afresh, with whatever the input brought; a piece that
         // arrived makes it an ordinary search.
         Move moves[MOVE_LIST_SIZE];
-        if (generateLegalMoves(gameBoard, moves) != 0) {
+        if (generateLegalMoves(engine().board, moves) != 0) {
             stopSitting();
-        } else if (!control.sitting) {
+        } else if (!engine().control.sitting) {
             announceMated();
         }
         return true;
     }
-    if (score > -MATE_BOUND && chooser.askedPartnerToSit) {
+    if (score > -MATE_BOUND && engine().chooser.askedPartnerToSit) {
         searchWrite("tellics ptell go (I am ok)\n");
         // partnerSitting stays: the move after this one assumes no pieces either, so the
         // partner is not asked to sit and told to go again on every move.
-        chooser.askedPartnerToSit = 0;
+        engine().chooser.askedPartnerToSit = 0;
     }
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
-    if (chooser.moveNow) return true;
+    if (engine().chooser.moveNow) return true;
     if (score <= MATED_SOON) {
-        if (!control.sitting && !clocksEndSitting()) sitMated(game);
-    } else if (score <= -MATE_BOUND && !control.partnerSitting) {
-        control.searchAgain = 1;
-        gameState.startMoveClock();
+        if (!engine().control.sitting && !clocksEndSitting()) sitMated(game);
+    } else if (score <= -MATE_BOUND && !engine().control.partnerSitting) {
+        engine().control.searchAgain = 1;
+        engine().game.startMoveClock();
         searchWrite("tellics ptell sit (I am in trouble)\n");
         reportClocks();
-        control.partnerSitting = 1;
-        chooser.askedPartnerToSit = 1;
+        engine().control.partnerSitting = 1;
+        engine().chooser.askedPartnerToSit = 1;
     }
     return true;
 }
 
-Search& engineSearch() {
-    static Search& search = *new Search(installedSearchHost());
-    return search;
-}
-
 void chooseMove(Move& out) {
-    Search& search = engineSearch();
-    chooser.totalSearchNodes += search.total(&Search::nodes);
-    chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
-    control.pondering = 0;
+    Search& search = engine().search();
+    engine().chooser.totalSearchNodes += search.total(&Search::nodes);
+    engine().chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    engine().control.pondering = 0;
     search.nodes = 0;
     search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
     const unsigned game = gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
-    const bool bughouse = !gameBoard.crazyhouse() && !chooser.noPartner;
+    const bool bughouse = !engine().board.crazyhouse() && !engine().chooser.noPartner;
     int score = 0;
     choosing = true;
     // Hurried by a "?", the first search takes no line until it is over.
     bool hurried = moveAtOnce;
-    ownClockRead = gameState.engineTime();
+    ownClockRead = engine().game.engineTime();
     ownClockReadAt = clockMs();
     for (;;) {
-        search.board.copyFrom(gameBoard);
-        chooser.partnerMove |= NO_MOVE;
+        search.board.copyFrom(engine().board);
+        engine().chooser.partnerMove |= NO_MOVE;
         // The opponent may receive a pawn and a knight from its partner at any moment.
-        if (bughouse && !control.partnerSitting && !control.partnerSaidGo) {
-            const int opponent = otherColor(gameBoard.sideToMove());
+        if (bughouse && !engine().control.partnerSitting && !engine().control.partnerSaidGo) {
+            const int opponent = otherColor(engine().board.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);
         }
-        chooser.moveNow = 0;
-        control.searchAgain = 0;
-        control.stopSearch = 0;
-        control.partnerSaidGo = 0;
-        SearchLimits limits;
-        limits.depth = searchSettings.maxDepth;
-        limits.analysis = modes.analyzeMode;
+        engine().chooser.moveNow = 0;
+        engine().control.searchAgain = 0;
+        engine().control.stopSearch = 0;
+        engine().control.partnerSaidGo = 0;
+        SearchLimits limits = engine().searchLimits();
+        limits.depth = engine().settings.maxDepth;
+        limits.analysis = engine().modes.analyzeMode;
         // Hurried, the first iteration is all the time there is.
-        limits.moveTime = hurried ? 1 : searchSettings.fixedMoveTime;
-        limits.clockGiven = searchSettings.clockGiven;
-        limits.game = gameState;
+        limits.moveTime = hurried ? 1 : engine().settings.fixedMoveTime;
+        limits.clockGiven = engine().settings.clockGiven;
+        limits.game = engine().game;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         // A "?" that came before this search: its move is played, no sitting, no second search.
-        if (hurried) chooser.moveNow = 1;
+        if (hurried) engine().chooser.moveNow = 1;
         hurried = moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
         searchHost().runKept();
-        search.conclude(out, score);
+        search.conclude(out, score, engine().modes);
         if (bughouse && !applySittingRules(game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
         if (!searchedPositionIsCurrent(game)) break;
-        if (!control.searchAgain || isLegalMove(gameBoard, chooser.partnerMove) || chooser.moveNow) break;
+        if (!engine().control.searchAgain || isLegalMove(engine().board, engine().chooser.partnerMove) || engine().chooser.moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.
-    if (bughouse && isLegalMove(gameBoard, chooser.partnerMove)) out = chooser.partnerMove;
+    if (bughouse && isLegalMove(engine().board, engine().chooser.partnerMove)) out = engine().chooser.partnerMove;
     choosing = false;
     if (bughouse) {
         stopSitting();
-        if (chooser.askedPartnerToSit || partnerSitsUntilMoved) control.partnerSitting = 0;
+        if (engine().chooser.askedPartnerToSit || partnerSitsUntilMoved) engine().control.partnerSitting = 0;
         partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!chooser.moveNow) searchHost().poll();
+    if (!engine().chooser.moveNow) searchHost().poll();
     decayHistory(search.history);
     if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
 }
 
 void interruptSearch() {
-    if (control.sitting && !control.pondering && !sittingEndedByClocks()) return;
-    control.stopSearch = 1;
+    if (engine().control.sitting && !engine().control.pondering && !sittingEndedByClocks()) return;
+    engine().control.stopSearch = 1;
 }
 
 void restartThinking() {
     moveAtOnce = false;
-    control.stopSearch = 1;
-    control.searchAgain = 1;
+    engine().control.stopSearch = 1;
+    engine().control.searchAgain = 1;
     clearTransTable();
 }
 
@@ -242,64 +236,64 @@ void startSitting() {
     // the reason a moment later.
     if (choosing) {
         Move moves[MOVE_LIST_SIZE];
-        const char* why = generateLegalMoves(gameBoard, moves) != 0 ? clocksEndSitting() : nullptr;
+        const char* why = generateLegalMoves(engine().board, moves) != 0 ? clocksEndSitting() : nullptr;
         if (why) return searchWrite(why);
     }
-    control.sitting = 1;
+    engine().control.sitting = 1;
     searchWrite("tellics ptell sitting\n");
 }
 
 void stopSitting() {
-    control.sitting = 0;
-    chooser.sittingAnnounced = 0;
+    engine().control.sitting = 0;
+    engine().chooser.sittingAnnounced = 0;
 }
 
 void takePartnerMove(Move move) {
-    chooser.partnerMove = move;
-    chooser.moveNow = 1;
+    engine().chooser.partnerMove = move;
+    engine().chooser.moveNow = 1;
     stopSitting();
-    control.stopSearch = 1;
+    engine().control.stopSearch = 1;
 }
 
-void setMoveNow() { chooser.moveNow = 1; }
+void setMoveNow() { engine().chooser.moveNow = 1; }
 
 void moveAtOnceCommand() {
     stopSitting();
     interruptSearch();
     setMoveNow();
-    if (!choosing && modes.gameInProgress && !modes.forceMode && !modes.analyzeMode && gameBoard.sideToMove() == gameState.computerColor())
+    if (!choosing && engine().modes.gameInProgress && !engine().modes.forceMode && !engine().modes.analyzeMode && engine().board.sideToMove() == engine().game.computerColor())
         moveAtOnce = true;
 }
 
 bool movePending() { return moveAtOnce; }
 
 void partnerSitsForAMove() {
-    if (control.partnerSitting) return;
-    control.partnerSitting = 1;
+    if (engine().control.partnerSitting) return;
+    engine().control.partnerSitting = 1;
     partnerSitsUntilMoved = true;
 }
 
 void resetPartnerState() {
     moveAtOnce = false;
     stopSitting();
-    control.stopSearch = 1;
-    chooser.moveNow = 1;
-    control.searchAgain = 0;
+    engine().control.stopSearch = 1;
+    engine().chooser.moveNow = 1;
+    engine().control.searchAgain = 0;
 }
 
 void clearPartnerFlags() {
     partnerSitsUntilMoved = false;
-    gameState.team = TeamClocks{};
-    control.partnerSaidGo = 0;
-    chooser.askedPartnerToSit = 0;
-    control.partnerSitting = 0;
+    engine().game.team = TeamClocks{};
+    engine().control.partnerSaidGo = 0;
+    engine().chooser.askedPartnerToSit = 0;
+    engine().control.partnerSitting = 0;
     stopSitting();
 }
 
 void clearGameStatistics() {
-    chooser.totalSearchNodes = 0;
-    chooser.totalQuiesceNodes = 0;
-    engineSearch().totalThinkTime = 0;
-    gameState.decisivePly = 0;
+    engine().chooser.totalSearchNodes = 0;
+    engine().chooser.totalQuiesceNodes = 0;
+    engine().search().totalThinkTime = 0;
+    engine().game.decisivePly = 0;
     gamesStarted += 1;
 }

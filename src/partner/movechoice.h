@@ -5,34 +5,14 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "engine/chooser.h"
+#include "engine/engine.h"
 #include "search/control.h"
-
-// What the move chooser keeps between its searches and tells the commands.
-struct MoveChooser {
-    // Told to move now: the running search ends and its move is played.
-    int moveNow = 0;
-    // The move the partner asked for, played when it is legal once the search is over.
-    Move partnerMove = NO_MOVE;
-    int sittingAnnounced = 0;
-    int askedPartnerToSit = 0;
-    // Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
-    // the engine never sits.
-    int noPartner = 0;
-    // Nodes of the earlier move decisions of this game.
-    int64_t totalSearchNodes = 0;
-    int64_t totalQuiesceNodes = 0;
-};
-extern MoveChooser chooser;
 
 // The engine sits only while its clock is at least SIT_MARGIN_MS ahead of its opponent's and
 // above SIT_FLOOR_MS.
 constexpr int SIT_MARGIN_MS = 2000;
 constexpr int SIT_FLOOR_MS = 5000;
-
-class Search;
-// The search that chooses the engine's moves and ponders; it lives as long as the process and
-// writes and polls through the host installed at the time.
-Search& engineSearch();
 
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
 // also when a move, take-back, new game or side change reached the game board meanwhile).

@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/engine.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
 #include "search/control.h"
@@ -71,11 +72,11 @@ static int reportedClock(const char* centiseconds) {
 }
 
 Steer partnerSteering(const char* word1, const char* word2) {
-    if (sameWord(word1, "help") || (gameBoard.crazyhouse() && modes.gameInProgress)) return Steer::NONE;
-    if (isMove(parseMove(gameBoard, word1))) return Steer::STOP;
+    if (sameWord(word1, "help") || (engine().board.crazyhouse() && engine().modes.gameInProgress)) return Steer::NONE;
+    if (isMove(parseMove(engine().board, word1))) return Steer::STOP;
     if (isAnyOf(word1, {"sitting", "frozen", "sit", "cancel"})) return Steer::RESTART;
     if (sameWord(word1, "i")) return isAnyOf(word2, {"sit", "sit,"}) ? Steer::RESTART : Steer::NONE;
-    if (sameWord(word1, "move") && isMove(parseMove(gameBoard, word2))) return Steer::STOP;
+    if (sameWord(word1, "move") && isMove(parseMove(engine().board, word2))) return Steer::STOP;
     if (isAnyOf(word1, {"go", "move"})) {
         // A sitting engine lets nothing else end its search.
         stopSitting();
@@ -87,7 +88,7 @@ Steer partnerSteering(const char* word1, const char* word2) {
 // The answer to a move the partner tells the engine to play. It is played on the engine's own
 // move, if legal by then; a move told on the opponent's turn is not kept for the next one.
 static void acknowledgeMove(const char* word) {
-    if (gameBoard.sideToMove() == gameState.computerColor())
+    if (engine().board.sideToMove() == engine().game.computerColor())
         searchWrite(("tellics ptell OK, I play " + std::string(word) + " if it is legal.\n").c_str());
     else
         searchWrite(("tellics ptell Sorry, it is not my move: tell me " + std::string(word) +
@@ -100,25 +101,25 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         return 1;
     }
     // A crazyhouse game has no partner to obey.
-    if (gameBoard.crazyhouse() && modes.gameInProgress) return 1;
-    Move move = parseMove(gameBoard, word1);
+    if (engine().board.crazyhouse() && engine().modes.gameInProgress) return 1;
+    Move move = parseMove(engine().board, word1);
     if (isMove(move)) {
         takePartnerMove(move);
         acknowledgeMove(word1);
         return 0;
     }
     if (isAnyOf(word1, {"sitting", "frozen"})) {
-        control.partnerSitting = 1;
+        engine().control.partnerSitting = 1;
         stopSitting();
     } else if (sameWord(word1, "sit")) {
         startSitting();
     } else if (sameWord(word1, "go")) {
-        control.partnerSaidGo = 1;
+        engine().control.partnerSaidGo = 1;
         stopSitting();
         interruptSearch();
     } else if (sameWord(word1, "move")) {
         // "move" with a move is that move; alone it is "move now".
-        Move suggested = parseMove(gameBoard, word2);
+        Move suggested = parseMove(engine().board, word2);
         if (isMove(suggested)) {
             takePartnerMove(suggested);
             acknowledgeMove(word2);
@@ -129,16 +130,16 @@ int handlePartnerCommand(const char* word1, const char* word2) {
         }
     } else if (sameWord(word1, "time")) {
         // Clock reports come by the thousand: they are stored, never answered.
-        gameState.team.partnerMs = reportedClock(word2);
+        engine().game.team.partnerMs = reportedClock(word2);
         return 1;
     } else if (sameWord(word1, "otim")) {
-        gameState.team.partnerOpponentMs = reportedClock(word2);
+        engine().game.team.partnerOpponentMs = reportedClock(word2);
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
-        gameState.team.hurry = true;
+        engine().game.team.hurry = true;
         searchWrite("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
-        gameState.team.hurry = false;
+        engine().game.team.hurry = false;
         searchWrite("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):
@@ -151,7 +152,7 @@ int handlePartnerCommand(const char* word1, const char* word2) {
     } else if (sameWord(word1, "flag")) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
-        control.partnerSitting = 0;
+        engine().control.partnerSitting = 0;
         stopSitting();
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");

@@ -21,8 +21,10 @@ struct SearchControl {
     // turns the bughouse hand term off.
     int partnerSitting = 0;
     int partnerSaidGo = 0;
+
+    // The partner neither sits nor told the engine to go: pieces may come from the other board.
+    bool piecesMayArrive() const { return !partnerSitting && !partnerSaidGo; }
 };
-extern SearchControl control;
 
 // How the engine plays the game: set by the commands, read by the search and the move chooser.
 struct GameModes {
@@ -35,14 +37,11 @@ struct GameModes {
     // Engine rating minus opponent rating.
     int ratingDifference = 0;
 };
-extern GameModes modes;
 
 // What a command that arrives during a search does to it before it runs after the search:
 // nothing; an end (INTERRUPT as a sitting engine allows, STOP in any case); or an end so
 // that the search starts again with what the command changes.
 enum class Steer { NONE, INTERRUPT, STOP, RESTART };
 
-// The partner neither sits nor told the engine to go: pieces may come from the other board.
-inline bool piecesMayArrive() { return !control.partnerSitting && !control.partnerSaidGo; }
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
 inline bool handTermOn(const Board& b, bool piecesMayArrive) { return !b.crazyhouse() && piecesMayArrive; }

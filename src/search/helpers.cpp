@@ -13,7 +13,8 @@ SearchHelpers::~SearchHelpers() {
 
 int SearchHelpers::start(const Search& main, int count) {
     stop();
-    while (int(searches_.size()) < count) searches_.push_back(std::make_unique<Search>(quietSearchHost(), true));
+    control_ = &main.control;
+    while (int(searches_.size()) < count) searches_.push_back(std::make_unique<Search>(quietSearchHost(), main.control, true));
     active_ = pool_.resize(count);
     for (int i = 0; i < active_; i++) {
         Search& s = *searches_[i];
@@ -39,10 +40,10 @@ void SearchHelpers::launch() {
 
 void SearchHelpers::stop() {
     if (!running_) return;
-    const int was = control.stopSearch;
-    control.stopSearch = 1;
+    const int was = control_->stopSearch;
+    control_->stopSearch = 1;
     pool_.wait();
-    control.stopSearch = was;
+    control_->stopSearch = was;
     running_ = false;
 }
 

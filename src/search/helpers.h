@@ -81,6 +81,8 @@ private:
     ThreadPool pool_;
     int active_ = 0;
     bool running_ = false;
+    // The main search's steering flags, which the helpers share.
+    SearchControl* control_ = nullptr;
     std::mutex resultLock_;
     HelperIteration result_;
     std::atomic<int> deepest_{0};

@@ -241,7 +241,7 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
 }
 
-void Search::conclude(Move out, int score) {
+void Search::conclude(Move out, int score, const GameModes& modes) {
     if (ending_ == Ending::NO_MOVES) {
         // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
         if (board.crazyhouse() || limits.analysis) host_.waitForInput();

@@ -21,17 +21,21 @@ struct SearchLimits {
     // colour as the search starts.
     GameState game;
     // The search style and parameters, the ones in force when the limits are made.
-    int style = searchSettings.searchStyle;
-    SearchParameters params = searchSettings.params;
+    int style = STYLE_MODERN;
+    SearchParameters params;
     // Threads that search the move, the main one included.
-    int threads = searchSettings.searchThreads;
+    int threads = 1;
     // Engine rating minus opponent rating: a drawn position's contempt.
-    int ratingDifference = modes.ratingDifference;
+    int ratingDifference = 0;
     // The learn table's scores count at the root.
-    bool learning = modes.learnEnabled;
+    bool learning = false;
     // In bughouse, the evaluation counts the pieces a side lacks in hand (see handTermOn).
-    bool piecesMayArrive = ::piecesMayArrive();
+    bool piecesMayArrive = true;
 
     // Analysis, and a depth limit without a clock, search without a time limit.
     bool clockIgnored() const;
 };
+
+// The limits of a search with the settings, modes and partner flags in force, and no
+// depth, move time or clock of its own yet.
+SearchLimits limitsFor(const SearchSettings& settings, const GameModes& modes, const SearchControl& control);

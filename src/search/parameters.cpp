@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-SearchSettings searchSettings;
-
 const char* styleName(int style) { return style == STYLE_MODERN ? "modern" : "classic"; }
 
 int styleFromName(const char* name) {

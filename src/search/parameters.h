@@ -49,7 +49,6 @@ struct SearchSettings {
     // The tunable parameters; each search takes a copy with its limits.
     SearchParameters params;
 };
-extern SearchSettings searchSettings;
 
 // "classic" or "modern".
 const char* styleName(int style);

@@ -6,11 +6,11 @@
 #include "search/iterate.h"
 #include "search/search.h"
 
-PonderEnd Search::ponder() {
+PonderEnd Search::ponder(const SearchLimits& ponderLimits) {
     Board& b = board;
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE] = {};
-    limits = SearchLimits();
+    limits = ponderLimits;
     limits.pondering = true;
     const int n = beginRoot(moves);
     // Nothing to ponder on when the opponent cannot move.

@@ -17,7 +17,9 @@
 #include "search/poll.h"
 #include "search/transtable.h"
 
-Search::Search(SearchHost& host, bool helper) : host_(host), helper_(helper) { history.reset(); }
+Search::Search(SearchHost& host, SearchControl& control, bool helper) : control(control), host_(host), helper_(helper) {
+    history.reset();
+}
 
 Search::~Search() = default;
 

@@ -51,7 +51,8 @@ constexpr Score NO_EVAL = -INFINITE_SCORE - 1;
 class Search {
 public:
     // A helper searches beside a main search (see helperDeepening) and leaves its budget alone.
-    explicit Search(SearchHost& host, bool helper = false);
+    // control: the flags that steer this search (a helper shares its main search's).
+    Search(SearchHost& host, SearchControl& control, bool helper = false);
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -60,13 +61,13 @@ public:
     // its score for the side to move.
     void iterativeDeepening(const SearchLimits& limits, int maxIterations, Move& out, int& score);
     // Once the input that came during iterativeDeepening has run: reports the move found
-    // when it is still to be played, then waits for input where only input can change
-    // anything (no legal move; an analysis searched to its limit).
-    void conclude(Move out, int score);
+    // when it is still to be played (modes: the game's as they are now), then waits for input
+    // where only input can change anything (no legal move; an analysis searched to its limit).
+    void conclude(Move out, int score, const GameModes& modes);
     // Searches every legal reply of the opponent to growing depth, so that the transposition
     // table holds results for the position after the actual reply, until stopSearch is set or
-    // every depth has been searched.
-    PonderEnd ponder();
+    // every depth has been searched; limits gives the style, parameters and threads.
+    PonderEnd ponder(const SearchLimits& limits);
     // The loop of helper index (1 to helpers): the root moves of its board to growing depth
     // until stopSearch is raised. Helpers search the iteration the main search is on, each
     // beginning the root moves after the first at its own share, and put off the moves another
@@ -116,6 +117,8 @@ public:
     // The reporter that hears what this search finds (none hears it until one is set).
     void setReporter(Reporter& reporter) { reporter_ = &reporter; }
 
+    // The flags that steer this search, the engine's own.
+    SearchControl& control;
     Board board;
     History history;
     // The modern style's histories, kept from move to move.

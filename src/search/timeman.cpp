@@ -11,6 +11,17 @@ constexpr int MOVE_OVERHEAD_MS = 30;
 
 bool SearchLimits::clockIgnored() const { return analysis || (depth != 0 && !clockGiven); }
 
+SearchLimits limitsFor(const SearchSettings& settings, const GameModes& modes, const SearchControl& control) {
+    SearchLimits limits;
+    limits.style = settings.searchStyle;
+    limits.params = settings.params;
+    limits.threads = settings.searchThreads;
+    limits.ratingDifference = modes.ratingDifference;
+    limits.learning = modes.learnEnabled;
+    limits.piecesMayArrive = control.piecesMayArrive();
+    return limits;
+}
+
 // The crazyhouse budget of the first rules: a share of the clock that grows as it runs down,
 // halved when the opponent has more.
 static double classicBudget(int own, int opponent) {

@@ -16,6 +16,7 @@
 #include "driver/output.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
@@ -51,9 +52,9 @@ const BenchPosition positions[] = {
 // Parameters that start-up draws at random, pinned to the middle of their ranges.
 void pinParameters() {
     setParameterDefaults(true);
-    modes.ratingDifference = 0;
-    modes.learnEnabled = 0;
-    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
+    engine().modes.ratingDifference = 0;
+    engine().modes.learnEnabled = 0;
+    engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;
 }
 
 // Searches one position to the depth; returns its nodes, with its move and score.
@@ -62,17 +63,17 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     search.history.reset();
     search.moveHistory.clear();
     clearTransTable();
-    gameBoard.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
-    if (setupFromFen(gameBoard, position.fen) != 0) return 0;
-    gameState.setComputerColor(gameBoard.sideToMove());
-    gameState.startMoveClock();
-    search.board.copyFrom(gameBoard);
-    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
+    engine().board.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    if (setupFromFen(engine().board, position.fen) != 0) return 0;
+    engine().game.setComputerColor(engine().board.sideToMove());
+    engine().game.startMoveClock();
+    search.board.copyFrom(engine().board);
+    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = 0;
     search.nodes = search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
-    SearchLimits limits;
+    SearchLimits limits = engine().searchLimits();
     limits.depth = depth;
-    limits.game = gameState;
+    limits.game = engine().game;
     search.iterativeDeepening(limits, MAX_ITERATIONS, move, score);
     return uint64_t(search.total(&Search::nodes) + search.total(&Search::quiesceNodes));
 }
@@ -89,7 +90,7 @@ uint64_t benchNodes(int depth, bool verbose, double* branching) {
     std::string told;
     if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
     // Quiet: the bench writes only its own lines.
-    auto search = std::make_unique<Search>(quietSearchHost());
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
     uint64_t total = 0;
     int index = 0;
     for (const BenchPosition& position : positions) {
@@ -133,9 +134,9 @@ int runBench(int argc, char** argv) {
             std::fprintf(stderr, "bench: unknown style: %s (classic or modern)\n", argv[4]);
             return 1;
         }
-        searchSettings.searchStyle = style;
+        engine().settings.searchStyle = style;
     }
-    searchSettings.searchThreads = threads;
+    engine().settings.searchThreads = threads;
     const double start = clockMs();
     double branching = 0;
     const uint64_t nodes = benchNodes(depth, true, &branching);

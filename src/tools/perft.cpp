@@ -12,6 +12,7 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/startup.h"
+#include "engine/engine.h"
 #include "movegen/generators.h"
 #include "movegen/legal.h"
 
@@ -109,7 +110,7 @@ int runPerft(int argc, char** argv) {
         if (!fen.empty()) fen += ' ';
         fen += argv[i];
     }
-    Board& b = gameBoard;
+    Board& b = engine().board;
     if (bughouse) b.setVariant(Variant::BUGHOUSE);
     if (!fen.empty() && setupFromFen(b, fen.c_str()) != 0) {
         std::fprintf(stderr, "perft: malformed FEN: %s\n", fen.c_str());

@@ -9,6 +9,7 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "movegen/readmove.h"
 #include "partner/movechoice.h"
@@ -19,14 +20,14 @@
 
 static void printStatistics() {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
-    Search& search = engineSearch();
-    chooser.totalSearchNodes += search.total(&Search::nodes);
-    chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    Search& search = engine().search();
+    engine().chooser.totalSearchNodes += search.total(&Search::nodes);
+    engine().chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
     search.nodes = 0;
     search.quiesceNodes = 0;
     output("\n\n");
-    outputFormat(" Searches overall: %lld\n", (long long)chooser.totalSearchNodes);
-    outputFormat("QSearches overall: %lld\n", (long long)chooser.totalQuiesceNodes);
+    outputFormat(" Searches overall: %lld\n", (long long)engine().chooser.totalSearchNodes);
+    outputFormat("QSearches overall: %lld\n", (long long)engine().chooser.totalQuiesceNodes);
     outputFormat("ClockTicks       : %lld\n", (long long)search.totalThinkTime);
 }
 
@@ -47,29 +48,29 @@ int runPositionTest(int argc, char** argv) {
     char closing[128] = "";
     char text[GAME_TOKEN_SIZE];
     for (;;) {
-        if (gameBoard.sideToMove() == WHITE) outputFormat("%d.", gameBoard.ply() / 2 + 1);
+        if (engine().board.sideToMove() == WHITE) outputFormat("%d.", engine().board.ply() / 2 + 1);
         if (nextGameMove(file, "A", text) == -1) {
             std::snprintf(closing, sizeof closing, "  EOF \n\n");
             break;
         }
         const bool over = !std::strcmp(text, "OVER");
-        if (!over && playMove(parseMove(gameBoard, text), 0) != 0) {
+        if (!over && playMove(parseMove(engine().board, text), 0) != 0) {
             output("Illegal move in file: ");
             output(text);
             output("\n");
             std::fclose(file);
             return 0;
         }
-        if (over || isMated(gameBoard)) {
+        if (over || isMated(engine().board)) {
             printStatistics();
             std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
-                          (long long)((chooser.totalSearchNodes + chooser.totalQuiesceNodes) / (engineSearch().totalThinkTime + 1)));
+                          (long long)((engine().chooser.totalSearchNodes + engine().chooser.totalQuiesceNodes) / (engine().search().totalThinkTime + 1)));
             break;
         }
         output(text);
         output(" ");
-        gameState.setComputerColor(gameBoard.sideToMove());
-        if (!chosen || (chosenNumber == (gameBoard.ply() - 1) / 2 + 1 && gameBoard.sideToMove() == chosenSide)) {
+        engine().game.setComputerColor(engine().board.sideToMove());
+        if (!chosen || (chosenNumber == (engine().board.ply() - 1) / 2 + 1 && engine().board.sideToMove() == chosenSide)) {
             clearTransTable();
             output("\n\n");
             Move move;

@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "movegen/generators.h"
 #include "movegen/readmove.h"
@@ -39,12 +40,12 @@ static int replayGame(FILE* file) {
             break;
         }
         if (!std::strcmp(text, "OVER")) break;
-        if (gameBoard.sideToMove() == WHITE) outputFormat("%d.", gameBoard.ply() / 2 + 1);
+        if (engine().board.sideToMove() == WHITE) outputFormat("%d.", engine().board.ply() / 2 + 1);
         if (n == STORED_GAME_SIZE) {
             outputFormat("\nThe game is longer than %d moves; the test uses the moves so far.\n", STORED_GAME_SIZE);
             break;
         }
-        Move move = parseMove(gameBoard, text);
+        Move move = parseMove(engine().board, text);
         if (playMove(move, 0) != 0) {
             output("Illegal move in file: ");
             output(text);
@@ -74,7 +75,7 @@ int runSpeedTest(int argc, char** argv) {
         return -1;
     }
     const int n = replayGame(file);
-    Board& b = gameBoard;
+    Board& b = engine().board;
 
     output("\n\n Game stored, starting makeUnmake speed test ... \n");
     int t0 = nowMs();
@@ -90,11 +91,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            evalSink = eval(b, handTermOn(b, piecesMayArrive()));
+            evalSink = eval(b, handTermOn(b, engine().control.piecesMayArrive()));
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            evalSink = eval(b, handTermOn(b, piecesMayArrive()));
+            evalSink = eval(b, handTermOn(b, engine().control.piecesMayArrive()));
         }
     }
     int tB = nowMs() - t1 - tA;

@@ -5,6 +5,7 @@
 #include "driver/clocks.h"
 #include "driver/playmove.h"
 #include "driver_support.h"
+#include "engine/engine.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
 #include "partner/movechoice.h"
@@ -28,46 +29,46 @@ TEST_F(InterpreterTest, OnlyVariantAndResetStartAGame) {
         {"reset", 1, 1},
     };
     for (const auto& c : cases) {
-        modes.gameInProgress = 0;
-        gameBoard.setVariant(Variant::BUGHOUSE);
+        engine().modes.gameInProgress = 0;
+        engine().board.setVariant(Variant::BUGHOUSE);
         run(c.line);
-        EXPECT_EQ(modes.gameInProgress, c.inProgress) << c.line;
+        EXPECT_EQ(engine().modes.gameInProgress, c.inProgress) << c.line;
         if (c.inProgress) {
-            EXPECT_EQ(gameBoard.crazyhouse(), bool(c.crazyhouse)) << c.line;
+            EXPECT_EQ(engine().board.crazyhouse(), bool(c.crazyhouse)) << c.line;
         }
     }
     // The bughouse rules leave a capture out of the capturer's hand.
     run("variant bughouse");
     for (const char* move : {"e2e4", "d7d5", "e4d5"}) run(move);
-    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
+    EXPECT_EQ(engine().board.handCount(WHITE, PAWN), 0);
     run("reset");
     for (const char* move : {"e2e4", "d7d5", "e4d5"}) run(move);
-    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
+    EXPECT_EQ(engine().board.handCount(WHITE, PAWN), 1);
 }
 
 TEST_F(InterpreterTest, GameOverAndNewGameClearState) {
     run("e2e4");
     run("result 1-0");
-    EXPECT_EQ(modes.gameInProgress, 0);
-    EXPECT_EQ(control.stopSearch, 1);
-    EXPECT_EQ(chooser.moveNow, 1);
+    EXPECT_EQ(engine().modes.gameInProgress, 0);
+    EXPECT_EQ(engine().control.stopSearch, 1);
+    EXPECT_EQ(engine().chooser.moveNow, 1);
     for (const char* word : {"results", "result2"}) {
-        modes.gameInProgress = 1;
+        engine().modes.gameInProgress = 1;
         run(word);
-        EXPECT_EQ(modes.gameInProgress, 0) << word;
+        EXPECT_EQ(engine().modes.gameInProgress, 0) << word;
     }
-    modes.gameInProgress = 1;
+    engine().modes.gameInProgress = 1;
     run("Result");
-    EXPECT_EQ(modes.gameInProgress, 1);
+    EXPECT_EQ(engine().modes.gameInProgress, 1);
     EXPECT_EQ(capture.text(), "Illegal move: Result\n");
 
-    modes.forceMode = 1;
-    driverState.gameEndSent = 1;
+    engine().modes.forceMode = 1;
+    engine().driver.gameEndSent = 1;
     run("reset");
-    EXPECT_EQ(gameBoard.ply(), 1);
-    EXPECT_EQ(modes.forceMode, 0);
-    EXPECT_EQ(driverState.gameEndSent, 0);
-    EXPECT_EQ(gameState.computerColor(), BLACK);
+    EXPECT_EQ(engine().board.ply(), 1);
+    EXPECT_EQ(engine().modes.forceMode, 0);
+    EXPECT_EQ(engine().driver.gameEndSent, 0);
+    EXPECT_EQ(engine().game.computerColor(), BLACK);
 }
 
 // The table's generation moves with the game: on at a new game and a move, back at a take-back.
@@ -86,52 +87,52 @@ TEST_F(InterpreterTest, TheTableGenerationFollowsTheGame) {
 
 TEST_F(InterpreterTest, SidesGoForceAndAnalyze) {
     run("go");
-    EXPECT_EQ(gameState.computerColor(), WHITE);
-    EXPECT_EQ(control.searchAgain, 1);
+    EXPECT_EQ(engine().game.computerColor(), WHITE);
+    EXPECT_EQ(engine().control.searchAgain, 1);
     run("force");
-    EXPECT_EQ(modes.forceMode, 1);
+    EXPECT_EQ(engine().modes.forceMode, 1);
     run("e2e4");
     run("analyze");
-    EXPECT_EQ(modes.analyzeMode, 1);
-    EXPECT_EQ(modes.forceMode, 0);
+    EXPECT_EQ(engine().modes.analyzeMode, 1);
+    EXPECT_EQ(engine().modes.forceMode, 0);
     // Analysis follows the side to move through moves and take-backs.
     run("e7e5");
-    EXPECT_EQ(gameState.computerColor(), WHITE);
+    EXPECT_EQ(engine().game.computerColor(), WHITE);
     run("undo");
-    EXPECT_EQ(gameState.computerColor(), BLACK);
+    EXPECT_EQ(engine().game.computerColor(), BLACK);
     run("force");
-    EXPECT_EQ(modes.analyzeMode, 0);
+    EXPECT_EQ(engine().modes.analyzeMode, 0);
     run("white");
-    EXPECT_EQ(gameBoard.sideToMove(), WHITE);
-    EXPECT_EQ(gameState.computerColor(), BLACK);
-    EXPECT_EQ(gameBoard.enPassant, NO_EN_PASSANT);
+    EXPECT_EQ(engine().board.sideToMove(), WHITE);
+    EXPECT_EQ(engine().game.computerColor(), BLACK);
+    EXPECT_EQ(engine().board.enPassant, NO_EN_PASSANT);
     run("black");
-    EXPECT_EQ(gameBoard.sideToMove(), BLACK);
-    EXPECT_EQ(gameState.computerColor(), WHITE);
-    modes.gameInProgress = 0;
+    EXPECT_EQ(engine().board.sideToMove(), BLACK);
+    EXPECT_EQ(engine().game.computerColor(), WHITE);
+    engine().modes.gameInProgress = 0;
     run("go");
-    EXPECT_EQ(modes.forceMode, 1);
+    EXPECT_EQ(engine().modes.forceMode, 1);
 }
 
 TEST_F(InterpreterTest, ReportedClocksFollowTheRoles) {
     run("time 6000");
     run("otim");
-    EXPECT_EQ(gameState.timeLeft(BLACK), 60000);
-    EXPECT_EQ(gameState.timeLeft(WHITE), 0);
+    EXPECT_EQ(engine().game.timeLeft(BLACK), 60000);
+    EXPECT_EQ(engine().game.timeLeft(WHITE), 0);
     run("time 3000");
     run("otim 4500");
     // "go" makes the engine White after the clocks arrived.
     run("go");
-    applyReportedClocks(gameState);
-    EXPECT_EQ(gameState.timeLeft(WHITE), 30000);
-    EXPECT_EQ(gameState.timeLeft(BLACK), 45000);
+    applyReportedClocks(engine().game);
+    EXPECT_EQ(engine().game.timeLeft(WHITE), 30000);
+    EXPECT_EQ(engine().game.timeLeft(BLACK), 45000);
     run("time 99999999999");
-    EXPECT_EQ(gameState.timeLeft(WHITE), INT_MAX);
+    EXPECT_EQ(engine().game.timeLeft(WHITE), INT_MAX);
     // A new game forgets the reports.
     run("reset");
-    applyReportedClocks(gameState);
-    EXPECT_EQ(gameState.timeLeft(WHITE), 60000);
-    EXPECT_EQ(gameState.timeLeft(BLACK), 60000);
+    applyReportedClocks(engine().game);
+    EXPECT_EQ(engine().game.timeLeft(WHITE), 60000);
+    EXPECT_EQ(engine().game.timeLeft(BLACK), 60000);
 }
 
 TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
@@ -140,12 +141,12 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         int* parameter;
         int value;
     } cases[] = {
-        {"sd 8 9", &searchSettings.maxDepth, 8},          {"nullreduct 2", &searchSettings.params.nullReduct, 2},
-        {"capext 1", &searchSettings.params.capExt, 1},          {"checkext 5", &searchSettings.params.checkExt, 5},
-        {"forceext 0", &searchSettings.params.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
+        {"sd 8 9", &engine().settings.maxDepth, 8},          {"nullreduct 2", &engine().settings.params.nullReduct, 2},
+        {"capext 1", &engine().settings.params.capExt, 1},          {"checkext 5", &engine().settings.params.checkExt, 5},
+        {"forceext 0", &engine().settings.params.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
         {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
-        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &modes.ratingDifference, 150},
+        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &engine().modes.ratingDifference, 150},
         // Values far out of range stop at the limit instead of overflowing the evaluation.
         {"nkfactor -99999999", &nkFactor, -100000}, {"qvalue 2222222222222", &pieceValue[QUEEN], 100000},
     };
@@ -164,26 +165,26 @@ TEST_F(InterpreterTest, DefactorRebuildsTablesAndPositionalSum) {
     int before = squareTable[WHITE][QUEEN][SQ_D1];
     run("defactor 3");
     EXPECT_EQ(squareTable[WHITE][QUEEN][SQ_D1] * 2, before * 3);
-    EXPECT_TRUE(summariesExact(gameBoard));
+    EXPECT_TRUE(summariesExact(engine().board));
     run("defactor 2222222222222");
     EXPECT_EQ(deFactor, 100000);
-    EXPECT_TRUE(summariesExact(gameBoard));
+    EXPECT_TRUE(summariesExact(engine().board));
     run("defactor 2");
-    EXPECT_TRUE(summariesExact(gameBoard));
+    EXPECT_TRUE(summariesExact(engine().board));
 }
 
 TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
     run("holding [PNB] []");
-    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 0);
+    EXPECT_EQ(engine().board.handCount(WHITE, PAWN), 0);
     run("variant bughouse");
     run("holding [PNB] [qq]");
-    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
-    EXPECT_EQ(gameBoard.handCount(WHITE, KNIGHT), 1);
-    EXPECT_EQ(gameBoard.handCount(WHITE, BISHOP), 1);
-    EXPECT_EQ(gameBoard.handCount(BLACK, QUEEN), 2);
-    EXPECT_TRUE(summariesExact(gameBoard));
+    EXPECT_EQ(engine().board.handCount(WHITE, PAWN), 1);
+    EXPECT_EQ(engine().board.handCount(WHITE, KNIGHT), 1);
+    EXPECT_EQ(engine().board.handCount(WHITE, BISHOP), 1);
+    EXPECT_EQ(engine().board.handCount(BLACK, QUEEN), 2);
+    EXPECT_TRUE(summariesExact(engine().board));
     run("holding [PK] []");  // a king is no piece to hold: the hands stay
-    EXPECT_EQ(gameBoard.handCount(WHITE, PAWN), 1);
+    EXPECT_EQ(engine().board.handCount(WHITE, PAWN), 1);
 }
 
 TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
@@ -208,25 +209,25 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.result << " rating " << c.rating);
         run(c.bughouse ? "variant bughouse" : "reset");
-        modes.learnEnabled = c.learning;
-        modes.ratingDifference = c.rating;
-        gameState.setComputerColor(c.engine);
+        engine().modes.learnEnabled = c.learning;
+        engine().modes.ratingDifference = c.rating;
+        engine().game.setComputerColor(c.engine);
         // The key of the last position the opponent had to move in.
         uint64_t faced = 0;
         for (const char* move : {"e2e4", "e7e5", "g1f3", "b8c6"}) {
-            if (gameBoard.sideToMove() != c.engine) faced = gameBoard.hashKey;
+            if (engine().board.sideToMove() != c.engine) faced = engine().board.hashKey;
             run(move);
         }
         LearnEntry& entry = learnTable.slotOf(faced, otherColor(c.engine));
         entry.score = 0;
         run((std::string("result ") + c.result).c_str());
-        EXPECT_EQ(modes.ratingDifference, c.ratingAfter);
-        EXPECT_EQ(gameBoard.ply(), c.value ? 1 : 5);
+        EXPECT_EQ(engine().modes.ratingDifference, c.ratingAfter);
+        EXPECT_EQ(engine().board.ply(), c.value ? 1 : 5);
         // Learned, then aged by a hundredth.
         if (c.value) {
             EXPECT_EQ(entry.score, c.value - c.value / 100);
         }
     }
-    modes.learnEnabled = 0;
-    modes.ratingDifference = 0;
+    engine().modes.learnEnabled = 0;
+    engine().modes.ratingDifference = 0;
 }

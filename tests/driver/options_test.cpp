@@ -4,6 +4,7 @@
 
 #include "driver/options.h"
 #include "driver_support.h"
+#include "engine/engine.h"
 #include "search/parameters.h"
 
 using OptionsTest = DriverTest;
@@ -46,14 +47,14 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
         }
     }
     setParameterDefaults(true);
-    EXPECT_EQ(searchSettings.params.nullReduct, 2);
+    EXPECT_EQ(engine().settings.params.nullReduct, 2);
     EXPECT_TRUE(isParameterCommand("zh_value_q"));
 }
 
 // A setting changed during a search steers it as its option says, by command or by option.
 TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
-    const int savedThreads = searchSettings.searchThreads, savedProtocol = driverState.protocolVersion;
-    driverState.protocolVersion = 2;
+    const int savedThreads = engine().settings.searchThreads, savedProtocol = engine().driver.protocolVersion;
+    engine().driver.protocolVersion = 2;
     const struct {
         const char* line;
         int stop, again;
@@ -67,13 +68,13 @@ TEST_F(OptionsTest, SettingsSteerARunningSearchAsTheirOptionSays) {
         {"option Unknown=1", 0, 0},
     };
     for (const auto& c : cases) {
-        control.stopSearch = 0;
-        control.searchAgain = 0;
+        engine().control.stopSearch = 0;
+        engine().control.searchAgain = 0;
         steerSearch(c.line);
-        EXPECT_EQ(control.stopSearch, c.stop) << c.line;
-        EXPECT_EQ(control.searchAgain, c.again) << c.line;
+        EXPECT_EQ(engine().control.stopSearch, c.stop) << c.line;
+        EXPECT_EQ(engine().control.searchAgain, c.again) << c.line;
     }
-    control.stopSearch = control.searchAgain = 0;
-    searchSettings.searchThreads = savedThreads;
-    driverState.protocolVersion = savedProtocol;
+    engine().control.stopSearch = engine().control.searchAgain = 0;
+    engine().settings.searchThreads = savedThreads;
+    engine().driver.protocolVersion = savedProtocol;
 }

@@ -2,6 +2,7 @@
 
 #include "driver/playmove.h"
 #include "driver_support.h"
+#include "engine/engine.h"
 #include "search/transtable.h"
 
 class PlayMoveTest : public DriverTest {
@@ -37,27 +38,27 @@ TEST_F(PlayMoveTest, MateIsReportedAfterTheMoveAndEndsTheGame) {
         std::string written = playGame(c.moves);
         EXPECT_EQ(written, c.written);
         bool mated = written.find('{') != std::string::npos;
-        EXPECT_EQ(modes.gameInProgress, mated ? 0 : 1);
-        EXPECT_EQ(modes.forceMode, mated ? 1 : 0);
+        EXPECT_EQ(engine().modes.gameInProgress, mated ? 0 : 1);
+        EXPECT_EQ(engine().modes.forceMode, mated ? 1 : 0);
     }
 }
 
 TEST_F(PlayMoveTest, AnalysisNeitherReportsNorEndsAMate) {
-    modes.analyzeMode = 1;
+    engine().modes.analyzeMode = 1;
     EXPECT_EQ(playGame({"f2f3", "e7e5", "g2g4", "d8h4"}), "move d8h4\n");
-    EXPECT_EQ(modes.gameInProgress, 1);
-    EXPECT_EQ(modes.forceMode, 0);
+    EXPECT_EQ(engine().modes.gameInProgress, 1);
+    EXPECT_EQ(engine().modes.forceMode, 0);
 }
 
 TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
-    uint64_t key = gameBoard.hashKey;
+    uint64_t key = engine().board.hashKey;
     int generation = transTable.generation();
     for (Move m : {parse("e2e5"), parse("e7e5"), NO_MOVE, parse("e2e4") | NO_MOVE,
                    makeMoveWord(DROP_FROM, makeSquare(4, 3), KNIGHT)}) {
         EXPECT_EQ(playMove(m, 1), -1) << std::hex << m;
     }
-    EXPECT_EQ(gameBoard.ply(), 1);
-    EXPECT_EQ(gameBoard.hashKey, key);
+    EXPECT_EQ(engine().board.ply(), 1);
+    EXPECT_EQ(engine().board.hashKey, key);
     EXPECT_EQ(transTable.generation(), generation);
     EXPECT_EQ(capture.text(), "");
 
@@ -70,14 +71,14 @@ TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {
     int played = 0;
     while (playMove(parse(shuffle[played % 4]), 0) == 0) played++;
     EXPECT_GT(played, 1000);
-    EXPECT_EQ(gameBoard.ply(), played + 1);
-    EXPECT_GE(gameBoard.historyRoom(), 48);
+    EXPECT_EQ(engine().board.ply(), played + 1);
+    EXPECT_GE(engine().board.historyRoom(), 48);
     // The move that filled the history said so, once, and ended the game.
     EXPECT_EQ(capture.text(), "1/2-1/2 {Draw by game length}\n");
-    EXPECT_EQ(modes.gameInProgress, 0);
-    EXPECT_EQ(modes.forceMode, 1);
+    EXPECT_EQ(engine().modes.gameInProgress, 0);
+    EXPECT_EQ(engine().modes.forceMode, 1);
     // Taking a move back makes room again.
-    EXPECT_EQ(gameBoard.takeBack(), 0);
+    EXPECT_EQ(engine().board.takeBack(), 0);
     EXPECT_EQ(playMove(parse(shuffle[(played - 1) % 4]), 0), 0);
 }
 
@@ -95,7 +96,7 @@ TEST_F(PlayMoveTest, BughouseTracksPromotedPieces) {
     };
     for (const auto& s : steps) {
         ASSERT_EQ(playMove(parse(s.move), 0), 0) << s.move;
-        EXPECT_EQ(gameBoard.promotedBB, s.promoted) << s.move;
+        EXPECT_EQ(engine().board.promotedBB, s.promoted) << s.move;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "driver/servercommands.h"
 #include "driver_support.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/transtable.h"
 
@@ -9,14 +10,14 @@ class ServerCommandsTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        driverState.partnerName[0] = '\0';
+        engine().driver.partnerName[0] = '\0';
         std::string told;
         if (!learnTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
         capture.text();
     }
     void TearDown() override {
-        modes.learnEnabled = 0;
-        driverState.partnerPresent = 0;
+        engine().modes.learnEnabled = 0;
+        engine().driver.partnerPresent = 0;
         DriverTest::TearDown();
     }
 };
@@ -42,8 +43,8 @@ TEST_F(ServerCommandsTest, PartnerIsGreetedOncePerName) {
     for (const auto& s : steps) {
         run(s.line);
         EXPECT_EQ(capture.text(), s.reply) << s.line;
-        EXPECT_STREQ(driverState.partnerName, s.name) << s.line;
-        EXPECT_EQ(driverState.partnerPresent, s.name[0] != '\0') << s.line;
+        EXPECT_STREQ(engine().driver.partnerName, s.name) << s.line;
+        EXPECT_EQ(engine().driver.partnerPresent, s.name[0] != '\0') << s.line;
     }
 }
 
@@ -66,23 +67,23 @@ TEST_F(ServerCommandsTest, PtellRepliesToWhatItDoesNotUnderstand) {
         {"ptell flag", "tellics flag\n"},
     };
     for (const auto& c : cases) {
-        driverState.partnerPresent = 0;
+        engine().driver.partnerPresent = 0;
         run(c.line.c_str());
         EXPECT_EQ(capture.text(), c.reply) << c.line;
-        EXPECT_EQ(driverState.partnerPresent, 1) << c.line;
+        EXPECT_EQ(engine().driver.partnerPresent, 1) << c.line;
     }
 }
 
 TEST_F(ServerCommandsTest, OnlyTenPersonalitiesAreStored) {
-    const int saved = driverState.personalityCount;
-    driverState.personalityCount = 0;
+    const int saved = engine().driver.personalityCount;
+    engine().driver.personalityCount = 0;
     for (int i = 0; i < MAX_PERSONALITIES; i++) {
         run(("personality p" + std::to_string(i)).c_str());
         EXPECT_EQ(capture.text(), "found personality\n") << i;
     }
     run("personality eleventh");
     EXPECT_EQ(capture.text(), "Only ten personalities fit; eleventh is not stored\n");
-    EXPECT_EQ(driverState.personalityCount, MAX_PERSONALITIES);
-    EXPECT_STREQ(driverState.personalityFiles[9], "p9");
-    driverState.personalityCount = saved;
+    EXPECT_EQ(engine().driver.personalityCount, MAX_PERSONALITIES);
+    EXPECT_STREQ(engine().driver.personalityFiles[9], "p9");
+    engine().driver.personalityCount = saved;
 }

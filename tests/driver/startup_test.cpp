@@ -2,6 +2,7 @@
 #include "board/game.h"
 #include "driver/startup.h"
 #include "driver_support.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/search.h"
 
@@ -10,7 +11,7 @@ using MainLoopTest = DriverTest;
 TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
     const std::string gameEnd =
         "tellics gameend1\ntellics gameend2\ntellics gameend3\ntellics gameend4\n";
-    modes.gameInProgress = 0;
+    engine().modes.gameInProgress = 0;
     mainLoopPass();
     EXPECT_EQ(capture.text(), "");
     run("xboard");
@@ -24,7 +25,7 @@ TEST_F(MainLoopTest, GameEndLinesGoOutOnceBetweenGames) {
     EXPECT_EQ(capture.text(),
               "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY \n" + gameEnd);
     // Not while a partner is known or while analysing.
-    for (int* flag : {&driverState.partnerPresent, &modes.analyzeMode}) {
+    for (int* flag : {&engine().driver.partnerPresent, &engine().modes.analyzeMode}) {
         run("reset");
         run("result 1-0");
         *flag = 1;
@@ -40,19 +41,19 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
     run("variant bughouse");
     mainLoopPass();
     EXPECT_EQ(capture.text(), " \n");
-    gameState.moveStartTime = clockMs() - 10001;
+    engine().game.moveStartTime = clockMs() - 10001;
     mainLoopPass();
     mainLoopPass();
     EXPECT_EQ(capture.text(), "tellics ptell sit (my opponent is waiting for something)\n");
-    EXPECT_EQ(engineSearch().timeManager.budget(), UNLIMITED_BUDGET);
+    EXPECT_EQ(engine().search().timeManager.budget(), UNLIMITED_BUDGET);
     // Not when the partner sits already, nor in crazyhouse.
     run("variant bughouse");
-    control.partnerSitting = 1;
-    gameState.moveStartTime = clockMs() - 10001;
+    engine().control.partnerSitting = 1;
+    engine().game.moveStartTime = clockMs() - 10001;
     mainLoopPass();
-    control.partnerSitting = 0;
+    engine().control.partnerSitting = 0;
     run("reset");
-    gameState.moveStartTime = clockMs() - 10001;
+    engine().game.moveStartTime = clockMs() - 10001;
     mainLoopPass();
     EXPECT_EQ(capture.text(), " \n \n");
 }

@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "eval/parameters.h"
 #include "eval/squaretables.h"
@@ -28,16 +29,16 @@ TEST(SquareTables, EntriesAsListedForBothColours) {
 
 TEST(SquareTables, NewFactorRescalesTablesAndGameBoardSum) {
     TestBoard start;
-    gameBoard.copyFrom(*start);
-    gameBoard.makeMove(makeMoveWord(sq("e2"), sq("e4"), PAWN));
-    EXPECT_EQ(gameBoard.positional, 2 * (2 - -6));
+    engine().board.copyFrom(*start);
+    engine().board.makeMove(makeMoveWord(sq("e2"), sq("e4"), PAWN));
+    EXPECT_EQ(engine().board.positional, 2 * (2 - -6));
     deFactor = 3;
-    applyDeFactor();
+    applyDeFactor(engine().board);
     EXPECT_EQ(squareTable[WHITE][PAWN][sq("g2")], 24);
-    EXPECT_EQ(gameBoard.positional, 3 * (2 - -6));
-    gameBoard.unmakeMove();  // later changes use the new tables and stay consistent
-    EXPECT_EQ(gameBoard.positional, 0);
+    EXPECT_EQ(engine().board.positional, 3 * (2 - -6));
+    engine().board.unmakeMove();  // later changes use the new tables and stay consistent
+    EXPECT_EQ(engine().board.positional, 0);
     deFactor = 2;
-    applyDeFactor();
-    EXPECT_EQ(gameBoard.positional, 0);
+    applyDeFactor(engine().board);
+    EXPECT_EQ(engine().board.positional, 0);
 }

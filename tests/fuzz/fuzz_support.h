@@ -7,10 +7,14 @@
 #include <string>
 
 #include "board/board.h"
+#include "engine/engine.h"
 #include "eval/squaretables.h"
 #include "search/control.h"
 #include "search/host.h"
 #include "search/transtable.h"
+
+// The engine an input plays on, made before the first input.
+inline const bool fuzzEngineMade = (attachEngine(new Engine(installedSearchHost())), true);
 
 inline void initFuzzTables() {
     static bool done = false;
@@ -29,7 +33,7 @@ inline std::string fuzzText(const uint8_t* data, size_t size) {
 class NodeBudgetHost : public SearchHost {
 public:
     void write(const char*) override {}
-    void check() override { control.stopSearch = 1; }
+    void check() override { engine().control.stopSearch = 1; }
     void runKept() override {}
     bool poll() override { return false; }
     void waitForInput() override {}

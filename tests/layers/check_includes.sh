@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fails when a folder of src/ includes a header of a folder above it in the layer order.
 src=${1:-$(dirname "$0")/../../src}
-layers="board movegen eval search partner driver tools"
+layers="board movegen eval search engine partner driver tools"
 status=0
 rank() { i=0; for l in $layers; do [ "$l" = "$1" ] && { echo $i; return; }; i=$((i + 1)); done; echo -1; }
 for layer in $layers; do

@@ -1,5 +1,6 @@
 #include "board/notation.h"
 #include "driver/startup.h"
+#include "engine/engine.h"
 #include "movegen/history.h"
 #include "partner/movechoice.h"
 #include "search/search.h"
@@ -8,7 +9,7 @@
 TEST(HistoryTargets, PreferredDropSquaresComeFirstUntilANewGame) {
     TestBoard b("4k3/8/8/8/8/8/8/4K3[N] w - - 0 1");
     Move list[MOVE_LIST_SIZE];
-    History& history = engineSearch().history;
+    History& history = engine().search().history;
     history.targets[KNIGHT][WHITE][1] = 1ULL << 42;  // f3
     history.count[42][KNIGHT][WHITE][1] = 9;
     generateQuietMoves(*b, list, history);

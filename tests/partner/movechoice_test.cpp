@@ -2,6 +2,7 @@
 #include "board/notation.h"
 #include "driver/startup.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "driver/input.h"
 #include "driver/interpreter.h"
@@ -24,9 +25,9 @@ namespace {
 
 void setUpGame(const char* fen) {
     setUpGameBoard(fen, false, false);
-    searchSettings.maxDepth = 3;
-    modes.analyzeMode = modes.forceMode = 0;
-    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
+    engine().settings.maxDepth = 3;
+    engine().modes.analyzeMode = engine().modes.forceMode = 0;
+    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = 0;
 }
 
 Move choose() {
@@ -41,33 +42,33 @@ Move choose() {
 
 TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     setUpGame("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
-    EXPECT_TRUE(isLegalMove(gameBoard, choose()));
-    const int64_t nodes = engineSearch().nodes, quiesces = engineSearch().quiesceNodes;
+    EXPECT_TRUE(isLegalMove(engine().board, choose()));
+    const int64_t nodes = engine().search().nodes, quiesces = engine().search().quiesceNodes;
     EXPECT_GT(nodes, 0);
-    EXPECT_EQ(chooser.totalSearchNodes, 0);
-    EXPECT_TRUE(isLegalMove(gameBoard, choose()));
-    EXPECT_EQ(chooser.totalSearchNodes, nodes);
-    EXPECT_EQ(chooser.totalQuiesceNodes, quiesces);
+    EXPECT_EQ(engine().chooser.totalSearchNodes, 0);
+    EXPECT_TRUE(isLegalMove(engine().board, choose()));
+    EXPECT_EQ(engine().chooser.totalSearchNodes, nodes);
+    EXPECT_EQ(engine().chooser.totalQuiesceNodes, quiesces);
     // A new game clears the totals and the decisive ply.
-    gameState.decisivePly = 12;
+    engine().game.decisivePly = 12;
     resetPerGameState();
-    EXPECT_EQ(chooser.totalSearchNodes, 0);
-    EXPECT_EQ(chooser.totalQuiesceNodes, 0);
-    EXPECT_EQ(engineSearch().totalThinkTime, 0);
-    EXPECT_EQ(gameState.decisivePly, 0);
-    searchSettings.maxDepth = 0;
+    EXPECT_EQ(engine().chooser.totalSearchNodes, 0);
+    EXPECT_EQ(engine().chooser.totalQuiesceNodes, 0);
+    EXPECT_EQ(engine().search().totalThinkTime, 0);
+    EXPECT_EQ(engine().game.decisivePly, 0);
+    engine().settings.maxDepth = 0;
 }
 
 TEST(MoveChoice, RestartingClearsTheTable) {
     setUpGame(nullptr);
-    transStore(gameBoard, 8, NO_MOVE, 10, -100, 100);
-    ASSERT_TRUE(transProbe(gameBoard));
+    transStore(engine().board, 8, NO_MOVE, 10, -100, 100);
+    ASSERT_TRUE(transProbe(engine().board));
     restartThinking();
-    EXPECT_FALSE(transProbe(gameBoard));
-    EXPECT_EQ(control.stopSearch, 1);
-    EXPECT_EQ(control.searchAgain, 1);
-    control.stopSearch = control.searchAgain = 0;
-    searchSettings.maxDepth = 0;
+    EXPECT_FALSE(transProbe(engine().board));
+    EXPECT_EQ(engine().control.stopSearch, 1);
+    EXPECT_EQ(engine().control.searchAgain, 1);
+    engine().control.stopSearch = engine().control.searchAgain = 0;
+    engine().settings.maxDepth = 0;
 }
 
 namespace {
@@ -75,12 +76,12 @@ namespace {
 // A bughouse game on the position, the engine to move.
 void setUpBughouse(const char* fen) {
     setUpGame(nullptr);
-    gameBoard.setVariant(Variant::BUGHOUSE);
-    modes.gameInProgress = 1;
-    setupFromFen(gameBoard, fen);
-    gameState.setComputerColor(gameBoard.sideToMove());
+    engine().board.setVariant(Variant::BUGHOUSE);
+    engine().modes.gameInProgress = 1;
+    setupFromFen(engine().board, fen);
+    engine().game.setComputerColor(engine().board.sideToMove());
     // Deep enough to see a mate in one.
-    searchSettings.maxDepth = 5;
+    engine().settings.maxDepth = 5;
 }
 
 // The move chosen; messages gets the chooser's lines for the server, without the thinking
@@ -99,10 +100,10 @@ Move chooseWithMessages(std::string& messages) {
 }
 
 void endBughouseGame() {
-    modes.gameInProgress = 0;
-    gameBoard.setVariant(Variant::CRAZYHOUSE);
-    control.partnerSitting = chooser.askedPartnerToSit = control.partnerSaidGo = 0;
-    searchSettings.maxDepth = 0;
+    engine().modes.gameInProgress = 0;
+    engine().board.setVariant(Variant::CRAZYHOUSE);
+    engine().control.partnerSitting = engine().chooser.askedPartnerToSit = engine().control.partnerSaidGo = 0;
+    engine().settings.maxDepth = 0;
 }
 
 const char* const QUIET = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3";
@@ -119,18 +120,18 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
     for (const auto& c : cases) {
         std::string messages;
         setUpBughouse(QUIET);
-        control.partnerSitting = c.partnerSitting;
-        control.partnerSaidGo = c.partnerSaidGo;
+        engine().control.partnerSitting = c.partnerSitting;
+        engine().control.partnerSaidGo = c.partnerSaidGo;
         Move out = chooseWithMessages(messages);
-        EXPECT_TRUE(isLegalMove(gameBoard, out));
+        EXPECT_TRUE(isLegalMove(engine().board, out));
         EXPECT_EQ(messages, "");
         // The search board still holds the root of the last search.
-        EXPECT_EQ(engineSearch().board.handCount(BLACK, PAWN), c.extra);
-        EXPECT_EQ(engineSearch().board.handCount(BLACK, KNIGHT), c.extra);
-        EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
+        EXPECT_EQ(engine().search().board.handCount(BLACK, PAWN), c.extra);
+        EXPECT_EQ(engine().search().board.handCount(BLACK, KNIGHT), c.extra);
+        EXPECT_EQ(engine().search().board.handCount(WHITE, PAWN) + engine().search().board.handCount(WHITE, KNIGHT), 0);
         // "go" counts for one move only.
-        EXPECT_EQ(control.partnerSaidGo, 0);
-        control.partnerSitting = 0;
+        EXPECT_EQ(engine().control.partnerSaidGo, 0);
+        engine().control.partnerSitting = 0;
     }
     endBughouseGame();
 }
@@ -138,47 +139,47 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
 TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     std::string messages;
     setUpBughouse(QUIET);
-    chooser.askedPartnerToSit = 1;
-    control.partnerSitting = 1;
+    engine().chooser.askedPartnerToSit = 1;
+    engine().control.partnerSitting = 1;
     Move out = chooseWithMessages(messages);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_TRUE(isLegalMove(engine().board, out));
     EXPECT_EQ(messages, "tellics ptell go (I am ok)\n");
-    EXPECT_EQ(chooser.askedPartnerToSit, 0);
-    EXPECT_EQ(control.partnerSitting, 1);
+    EXPECT_EQ(engine().chooser.askedPartnerToSit, 0);
+    EXPECT_EQ(engine().control.partnerSitting, 1);
     endBughouseGame();
 }
 
 TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     std::string messages;
     // The modern style prunes the shallow plies, so it sees the mate a few iterations later.
-    const int defaultStyle = searchSettings.searchStyle;
+    const int defaultStyle = engine().settings.searchStyle;
     for (const auto& [style, depth] : {std::pair{STYLE_CLASSIC, 5}, std::pair{STYLE_MODERN, 8}}) {
-        searchSettings.searchStyle = style;
+        engine().settings.searchStyle = style;
         setUpBughouse(LOST_TO_A_KNIGHT);
-        searchSettings.maxDepth = depth;
+        engine().settings.maxDepth = depth;
         Move out = chooseWithMessages(messages);
-        EXPECT_TRUE(isLegalMove(gameBoard, out));
+        EXPECT_TRUE(isLegalMove(engine().board, out));
         // Without the pieces from the partner's board the second search finds a defence.
         EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell go (I am ok)\n") << styleName(style);
-        EXPECT_EQ(engineSearch().board.handCount(WHITE, PAWN) + engineSearch().board.handCount(WHITE, KNIGHT), 0);
-        EXPECT_EQ(chooser.askedPartnerToSit, 0);
+        EXPECT_EQ(engine().search().board.handCount(WHITE, PAWN) + engine().search().board.handCount(WHITE, KNIGHT), 0);
+        EXPECT_EQ(engine().chooser.askedPartnerToSit, 0);
         // The next move again assumes no pieces for the opponent and asks nothing.
-        EXPECT_EQ(control.partnerSitting, 1);
+        EXPECT_EQ(engine().control.partnerSitting, 1);
         chooseWithMessages(messages);
         EXPECT_EQ(messages, "") << styleName(style);
-        EXPECT_EQ(control.sitting, 0);
+        EXPECT_EQ(engine().control.sitting, 0);
         endBughouseGame();
     }
-    searchSettings.searchStyle = defaultStyle;
+    engine().settings.searchStyle = defaultStyle;
 
     // Crazyhouse knows no partner.
     setUpGame(LOST_TO_A_KNIGHT);
-    searchSettings.maxDepth = 5;
-    modes.gameInProgress = 1;
+    engine().settings.maxDepth = 5;
+    engine().modes.gameInProgress = 1;
     chooseWithMessages(messages);
     EXPECT_EQ(messages, "");
-    modes.gameInProgress = 0;
-    searchSettings.maxDepth = 0;
+    engine().modes.gameInProgress = 0;
+    engine().settings.maxDepth = 0;
 }
 
 namespace {
@@ -213,18 +214,18 @@ private:
 
 TEST(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
     setUpBughouse(QUIET);
-    searchSettings.maxDepth = 12;  // long enough for the input to be looked at during the search
+    engine().settings.maxDepth = 12;  // long enough for the input to be looked at during the search
     LineDuringSearch host("holding [QR] [b]");
     setSearchHost(&host);
     std::string messages;
     Move out = chooseWithMessages(messages);
     setSearchHost(&driverHost());
     EXPECT_GT(host.checks(), 1);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
-    EXPECT_EQ(gameBoard.handCount(WHITE, QUEEN), 1);
+    EXPECT_TRUE(isLegalMove(engine().board, out));
+    EXPECT_EQ(engine().board.handCount(WHITE, QUEEN), 1);
     // The last search started from the new hands, with a pawn and a knight assumed for the
     // opponent, and its board's key is the key of those hands.
-    const Board& searched = engineSearch().board;
+    const Board& searched = engine().search().board;
     EXPECT_EQ(searched.handCount(WHITE, QUEEN), 1);
     EXPECT_EQ(searched.handCount(WHITE, ROOK), 1);
     EXPECT_EQ(searched.handCount(BLACK, BISHOP), 1);
@@ -268,12 +269,12 @@ private:
 
 TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoThread) {
     setUpBughouse(LOST_TO_A_KNIGHT);
-    engineSearch().endHelpers();
+    engine().search().endHelpers();
     const int before = threadCount();
-    searchSettings.searchThreads = 4;
+    engine().settings.searchThreads = 4;
     // Told to sit: the search goes on past its depth and its mate score until the partner's
     // knight arrives and the partner says go.
-    control.sitting = 1;
+    engine().control.sitting = 1;
     LinesWhileSitting host({"holding [] [n]", "ptell go"});
     setSearchHost(&host);
     std::string messages;
@@ -281,17 +282,17 @@ TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoT
     setSearchHost(&driverHost());
     // Both lines came while a search ran: the depth and the mate did not end it.
     EXPECT_EQ(host.linesRun(), 2u);
-    EXPECT_EQ(gameBoard.handCount(BLACK, KNIGHT), 1);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
-    EXPECT_EQ(control.sitting, 0);
+    EXPECT_EQ(engine().board.handCount(BLACK, KNIGHT), 1);
+    EXPECT_TRUE(isLegalMove(engine().board, out));
+    EXPECT_EQ(engine().control.sitting, 0);
     // The helpers stopped with the search and wait parked; ending them leaves no thread.
-    const int64_t all = engineSearch().total(&Search::nodes);
-    EXPECT_GT(all, engineSearch().nodes);
+    const int64_t all = engine().search().total(&Search::nodes);
+    EXPECT_GT(all, engine().search().nodes);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(engineSearch().total(&Search::nodes), all);
+    EXPECT_EQ(engine().search().total(&Search::nodes), all);
     EXPECT_EQ(threadCountSettledAt(before + 3), before + 3);
-    engineSearch().endHelpers();
+    engine().search().endHelpers();
     EXPECT_EQ(threadCountSettledAt(before), before);
-    searchSettings.searchThreads = 1;
+    engine().settings.searchThreads = 1;
     endBughouseGame();
 }

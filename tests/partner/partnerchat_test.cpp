@@ -2,6 +2,7 @@
 
 #include "board/game.h"
 #include "driver/driver_support.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "partner/partnerchat.h"
 #include "search/teamclocks.h"
@@ -15,10 +16,10 @@ protected:
         clearFlags();
     }
     void clearFlags() {
-        control.sitting = chooser.sittingAnnounced = control.partnerSitting = control.partnerSaidGo = 0;
-        control.stopSearch = chooser.moveNow = 0;
-        chooser.partnerMove = NO_MOVE;
-        gameState.team = TeamClocks{};
+        engine().control.sitting = engine().chooser.sittingAnnounced = engine().control.partnerSitting = engine().control.partnerSaidGo = 0;
+        engine().control.stopSearch = engine().chooser.moveNow = 0;
+        engine().chooser.partnerMove = NO_MOVE;
+        engine().game.team = TeamClocks{};
     }
 };
 
@@ -87,33 +88,33 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
     };
     for (const auto& c : cases) {
         clearFlags();
-        control.sitting = chooser.sittingAnnounced = c.before.sitting;
-        control.partnerSitting = c.before.partnerSitting;
+        engine().control.sitting = engine().chooser.sittingAnnounced = c.before.sitting;
+        engine().control.partnerSitting = c.before.partnerSitting;
         EXPECT_EQ(handlePartnerCommand(c.word, "x"), c.result) << c.word;
         EXPECT_EQ(capture.text(), c.reply) << c.word;
-        EXPECT_EQ(control.sitting, c.after.sitting) << c.word;
-        EXPECT_EQ(chooser.sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
-        EXPECT_EQ(control.partnerSitting, c.after.partnerSitting) << c.word;
-        EXPECT_EQ(control.partnerSaidGo, c.after.saidGo) << c.word;
-        EXPECT_EQ(control.stopSearch, c.after.stop) << c.word;
-        EXPECT_EQ(chooser.moveNow, 0) << c.word;
+        EXPECT_EQ(engine().control.sitting, c.after.sitting) << c.word;
+        EXPECT_EQ(engine().chooser.sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
+        EXPECT_EQ(engine().control.partnerSitting, c.after.partnerSitting) << c.word;
+        EXPECT_EQ(engine().control.partnerSaidGo, c.after.saidGo) << c.word;
+        EXPECT_EQ(engine().control.stopSearch, c.after.stop) << c.word;
+        EXPECT_EQ(engine().chooser.moveNow, 0) << c.word;
     }
 }
 
 TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
-    gameState.setComputerColor(WHITE);
+    engine().game.setComputerColor(WHITE);
     // A legal move, and a coordinate word that is no legal move, are both taken.
     for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
         clearFlags();
-        control.sitting = chooser.sittingAnnounced = 1;
+        engine().control.sitting = engine().chooser.sittingAnnounced = 1;
         EXPECT_EQ(handlePartnerCommand(word, ""), 0) << word;
-        EXPECT_EQ(chooser.partnerMove, parse(word)) << word;
-        EXPECT_EQ(chooser.moveNow, 1) << word;
-        EXPECT_EQ(control.stopSearch, 1) << word;
-        EXPECT_EQ(control.sitting + chooser.sittingAnnounced, 0) << word;
+        EXPECT_EQ(engine().chooser.partnerMove, parse(word)) << word;
+        EXPECT_EQ(engine().chooser.moveNow, 1) << word;
+        EXPECT_EQ(engine().control.stopSearch, 1) << word;
+        EXPECT_EQ(engine().control.sitting + engine().chooser.sittingAnnounced, 0) << word;
         EXPECT_EQ(capture.text(), "tellics ptell OK, I play " + std::string(word) + " if it is legal.\n");
     }
-    gameState.setComputerColor(BLACK);
+    engine().game.setComputerColor(BLACK);
 }
 
 // Requests to play fast, slow or a given move are answered, so that the partner knows they
@@ -137,13 +138,13 @@ TEST_F(PartnerChatTest, RequestsToPlayAreAcknowledged) {
     for (const auto& c : cases) {
         clearFlags();
         // Each request to change speed comes at the other speed.
-        gameState.team.hurry = c.reply == normal;
-        gameState.setComputerColor(c.engineColor);
+        engine().game.team.hurry = c.reply == normal;
+        engine().game.setComputerColor(c.engineColor);
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), 0) << c.word1;
         EXPECT_EQ(capture.text(), c.reply) << c.word1;
-        EXPECT_EQ(gameState.team.hurry, c.hurry) << c.word1;
+        EXPECT_EQ(engine().game.team.hurry, c.hurry) << c.word1;
     }
-    gameState.setComputerColor(BLACK);
+    engine().game.setComputerColor(BLACK);
 }
 
 // What another engine tells its partner: clock reports, what it does.
@@ -172,23 +173,23 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
     };
     for (const auto& c : cases) {
         clearFlags();
-        gameState.team = {start.partnerMs, start.partnerOpponentMs, start.hurry};
+        engine().game.team = {start.partnerMs, start.partnerOpponentMs, start.hurry};
         EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
         EXPECT_EQ(capture.text(), "") << c.word1;
-        const State now = {gameState.team.partnerMs, gameState.team.partnerOpponentMs, gameState.team.hurry, control.partnerSitting,
-                           chooser.moveNow};
+        const State now = {engine().game.team.partnerMs, engine().game.team.partnerOpponentMs, engine().game.team.hurry, engine().control.partnerSitting,
+                           engine().chooser.moveNow};
         EXPECT_EQ(now.partnerMs, c.after.partnerMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.partnerOpponentMs, c.after.partnerOpponentMs) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.hurry, c.after.hurry) << c.word1;
         EXPECT_EQ(now.partnerSitting, c.after.partnerSitting) << c.word1 << " " << c.word2;
         EXPECT_EQ(now.moveNow, c.after.moveNow) << c.word1;
-        EXPECT_EQ(control.partnerSaidGo + control.sitting, 0) << c.word1;
-        EXPECT_EQ(chooser.partnerMove, NO_MOVE) << c.word1;
+        EXPECT_EQ(engine().control.partnerSaidGo + engine().control.sitting, 0) << c.word1;
+        EXPECT_EQ(engine().chooser.partnerMove, NO_MOVE) << c.word1;
     }
     // "move" with a move is that move, as a move word alone is.
     clearFlags();
     EXPECT_EQ(handlePartnerCommand("move", "e2e4"), 0);
-    EXPECT_EQ(chooser.partnerMove, parse("e2e4"));
+    EXPECT_EQ(engine().chooser.partnerMove, parse("e2e4"));
 }
 
 TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
@@ -197,7 +198,7 @@ TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
     clearFlags();
     for (const char* word : {"sit", "go", "flag", "abort", "e2e4", "hi", "nonsense"}) {
         EXPECT_EQ(handlePartnerCommand(word, ""), 1) << word;
-        EXPECT_EQ(control.sitting + control.partnerSaidGo + chooser.moveNow, 0) << word;
+        EXPECT_EQ(engine().control.sitting + engine().control.partnerSaidGo + engine().chooser.moveNow, 0) << word;
     }
     EXPECT_EQ(capture.text(), "");
     EXPECT_EQ(handlePartnerCommand("help", "abort"), 1);

@@ -6,6 +6,7 @@
 
 #include "board/clock.h"
 #include "board/game.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "search/control.h"
 #include "search/host.h"
@@ -22,7 +23,7 @@ class StoppingHost : public SearchHost {
 public:
     void write(const char*) override {}
     void check() override {
-        if (++checks == 3) control.stopSearch = 1;
+        if (++checks == 3) engine().control.stopSearch = 1;
     }
     void runKept() override {}
     bool poll() override { return false; }
@@ -34,17 +35,17 @@ public:
 struct ThreadsTest : testing::Test {
     void SetUp() override {
         setUpGameBoard("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
-        gameState.startMoveClock();
-        control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
-        modes.analyzeMode = modes.forceMode = 0;
-        searchSettings.searchThreads = 4;
+        engine().game.startMoveClock();
+        engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = 0;
+        engine().modes.analyzeMode = engine().modes.forceMode = 0;
+        engine().settings.searchThreads = 4;
     }
-    void TearDown() override { searchSettings.searchThreads = 1; }
+    void TearDown() override { engine().settings.searchThreads = 1; }
 
     // A search of the game board's position on the host.
     std::unique_ptr<Search> makeSearch(SearchHost& host) {
-        auto s = std::make_unique<Search>(host);
-        s->board.copyFrom(gameBoard);
+        auto s = std::make_unique<Search>(host, engine().control);
+        s->board.copyFrom(engine().board);
         return s;
     }
 };
@@ -54,12 +55,12 @@ struct ThreadsTest : testing::Test {
 TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
     const int before = threadCount();
     auto s = makeSearch(quietSearchHost());
-    SearchLimits limits;
+    SearchLimits limits = engine().searchLimits();
     limits.depth = 7;
     Move out = NO_MOVE;
     int score = 0;
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_TRUE(isLegalMove(engine().board, out));
     // The helpers' nodes count, and they stop when the main search does.
     const int64_t all = s->total(&Search::nodes);
     EXPECT_GT(all, s->nodes);
@@ -71,7 +72,7 @@ TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
     // Fewer threads at the next search: the surplus ends.
     limits.threads = 2;
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_TRUE(isLegalMove(engine().board, out));
     EXPECT_EQ(threadCountSettledAt(before + 1), before + 1);
     s.reset();
     EXPECT_EQ(threadCountSettledAt(before), before);
@@ -80,14 +81,14 @@ TEST_F(ThreadsTest, HelpersSearchBesideTheMainSearchAndEndWithIt) {
 TEST_F(ThreadsTest, AStopFromTheInputEndsTheMainSearchAndEveryHelper) {
     StoppingHost host;
     auto s = makeSearch(host);
-    SearchLimits limits;
+    SearchLimits limits = engine().searchLimits();
     limits.analysis = true;
     Move out = NO_MOVE;
     int score = 0;
     // An analysis has no end of its own: only the stop ends it.
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
     EXPECT_EQ(host.checks, 3);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_TRUE(isLegalMove(engine().board, out));
     const int64_t all = s->total(&Search::nodes);
     EXPECT_GT(all, s->nodes);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

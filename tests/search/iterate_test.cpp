@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/iterate.h"
 #include "search/host.h"
@@ -26,23 +27,23 @@ SearchLimits limits;
 // The game board at the position, copied to a new search's board, with no limits set.
 void setUpRoot(const char* fen, bool bughouse = false) {
     setUpGameBoard(fen, bughouse);
-    gameState.startMoveClock();
-    s = std::make_unique<Search>(searchHost());
+    engine().game.startMoveClock();
+    s = std::make_unique<Search>(searchHost(), engine().control);
     s->setReporter(faceReporter());
-    s->board.copyFrom(gameBoard);
-    searchSettings.params = SearchParameters();
-    modes.ratingDifference = 0;
-    limits = SearchLimits();
-    limits.game = gameState;
-    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
-    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
+    s->board.copyFrom(engine().board);
+    engine().settings.params = SearchParameters();
+    engine().modes.ratingDifference = 0;
+    limits = engine().searchLimits();
+    limits.game = engine().game;
+    engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;
+    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = 0;
 }
 
 // Runs the search and returns what it wrote.
 std::string deepen(Move& out, int& score) {
     CaptureStdout();
     s->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    s->conclude(out, score);
+    s->conclude(out, score, engine().modes);
     return GetCapturedStdout();
 }
 
@@ -65,7 +66,7 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
         int score;
         std::string text = deepen(out, score);
         EXPECT_EQ(reportedFply(text), c.fply) << c.limit << text;
-        EXPECT_TRUE(isLegalMove(gameBoard, out));
+        EXPECT_TRUE(isLegalMove(engine().board, out));
         EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos);
     }
     limits.depth = 0;
@@ -121,7 +122,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     // A line left over from an earlier search must not be reported.
     s->pv[0][0] = makeMoveWord(33, 35, PAWN);
     s->pvLength[0] = 1;
-    control.stopSearch = 1;
+    engine().control.stopSearch = 1;
     Move out;
     int score;
     std::string text = deepen(out, score);
@@ -129,7 +130,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     EXPECT_EQ(s->pvLength[0], 0);
     EXPECT_NE(text.find("Found move: " + moveText(out) + " "), std::string::npos) << text;
     EXPECT_EQ(text.find("e2e4"), std::string::npos) << text;
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
 }
 
 TEST(Iterate, RootEntryFromTheTable) {
@@ -150,7 +151,7 @@ TEST(Iterate, RootEntryFromTheTable) {
     limits.depth = 2;
     text = deepen(out, score);
     EXPECT_EQ(text.find("already searched"), std::string::npos);
-    EXPECT_TRUE(isLegalMove(gameBoard, out));
+    EXPECT_TRUE(isLegalMove(engine().board, out));
     // The root is left stored, exact and without a move, at the contempt score, so that a
     // repetition inside the search scores it.
     setUpRoot(nullptr);
@@ -225,21 +226,21 @@ TEST(Iterate, ThinkingLines) {
     }
 
     // The final call of a crazyhouse search: a kibitzed mate, or the whisper with a mood.
-    control.stopSearch = 1;
+    engine().control.stopSearch = 1;
     setLine(2);
-    modes.xboardMode = 1;
+    engine().modes.xboardMode = 1;
     EXPECT_EQ(think(29940), "\ntellics kibitz Mate in 6 moves or less ! \n");
     EXPECT_EQ(think(29950), "");
-    modes.xboardMode = 0;
+    engine().modes.xboardMode = 0;
     EXPECT_EQ(think(29940), "");
-    modes.xboardMode = 1;
-    gameState.decisivePly = 0;
+    engine().modes.xboardMode = 1;
+    engine().game.decisivePly = 0;
     std::string whisper = think(600);
     EXPECT_EQ(whisper.rfind("\n\ntellics whisper :-))  7: e2e4 e7e5 (M: ", 0), 0u) << whisper;
-    EXPECT_EQ(gameState.decisivePly, gameBoard.ply());
-    gameState.decisivePly = 0;
+    EXPECT_EQ(engine().game.decisivePly, engine().board.ply());
+    engine().game.decisivePly = 0;
     EXPECT_EQ(think(-600).rfind("\n\ntellics whisper :-((  7: ", 0), 0u);
-    EXPECT_EQ(gameState.decisivePly, -gameBoard.ply());
+    EXPECT_EQ(engine().game.decisivePly, -engine().board.ply());
     const struct {
         int score;
         const char* mood;
@@ -247,9 +248,9 @@ TEST(Iterate, ThinkingLines) {
                  {-499, ":-("}, {-500, ":-(("}};
     for (auto m : moods)
         EXPECT_EQ(think(m.score).rfind(std::string("\n\ntellics whisper ") + m.mood + " ", 0), 0u) << m.score;
-    modes.xboardMode = 0;
-    gameState.decisivePly = 0;
-    control.stopSearch = 0;
+    engine().modes.xboardMode = 0;
+    engine().game.decisivePly = 0;
+    engine().control.stopSearch = 0;
     // The board is left as it was.
-    EXPECT_EQ(s->board.ply(), gameBoard.ply());
+    EXPECT_EQ(s->board.ply(), engine().board.ply());
 }

@@ -5,6 +5,7 @@
 #include "board/game.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/search.h"
@@ -21,19 +22,19 @@ std::unique_ptr<Search> s;
 // The game board at a crazyhouse position with the engine's opponent to move.
 void setUpGame(const char* fen) {
     setUpGameBoard(fen);
-    gameState.setComputerColor(otherColor(gameBoard.sideToMove()));
-    modes.gameInProgress = 0;
-    control.stopSearch = 0;
+    engine().game.setComputerColor(otherColor(engine().board.sideToMove()));
+    engine().modes.gameInProgress = 0;
+    engine().control.stopSearch = 0;
 }
 
 // The position pondered on by a new search; what it wrote.
 std::string ponderOn(const char* fen) {
     setUpGame(fen);
-    s = std::make_unique<Search>(searchHost());
+    s = std::make_unique<Search>(searchHost(), engine().control);
     s->setReporter(faceReporter());
-    s->board.copyFrom(gameBoard);
+    s->board.copyFrom(engine().board);
     CaptureStdout();
-    s->ponder();
+    s->ponder(engine().searchLimits());
     return GetCapturedStdout();
 }
 
@@ -54,15 +55,15 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
     }
     EXPECT_EQ(passes, 26) << text;
     EXPECT_EQ(text.substr(text.size() - 2), "]\n");
-    EXPECT_EQ(control.pondering, 0);
+    EXPECT_EQ(engine().control.pondering, 0);
     // The search board is left as it was.
-    EXPECT_TRUE(samePosition(s->board, gameBoard));
+    EXPECT_TRUE(samePosition(s->board, engine().board));
 }
 
 TEST(Ponder, NothingWhenTheOpponentCannotMove) {
     // Stalemated opponent: no replies to search.
     EXPECT_EQ(ponderOn("k7/2Q5/1K6/8/8/8/8/8[] b - - 0 1"), "");
-    EXPECT_EQ(control.pondering, 0);
+    EXPECT_EQ(engine().control.pondering, 0);
 }
 
 namespace {
@@ -74,7 +75,7 @@ public:
     void check() override {
         if (!lineWaiting()) return;
         nodesWhenSeen = search->nodes;
-        control.stopSearch = 1;
+        engine().control.stopSearch = 1;
     }
     void runKept() override {}
     bool poll() override { return false; }
@@ -90,8 +91,8 @@ public:
 TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
     setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
     MoveArrivesHost host;
-    Search search(host);
-    search.board.copyFrom(gameBoard);
+    Search search(host, engine().control);
+    search.board.copyFrom(engine().board);
     host.search = &search;
     // Between the search's regular looks, which come every 20,000 nodes.
     for (int64_t arrivesAt : {5000, 31234}) {
@@ -99,9 +100,9 @@ TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
         search.nodes = 0;
         host.arrivesAt = arrivesAt;
         host.nodesWhenSeen = -1;
-        EXPECT_EQ(search.ponder(), PonderEnd::STOPPED);
+        EXPECT_EQ(search.ponder(engine().searchLimits()), PonderEnd::STOPPED);
         EXPECT_GE(host.nodesWhenSeen, arrivesAt);
         EXPECT_LE(host.nodesWhenSeen, arrivesAt + 256) << arrivesAt;
     }
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
 }

@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "eval/evaluation.h"
 #include <memory>
 
@@ -18,7 +19,7 @@ Move word(const Board& b, const char* text) {
 // A search of the position set from FEN text.
 std::unique_ptr<Search> searchFrom(const char* fen) {
     TestBoard b(fen);
-    auto search = std::make_unique<Search>(searchHost());
+    auto search = std::make_unique<Search>(searchHost(), engine().control);
     search->board.copyFrom(*b);
     return search;
 }
@@ -28,7 +29,7 @@ const char* const PAWN_TAKES_KNIGHT = "4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1";
 }  // namespace
 
 TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
     // Pawn takes knight, pawn takes back: the line ends where no capture is left.
     auto s = searchFrom(PAWN_TAKES_KNIGHT);
     int64_t nodes = s->quiesceNodes;
@@ -56,7 +57,7 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
 }
 
 TEST(Quiesce, CutOffsAndLimits) {
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
     auto s = searchFrom(PAWN_TAKES_KNIGHT);
     const int standPat = eval(s->board, false);
     int64_t nodes = s->quiesceNodes;
@@ -74,11 +75,11 @@ TEST(Quiesce, CutOffsAndLimits) {
     EXPECT_EQ(s->quiesceNodes, nodes);
     s->board.ply_ = 1;
 
-    control.stopSearch = 1;
+    engine().control.stopSearch = 1;
     nodes = s->quiesceNodes;
     EXPECT_EQ(s->quiesce(-32000, 32000, 0), standPat);
     EXPECT_EQ(s->quiesceNodes, nodes);
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
 
     // The side that has just moved left its king attacked.
     s = searchFrom("k3r3/8/8/8/8/2r5/4N3/4K3 w - - 0 1");

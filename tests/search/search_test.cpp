@@ -3,6 +3,7 @@
 #include "board/clock.h"
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/parameters.h"
@@ -17,13 +18,13 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     ensureTestTables();
     clearTransTable();
     TestBoard board(fen, bughouse);
-    auto search = std::make_unique<Search>(searchHost());
+    auto search = std::make_unique<Search>(searchHost(), engine().control);
     search->board.copyFrom(*board);
     search->limits.params = SearchParameters();
     search->iteration = 10;
-    control.stopSearch = 0;
-    control.sitting = 0;
-    engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
+    engine().control.stopSearch = 0;
+    engine().control.sitting = 0;
+    engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
     return search;
 }
 
@@ -127,13 +128,13 @@ TEST(Search, FindsTheMateAndItsLine) {
 TEST(Search, AnInterruptedSearchStoresNothing) {
     auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
     // The engine's clock runs out at once: the next real input poll stops the search.
-    gameState.startMoveClock();
-    engineSearch().timeManager.setUnlimited(0);
+    engine().game.startMoveClock();
+    engine().search().timeManager.setUnlimited(0);
     search->search(-50, 0, 40, 1, 0);
-    EXPECT_EQ(control.stopSearch, 1);
+    EXPECT_EQ(engine().control.stopSearch, 1);
     EXPECT_FALSE(transProbe(search->board));
-    control.stopSearch = 0;
-    engineSearch().timeManager.setUnlimited(UNLIMITED_BUDGET);
+    engine().control.stopSearch = 0;
+    engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
 }
 
 TEST(Search, NullMovePassesTheTurnAndRestores) {

@@ -4,6 +4,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "movegen/legal.h"
 #include "search/host.h"
 #include "search/iterate.h"
@@ -18,24 +19,24 @@ namespace {
 // Searches the position to the depth in the style; the move and score found.
 Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, int whiteMs = 60000, int blackMs = 60000) {
     setUpGameBoard(fen, bughouse);
-    gameState.setComputerColor(gameBoard.sideToMove());
-    gameState.setTimeLeft(WHITE, whiteMs);
-    gameState.setTimeLeft(BLACK, blackMs);
-    gameState.startMoveClock();
+    engine().game.setComputerColor(engine().board.sideToMove());
+    engine().game.setTimeLeft(WHITE, whiteMs);
+    engine().game.setTimeLeft(BLACK, blackMs);
+    engine().game.startMoveClock();
     clearTransTable();
-    auto search = std::make_unique<Search>(quietSearchHost());
-    search->board.copyFrom(gameBoard);
-    searchSettings.params = SearchParameters();
-    modes.analyzeMode = modes.forceMode = modes.xboardMode = 0;
-    control.stopSearch = control.searchAgain = control.sitting = control.pondering = control.partnerSitting = control.partnerSaidGo = 0;
-    modes.ratingDifference = 0;
-    SearchLimits limits;
-    limits.game = gameState;
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
+    search->board.copyFrom(engine().board);
+    engine().settings.params = SearchParameters();
+    engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;
+    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = engine().control.partnerSitting = engine().control.partnerSaidGo = 0;
+    engine().modes.ratingDifference = 0;
+    SearchLimits limits = engine().searchLimits();
+    limits.game = engine().game;
     limits.depth = depth;
     limits.style = style;
     Move out = NO_MOVE;
     search->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    control.stopSearch = 0;
+    engine().control.stopSearch = 0;
     return out;
 }
 
@@ -77,7 +78,7 @@ TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
 TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
     ensureTestTables();
     const char* fen = "6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1";
-    gameState.team = TeamClocks();
+    engine().game.team = TeamClocks();
     const struct {
         int whiteMs, blackMs, partnerMs;
         int score;
@@ -90,14 +91,14 @@ TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
         {10000, 20000, 30000, -OUTWAITED_SCORE},
     };
     for (const auto& c : cases) {
-        gameState.team.partnerMs = c.partnerMs;
+        engine().game.team.partnerMs = c.partnerMs;
         int classic = 0, modern = 0;
         searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs);
         searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs);
         EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
         EXPECT_EQ(modern, c.score) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
     }
-    gameState.team = TeamClocks();
+    engine().game.team = TeamClocks();
 }
 
 TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
@@ -114,7 +115,7 @@ TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
         for (bool bughouse : {false, true}) {
             int score = 0;
             const Move m = searchIn(STYLE_MODERN, fen, bughouse, 8, score);
-            EXPECT_TRUE(isLegalMove(gameBoard, m)) << fen << " " << moveText(m);
+            EXPECT_TRUE(isLegalMove(engine().board, m)) << fen << " " << moveText(m);
             EXPECT_GT(score, -MATE_BOUND) << fen;
             EXPECT_LT(score, MATE_BOUND) << fen;
         }

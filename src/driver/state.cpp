@@ -1,3 +1,0 @@
-#include "driver/state.h"
-
-DriverState driverState;

@@ -1,0 +1,21 @@
+// What the move chooser keeps between its searches and tells the commands.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+struct MoveChooser {
+    // Told to move now: the running search ends and its move is played.
+    int moveNow = 0;
+    // The move the partner asked for, played when it is legal once the search is over.
+    Move partnerMove = NO_MOVE;
+    int sittingAnnounced = 0;
+    int askedPartnerToSit = 0;
+    // Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
+    // the engine never sits.
+    int noPartner = 0;
+    // Nodes of the earlier move decisions of this game.
+    int64_t totalSearchNodes = 0;
+    int64_t totalQuiesceNodes = 0;
+};

@@ -1,5 +1,0 @@
-#include "search/control.h"
-
-SearchControl control;
-
-GameModes modes;
