@@ -26,7 +26,7 @@ BENCHMARK(BM_Eval)->DenseRange(0, 2);
 
 static void BM_Quiesce(benchmark::State& state) {
     TestBoard b(POSITIONS[state.range(0)]);
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
     search->board.copyFrom(*b);
     engine().control.stopSearch = 0;
     long calls = 0;

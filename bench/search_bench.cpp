@@ -23,7 +23,7 @@ static const char* const POSITIONS[] = {
 
 static void BM_SearchToDepth(benchmark::State& state) {
     static bool allocated = false;
-    if (!allocated) allocated = allocateTables(16 << 20) == 0;
+    if (!allocated) allocated = allocateTables(engine().tables, 16 << 20) == 0;
     TestBoard b(POSITIONS[state.range(0)]);
     // A clock long enough that only the depth limit ends the search.
     b->setTimeLeft(WHITE, 1 << 30);
@@ -31,13 +31,13 @@ static void BM_SearchToDepth(benchmark::State& state) {
     b->setComputerColor(b->sideToMove());
     SearchLimits limits = engine().searchLimits();
     limits.depth = int(state.range(1));
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
     const int savedOut = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
     int64_t nodes = 0;
     for (auto _ : state) {
-        clearTransTable();
+        clearTransTable(engine().tables.trans);
         engine().board.copyFrom(*b);
         engine().game.startMoveClock();
         search->board.copyFrom(*b);

@@ -58,17 +58,17 @@ int threadCountSettledAt(int expected) {
 }
 
 void ensureTestTables() {
-    if (transTable.allocated()) return;
+    if (engine().tables.trans.allocated()) return;
     testing::internal::CaptureStdout();
     std::string told;
-    allocateTables(MIN_TABLE_BYTES, told);
+    allocateTables(engine().tables, MIN_TABLE_BYTES, told);
     testing::internal::GetCapturedStdout();
 }
 
 void setUpGameBoard(const char* fen, bool bughouse, bool emptyTable) {
     initTestTables();
     ensureTestTables();
-    if (emptyTable) clearTransTable();
+    if (emptyTable) clearTransTable(engine().tables.trans);
     engine().board.reset();
     engine().game.reset();
     engine().board.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);

@@ -69,7 +69,7 @@ void startNewGame(const char* variant) {
     output(" \n");
     interruptSearch();
     resetGame();
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     resetPartnerState();
     engine().modes.gameInProgress = 1;
     engine().driver.gameEndSent = 0;
@@ -113,7 +113,7 @@ static void undo() {
     if (engine().board.takeBack() < 0) {
         output("Cannot undo move\n");
     } else {
-        transTable.age(-1);
+        engine().tables.trans.age(-1);
         engine().game.startMoveClock();
     }
     interruptSearch();
@@ -127,7 +127,7 @@ static void removeTwo() {
     }
     engine().board.takeBack();
     engine().board.takeBack();
-    transTable.age(-2);
+    engine().tables.trans.age(-2);
     engine().game.startMoveClock();
     interruptSearch();
 }

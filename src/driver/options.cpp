@@ -158,7 +158,7 @@ std::vector<EngineOption> makeOptions() {
 
     O clear = option("Clear Hash", nullptr, O::BUTTON, O::UCI, Steer::NONE);
     clear.set = [](const O&, const char*) {
-        clearTransTable();
+        clearTransTable(engine().tables.trans);
         return SettingReply{false, ""};
     };
     t.push_back(clear);

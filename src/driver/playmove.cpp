@@ -59,7 +59,7 @@ int playMove(Move move, int send) {
         engine().modes.gameInProgress = 0;
     }
     engine().game.startMoveClock();
-    transTable.age(1);
+    engine().tables.trans.age(1);
     return 0;
 }
 

@@ -37,7 +37,7 @@ void learnCommand() {
     // Once on, learning keeps its table: what it learned since is saved at the end.
     if (!engine().modes.learnEnabled && !learnFileRefused) {
         std::string told;
-        if (loadLearnFile(told) == 0)
+        if (loadLearnFile(engine().tables.learn, told) == 0)
             engine().modes.learnEnabled = 1;
         else
             learnFileRefused = true;
@@ -60,7 +60,7 @@ void learnFromResultCommand(const char* result) {
     else
         return;
     int value = (engine().game.computerColor() == winner ? 120 : -120) - shift;
-    learnFromResult(engine().board, engine().game.computerColor(), value, engine().game.decisivePly);
+    learnFromResult(engine().tables, engine().board, engine().game.computerColor(), value, engine().game.decisivePly);
 }
 
 void partnerCommand(const char* name) {
@@ -110,8 +110,8 @@ bool hashCommand(const char* megabytes) {
     const int64_t bytes = int64_t(readNumber(megabytes)) * 1048576;
     // Less than the least there is makes the least there is; a refused allocation keeps the table.
     std::string told;
-    const bool made = allocateTables(bytes, told) == 0;
-    if (!made && bytes < MIN_TABLE_BYTES) allocateTables(MIN_TABLE_BYTES, told);
+    const bool made = allocateTables(engine().tables, bytes, told) == 0;
+    if (!made && bytes < MIN_TABLE_BYTES) allocateTables(engine().tables, MIN_TABLE_BYTES, told);
     output(told.c_str());
     return made;
 }
@@ -122,10 +122,10 @@ SettingReply hashSetting(const char* name, const char* megabytes, int mostMb) {
     const int asked = readNumber(megabytes);
     // Too small a size makes the least table; too large a one keeps the table in use.
     const bool made = asked <= mostMb && hashCommand(std::to_string(std::max(MIN_HASH_MB, asked)).c_str());
-    const std::string has = "the table has " + std::to_string(transTable.bytes() / 1048576) + " MB";
+    const std::string has = "the table has " + std::to_string(engine().tables.trans.bytes() / 1048576) + " MB";
     if (asked < MIN_HASH_MB || asked > mostMb) return {true, rangeError(name, megabytes, MIN_HASH_MB, mostMb) + "; " + has};
     if (!made) return {true, std::string(name) + " " + megabytes + " MB is more than this machine allows; " + has};
-    if (transTable.bytes() != uint64_t(asked) * 1048576)
+    if (engine().tables.trans.bytes() != uint64_t(asked) * 1048576)
         return {false, std::string(name) + " " + megabytes + ": " + has + " (its size is a power of two)"};
     return {false, ""};
 }

@@ -63,7 +63,7 @@ void resetGame() {
     resetPerGameState();
     engine().board.reset();
     engine().game.reset();
-    transTable.age(1);
+    engine().tables.trans.age(1);
 }
 
 void openStandardDescriptors() {
@@ -112,7 +112,7 @@ void startUp() {
     resetGame();
     engine().board.setVariant(Variant::CRAZYHOUSE);
     std::string told;
-    const int made = allocateTables(MIN_TABLE_BYTES, told);
+    const int made = allocateTables(engine().tables, MIN_TABLE_BYTES, told);
     output(told.c_str());
     if (made != 0) {
         std::fputs("Not enough memory!\n", stderr);
@@ -272,7 +272,7 @@ void shutDown() {
     engine().search().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
     std::string told;
-    if (engine().modes.learnEnabled && !outputState.folderShared) saveLearnFile(told);
+    if (engine().modes.learnEnabled && !outputState.folderShared) saveLearnFile(engine().tables.learn, told);
     output(told.c_str());
     stopInputThread();
     std::exit(0);

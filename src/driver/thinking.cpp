@@ -92,7 +92,7 @@ void FaceReporter::status(const Search& search) {
     if (isMove(m)) {
         outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r", int((clockMs() - lastLineAt) / 10),
                      (long long)search.total(&Search::nodes), moveText(m).c_str(),
-                     ttFillPercent(search.total(&Search::tableFills)));
+                     ttFillPercent(engine().tables.trans, search.total(&Search::tableFills)));
     }
     lastStatusAt = clockMs();
 }

@@ -74,7 +74,7 @@ static void reportThinking(const ThinkingReport& r) {
                        std::to_string(std::max(r.selDepth, depth)) + " score " + score +
                        " nodes " + std::to_string(r.nodes) + " nps " +
                        std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
-                       " hashfull " + std::to_string(ttFillPercent(engine().search().total(&Search::tableFills)) * 10);
+                       " hashfull " + std::to_string(ttFillPercent(engine().tables.trans, engine().search().total(&Search::tableFills)) * 10);
     if (r.pvLength > 0) line += " pv";
     for (int i = 0; i < r.pvLength; i++) line += " " + uciMove(r.pv[i]);
     send(line);
@@ -160,11 +160,11 @@ static Move readPositionMove(const std::string& text) {
 static void setPosition(const std::vector<std::string>& w) {
     static Board before;
     before.copyFrom(engine().board);
-    const int generation = transTable.generation(), plyBefore = engine().board.ply();
+    const int generation = engine().tables.trans.generation(), plyBefore = engine().board.ply();
     const int forceBefore = engine().modes.forceMode, gameBefore = engine().modes.gameInProgress;
     auto refuse = [&](const std::string& why) {
         engine().board.copyFrom(before);
-        transTable.setGeneration(generation);
+        engine().tables.trans.setGeneration(generation);
         engine().modes.forceMode = forceBefore;
         engine().modes.gameInProgress = gameBefore;
         noPosition = true;
@@ -190,7 +190,7 @@ static void setPosition(const std::vector<std::string>& w) {
     noPosition = false;
     // The table ages as it would in a game played move by move.
     const int played = engine().board.ply() - plyBefore;
-    transTable.setGeneration(generation + (played > 0 ? played : 1));
+    engine().tables.trans.setGeneration(generation + (played > 0 ? played : 1));
 }
 
 static int number(const std::vector<std::string>& w, size_t i) {
@@ -270,7 +270,7 @@ static void sendBestMove(Move best) {
         // search that took the root's result from the table has no line).
         Move reply = search.pvLength[0] >= 2 && search.pv[0][0] == best ? search.pv[0][1] : NO_MOVE;
         if (!isLegalMove(after, reply)) {
-            const std::optional<TransEntry> e = transProbe(after);
+            const std::optional<TransEntry> e = transProbe(engine().tables.trans, after);
             reply = e ? e->move : NO_MOVE;
         }
         if (isMove(reply) && isLegalMove(after, reply)) line += " ponder " + uciMove(reply);

@@ -127,7 +127,7 @@ static void hint() {
     if (engine().board.ply() > 1 && engine().board.moveHistory[engine().board.ply() - 1] == lastReportMoves[0])
         m = lastReportMoves[1];
     if (!isLegalMove(engine().board, m)) {
-        std::optional<TransEntry> e = transProbe(engine().board);
+        std::optional<TransEntry> e = transProbe(engine().tables.trans, engine().board);
         m = e ? e->move : NO_MOVE;
     }
     if (isMove(m) && isLegalMove(engine().board, m)) output(("Hint: " + moveText(m) + "\n").c_str());

@@ -3,7 +3,7 @@
 #include "search/host.h"
 #include "search/search.h"
 
-Engine::Engine(SearchHost& host) : search_(std::make_unique<Search>(host, control)) {}
+Engine::Engine(SearchHost& host) : search_(std::make_unique<Search>(host, control, tables)) {}
 
 Engine::~Engine() = default;
 

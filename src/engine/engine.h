@@ -12,6 +12,7 @@
 #include "search/control.h"
 #include "search/limits.h"
 #include "search/parameters.h"
+#include "search/transtable.h"
 
 class Search;
 class SearchHost;
@@ -39,6 +40,8 @@ public:
     SearchSettings settings;
     MoveChooser chooser;
     DriverState driver;
+    // The transposition and learn tables, empty until start-up or a test makes them.
+    SearchTables tables;
 
 private:
     std::unique_ptr<Search> search_;

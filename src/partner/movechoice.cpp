@@ -228,7 +228,7 @@ void restartThinking() {
     moveAtOnce = false;
     engine().control.stopSearch = 1;
     engine().control.searchAgain = 1;
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
 }
 
 void startSitting() {

@@ -14,7 +14,7 @@ SearchHelpers::~SearchHelpers() {
 int SearchHelpers::start(const Search& main, int count) {
     stop();
     control_ = &main.control;
-    while (int(searches_.size()) < count) searches_.push_back(std::make_unique<Search>(quietSearchHost(), main.control, true));
+    while (int(searches_.size()) < count) searches_.push_back(std::make_unique<Search>(quietSearchHost(), main.control, main.tables, true));
     active_ = pool_.resize(count);
     for (int i = 0; i < active_; i++) {
         Search& s = *searches_[i];

@@ -17,7 +17,8 @@
 #include "search/poll.h"
 #include "search/transtable.h"
 
-Search::Search(SearchHost& host, SearchControl& control, bool helper) : control(control), host_(host), helper_(helper) {
+Search::Search(SearchHost& host, SearchControl& control, SearchTables& tables, bool helper)
+    : control(control), tables(tables), host_(host), helper_(helper) {
     history.reset();
 }
 

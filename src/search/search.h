@@ -19,6 +19,7 @@
 #include "search/reporter.h"
 #include "search/scores.h"
 #include "search/timeman.h"
+#include "search/transtable.h"
 
 class BusyMoves;
 class SearchHost;
@@ -51,8 +52,9 @@ constexpr Score NO_EVAL = -INFINITE_SCORE - 1;
 class Search {
 public:
     // A helper searches beside a main search (see helperDeepening) and leaves its budget alone.
-    // control: the flags that steer this search (a helper shares its main search's).
-    Search(SearchHost& host, SearchControl& control, bool helper = false);
+    // control: the flags that steer this search; tables: the ones it reads and fills (a helper
+    // shares its main search's).
+    Search(SearchHost& host, SearchControl& control, SearchTables& tables, bool helper = false);
     ~Search();
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -117,8 +119,9 @@ public:
     // The reporter that hears what this search finds (none hears it until one is set).
     void setReporter(Reporter& reporter) { reporter_ = &reporter; }
 
-    // The flags that steer this search, the engine's own.
+    // The flags that steer this search and the tables it shares, the engine's own.
     SearchControl& control;
+    SearchTables& tables;
     Board board;
     History history;
     // The modern style's histories, kept from move to move.
@@ -183,6 +186,14 @@ private:
     void takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha);
     Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);
     bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);
+    // The search's own tables, for the node code.
+    std::optional<TransEntry> transProbe(const Board& b) { return ::transProbe(tables.trans, b); }
+    void transPrefetch(const Board& b) const { ::transPrefetch(tables.trans, b); }
+    bool transStore(const Board& b, Depth depth, Move move, Score score, Score alpha, Score beta) {
+        return ::transStore(tables.trans, b, depth, move, score, alpha, beta);
+    }
+    int ttFillPercent(int64_t claimed) const { return ::ttFillPercent(tables.trans, claimed); }
+    int learnProbe(const Board& b, bool learning) const { return ::learnProbe(tables.learn, b, learning); }
     void pollCounted();
     bool timeIsUp() const;
     // Whether the current iteration is one that another thread has completed or passed.

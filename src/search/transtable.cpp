@@ -13,8 +13,6 @@
 #include "search/scores.h"
 #include "search/memorylimit.h"
 
-TransTable transTable;
-LearnTable learnTable;
 
 static uint32_t keyLowOf(uint64_t key) { return uint32_t(key >> 16); }
 static uint16_t keyHighOf(uint64_t key) { return uint16_t(key >> 48); }
@@ -138,16 +136,18 @@ void LearnTable::clear() {
     for (uint64_t i = 0; entries_ && i < 2 * LEARN_ENTRIES; i++) entries_[i] = LearnEntry{};
 }
 
-int allocateTables(int64_t bytes, std::string& told) {
+int allocateTables(SearchTables& tables, int64_t bytes, std::string& told) {
+    TransTable& trans = tables.trans;
+    LearnTable& learn = tables.learn;
     if (bytes < MIN_TABLE_BYTES) {
         told += "The transposition table size must be > " + std::to_string(MIN_TABLE_BYTES) + " bytes\n";
         return -1;
     }
     uint64_t n = 1;
     while (n * 2 <= uint64_t(bytes) / 32) n *= 2;
-    uint64_t learnBytes = learnTable.allocated() ? 0 : LEARN_FILE_BYTES;
-    bool fits = memoryAllows(readMemoryLimits(), n * 32 + learnBytes, transTable.bytes());
-    if (!fits || !learnTable.allocate() || !transTable.resize(n)) {
+    uint64_t learnBytes = learn.allocated() ? 0 : LEARN_FILE_BYTES;
+    bool fits = memoryAllows(readMemoryLimits(), n * 32 + learnBytes, trans.bytes());
+    if (!fits || !learn.allocate() || !trans.resize(n)) {
         told += "Not enough memory to make the transposition tables\n";
         return -1;
     }
@@ -156,20 +156,20 @@ int allocateTables(int64_t bytes, std::string& told) {
     return 0;
 }
 
-std::optional<TransEntry> transProbe(const Board& board) {
-    return transTable.probe(board.hashKey, board.sideToMove(), transTable.generation());
+std::optional<TransEntry> transProbe(TransTable& table, const Board& board) {
+    return table.probe(board.hashKey, board.sideToMove(), table.generation());
 }
 
-void transPrefetch(const Board& board) { transTable.prefetch(board.hashKey, board.sideToMove()); }
+void transPrefetch(const TransTable& table, const Board& board) { table.prefetch(board.hashKey, board.sideToMove()); }
 
-bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
-    return transTable.store(board.hashKey, board.sideToMove(), transTable.generation(), depth, move, score, alpha, beta);
+bool transStore(TransTable& table, const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
+    return table.store(board.hashKey, board.sideToMove(), table.generation(), depth, move, score, alpha, beta);
 }
 
-void clearTransTable() { transTable.clear(transTable.generation()); }
+void clearTransTable(TransTable& table) { table.clear(table.generation()); }
 
-int ttFillPercent(int64_t claimed) {
-    uint64_t entries = transTable.entriesPerSide();
+int ttFillPercent(const TransTable& table, int64_t claimed) {
+    uint64_t entries = table.entriesPerSide();
     if (entries == 0 || claimed <= 0) return 0;
     return int(uint64_t(claimed) / entries * 100 + uint64_t(claimed) % entries * 100 / entries);
 }
@@ -178,9 +178,9 @@ static bool sameKey(uint32_t low, uint16_t high, uint64_t key) {
     return low == keyLowOf(key) && high == keyHighOf(key);
 }
 
-int learnProbe(const Board& board, bool learning) {
-    if (!learning || !board.crazyhouse() || !learnTable.allocated()) return 0;
-    const LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
+int learnProbe(const LearnTable& learn, const Board& board, bool learning) {
+    if (!learning || !board.crazyhouse() || !learn.allocated()) return 0;
+    const LearnEntry& e = learn.slotOf(board.hashKey, board.sideToMove());
     if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) return 0;
     return e.score / 10;
 }
@@ -212,16 +212,16 @@ std::string learnTemporaryName() {
     return std::string(learnFileName()) + "." + std::to_string(long(getpid())) + ".tmp";
 }
 
-int saveLearnFile(std::string& told) {
-    if (!learnTable.allocated()) return -1;
+int saveLearnFile(const LearnTable& learn, std::string& told) {
+    if (!learn.allocated()) return -1;
     // A name of this process's own: engines sharing the folder never write into one file.
     std::string temporary = learnTemporaryName();
     FILE* f = std::fopen(temporary.c_str(), "wb");
     bool ok = f != nullptr;
     unsigned char pair[32];
     for (uint64_t i = 0; ok && i < LEARN_ENTRIES; i++) {
-        encodeEntry(learnTable.at(WHITE, i), pair);
-        encodeEntry(learnTable.at(BLACK, i), pair + 16);
+        encodeEntry(learn.at(WHITE, i), pair);
+        encodeEntry(learn.at(BLACK, i), pair + 16);
         ok = std::fwrite(pair, 1, sizeof pair, f) == sizeof pair;
     }
     if (f) {
@@ -237,12 +237,12 @@ int saveLearnFile(std::string& told) {
     return 0;
 }
 
-int loadLearnFile(std::string& told) {
-    if (!learnTable.allocated()) return -1;
+int loadLearnFile(LearnTable& learn, std::string& told) {
+    if (!learn.allocated()) return -1;
     FILE* f = std::fopen(learnFileName(), "rb");
     if (!f && errno == ENOENT) {
         // No file to keep: one that cannot be made now is tried again at the save.
-        if (saveLearnFile(told) != 0) return 0;
+        if (saveLearnFile(learn, told) != 0) return 0;
         told += "Created empty learn file.\n\n";
         f = std::fopen(learnFileName(), "rb");
     }
@@ -253,8 +253,8 @@ int loadLearnFile(std::string& told) {
     unsigned char pair[32];
     for (uint64_t i = 0; i < LEARN_ENTRIES; i++) {
         size_t got = std::fread(pair, 1, sizeof pair, f);
-        if (got >= 16) decodeEntry(pair, learnTable.at(WHITE, i));
-        if (got == 32) decodeEntry(pair + 16, learnTable.at(BLACK, i));
+        if (got >= 16) decodeEntry(pair, learn.at(WHITE, i));
+        if (got == 32) decodeEntry(pair + 16, learn.at(BLACK, i));
         if (got != 32) break;
     }
     bool failed = std::ferror(f) != 0;
@@ -266,16 +266,18 @@ int loadLearnFile(std::string& told) {
     return 0;
 }
 
-void learnFromResult(Board& board, int engineColor, int value, int& decisivePly) {
-    if (!learnTable.allocated()) return;
+void learnFromResult(SearchTables& tables, Board& board, int engineColor, int value, int& decisivePly) {
+    TransTable& trans = tables.trans;
+    LearnTable& learn = tables.learn;
+    if (!learn.allocated()) return;
     if ((decisivePly > 0 && value < 0) || (decisivePly < 0 && value > 0)) value /= 3;
     if (decisivePly < 0) decisivePly = -decisivePly;
     if (decisivePly == 0) decisivePly = board.ply();
     int divisor = -(decisivePly / 2);
     while (board.takeBack() == 0) {
-        transTable.age(-1);
+        trans.age(-1);
         if (board.ply() > decisivePly || board.sideToMove() == engineColor) continue;
-        LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
+        LearnEntry& e = learn.slotOf(board.hashKey, board.sideToMove());
         if (!sameKey(e.keyLow, e.keyHigh, board.hashKey)) e.score = 0;
         e.keyLow = keyLowOf(board.hashKey);
         e.keyHigh = keyHighOf(board.hashKey);
@@ -284,8 +286,8 @@ void learnFromResult(Board& board, int engineColor, int value, int& decisivePly)
         if (divisor != 0) value += value / divisor;
     }
     for (uint64_t i = 0; i < LEARN_ENTRIES; i++) {
-        LearnEntry& w = learnTable.at(WHITE, i);
-        LearnEntry& b = learnTable.at(BLACK, i);
+        LearnEntry& w = learn.at(WHITE, i);
+        LearnEntry& b = learn.at(BLACK, i);
         if (w.score == 0 && b.score == 0) continue;
         w.score = int16_t(w.score + w.score / -100);
         b.score = int16_t(b.score + b.score / -100);

@@ -109,7 +109,9 @@ public:
     bool allocate();
     bool allocated() const { return entries_ != nullptr; }
     LearnEntry& at(int side, uint64_t index) { return entries_[uint64_t(side) * LEARN_ENTRIES + index]; }
+    const LearnEntry& at(int side, uint64_t index) const { return entries_[uint64_t(side) * LEARN_ENTRIES + index]; }
     LearnEntry& slotOf(uint64_t key, int side) { return at(side, key & (LEARN_ENTRIES - 1)); }
+    const LearnEntry& slotOf(uint64_t key, int side) const { return at(side, key & (LEARN_ENTRIES - 1)); }
     void clear();
 
 private:
@@ -119,27 +121,30 @@ private:
     std::unique_ptr<LearnEntry[], FreeEntries> entries_;
 };
 
-extern TransTable transTable;
-extern LearnTable learnTable;
+// An engine's two tables, which are made together; every search of the engine shares them.
+struct SearchTables {
+    TransTable trans;
+    LearnTable learn;
+};
 
 // Makes an empty transposition table of the largest power-of-two size that fits in bytes
 // (two halves), and the learn table if there is none yet. A size below the minimum, or one
 // that the memory left to the process cannot hold, is refused and the tables in use stay.
 // Returns 0, or -1; told gets the line that says what was made, or why nothing was.
-int allocateTables(int64_t bytes, std::string& told);
+int allocateTables(SearchTables& tables, int64_t bytes, std::string& told);
 // The entry of the board's position, or none.
-std::optional<TransEntry> transProbe(const Board& board);
+std::optional<TransEntry> transProbe(TransTable& table, const Board& board);
 // Starts loading the board's slot into the cache.
-void transPrefetch(const Board& board);
+void transPrefetch(const TransTable& table, const Board& board);
 // alpha and beta: the window the node was searched with. Returns whether the store claimed a
 // slot for the current generation.
-bool transStore(const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta);
-void clearTransTable();
+bool transStore(TransTable& table, const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta);
+void clearTransTable(TransTable& table);
 // Percentage of the table that the given number of claimed slots fill.
-int ttFillPercent(int64_t claimed);
+int ttFillPercent(const TransTable& table, int64_t claimed);
 
 // The learned score of the board's position / 10, or 0 unless learning or in bughouse.
-int learnProbe(const Board& board, bool learning);
+int learnProbe(const LearnTable& table, const Board& board, bool learning);
 // Name of the learn file, "qb-<version>.bin".
 const char* learnFileName();
 // Name of this process's own temporary file for saving it, "qb-<version>.bin.<pid>.tmp".
@@ -147,11 +152,12 @@ std::string learnTemporaryName();
 // Reads the learn file into the learn table, creating it from the table when there is none.
 // -1 when a file is there but could not be read whole: it must not be written over then.
 // told gets the lines that say what went wrong, or that an empty file was made.
-int loadLearnFile(std::string& told);
+int loadLearnFile(LearnTable& table, std::string& told);
 // Writes the learn file whole (through the temporary file) or not at all; -1 on failure, with
 // the line that says so added to told.
-int saveLearnFile(std::string& told);
+int saveLearnFile(const LearnTable& table, std::string& told);
 // Teaches the positions the opponent of engineColor faced in the game on board, up to its
 // decisive ply (see GameState; 0 for the whole game, which then becomes the game's length);
-// value > 0 when the engine won. Leaves the board at the game's start.
-void learnFromResult(Board& board, int engineColor, int value, int& decisivePly);
+// value > 0 when the engine won. Leaves the board at the game's start, and the table's
+// generation where it was then.
+void learnFromResult(SearchTables& tables, Board& board, int engineColor, int value, int& decisivePly);

@@ -62,7 +62,7 @@ uint64_t searchPosition(Search& search, const BenchPosition& position, int depth
     resetGame();
     search.history.reset();
     search.moveHistory.clear();
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     engine().board.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (setupFromFen(engine().board, position.fen) != 0) return 0;
     engine().game.setComputerColor(engine().board.sideToMove());
@@ -88,9 +88,9 @@ uint64_t benchNodes(int depth, bool verbose, double* branching) {
     pinParameters();
     buildSquareTables();
     std::string told;
-    if (!transTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
+    if (!engine().tables.trans.allocated()) allocateTables(engine().tables, MIN_TABLE_BYTES, told);
     // Quiet: the bench writes only its own lines.
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
     uint64_t total = 0;
     int index = 0;
     for (const BenchPosition& position : positions) {

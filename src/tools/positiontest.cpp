@@ -71,7 +71,7 @@ int runPositionTest(int argc, char** argv) {
         output(" ");
         engine().game.setComputerColor(engine().board.sideToMove());
         if (!chosen || (chosenNumber == (engine().board.ply() - 1) / 2 + 1 && engine().board.sideToMove() == chosenSide)) {
-            clearTransTable();
+            clearTransTable(engine().tables.trans);
             output("\n\n");
             Move move;
             chooseMove(move);

@@ -78,10 +78,10 @@ TEST_F(InterpreterTest, TheTableGenerationFollowsTheGame) {
         int generation;
     } steps[] = {{"reset", 1}, {"force", 1}, {"e2e4", 2}, {"e7e5", 3}, {"undo", 2}, {"e7e5", 3},
                  {"remove", 1}, {"undo", 1}, {"variant crazyhouse", 2}};
-    const int start = transTable.generation();
+    const int start = engine().tables.trans.generation();
     for (const auto& step : steps) {
         run(step.command);
-        EXPECT_EQ(transTable.generation(), (start + step.generation) & 7) << step.command;
+        EXPECT_EQ(engine().tables.trans.generation(), (start + step.generation) & 7) << step.command;
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(InterpreterTest, HoldingSetsBughouseHands) {
 
 TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
     std::string told;
-    ASSERT_EQ(allocateTables(MIN_TABLE_BYTES, told), 0);
+    ASSERT_EQ(allocateTables(engine().tables, MIN_TABLE_BYTES, told), 0);
     capture.text();
     const struct {
         bool bughouse, learning;
@@ -218,7 +218,7 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
             if (engine().board.sideToMove() != c.engine) faced = engine().board.hashKey;
             run(move);
         }
-        LearnEntry& entry = learnTable.slotOf(faced, otherColor(c.engine));
+        LearnEntry& entry = engine().tables.learn.slotOf(faced, otherColor(c.engine));
         entry.score = 0;
         run((std::string("result ") + c.result).c_str());
         EXPECT_EQ(engine().modes.ratingDifference, c.ratingAfter);

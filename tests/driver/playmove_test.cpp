@@ -52,18 +52,18 @@ TEST_F(PlayMoveTest, AnalysisNeitherReportsNorEndsAMate) {
 
 TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
     uint64_t key = engine().board.hashKey;
-    int generation = transTable.generation();
+    int generation = engine().tables.trans.generation();
     for (Move m : {parse("e2e5"), parse("e7e5"), NO_MOVE, parse("e2e4") | NO_MOVE,
                    makeMoveWord(DROP_FROM, makeSquare(4, 3), KNIGHT)}) {
         EXPECT_EQ(playMove(m, 1), -1) << std::hex << m;
     }
     EXPECT_EQ(engine().board.ply(), 1);
     EXPECT_EQ(engine().board.hashKey, key);
-    EXPECT_EQ(transTable.generation(), generation);
+    EXPECT_EQ(engine().tables.trans.generation(), generation);
     EXPECT_EQ(capture.text(), "");
 
     EXPECT_EQ(playMove(parse("e2e4"), 0), 0);
-    EXPECT_EQ(transTable.generation(), (generation + 1) & 7);
+    EXPECT_EQ(engine().tables.trans.generation(), (generation + 1) & 7);
 }
 
 TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {

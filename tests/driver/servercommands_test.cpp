@@ -12,7 +12,7 @@ protected:
         DriverTest::SetUp();
         engine().driver.partnerName[0] = '\0';
         std::string told;
-        if (!learnTable.allocated()) allocateTables(MIN_TABLE_BYTES, told);
+        if (!engine().tables.learn.allocated()) allocateTables(engine().tables, MIN_TABLE_BYTES, told);
         capture.text();
     }
     void TearDown() override {

@@ -46,5 +46,5 @@ public:
 inline void shrinkEngineForFuzzing() {
     static NodeBudgetHost host;
     setSearchHost(&host);
-    transTable.resize(1024);
+    engine().tables.trans.resize(1024);
 }

@@ -61,10 +61,10 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
 
 TEST(MoveChoice, RestartingClearsTheTable) {
     setUpGame(nullptr);
-    transStore(engine().board, 8, NO_MOVE, 10, -100, 100);
-    ASSERT_TRUE(transProbe(engine().board));
+    transStore(engine().tables.trans, engine().board, 8, NO_MOVE, 10, -100, 100);
+    ASSERT_TRUE(transProbe(engine().tables.trans, engine().board));
     restartThinking();
-    EXPECT_FALSE(transProbe(engine().board));
+    EXPECT_FALSE(transProbe(engine().tables.trans, engine().board));
     EXPECT_EQ(engine().control.stopSearch, 1);
     EXPECT_EQ(engine().control.searchAgain, 1);
     engine().control.stopSearch = engine().control.searchAgain = 0;

@@ -44,7 +44,7 @@ struct ThreadsTest : testing::Test {
 
     // A search of the game board's position on the host.
     std::unique_ptr<Search> makeSearch(SearchHost& host) {
-        auto s = std::make_unique<Search>(host, engine().control);
+        auto s = std::make_unique<Search>(host, engine().control, engine().tables);
         s->board.copyFrom(engine().board);
         return s;
     }

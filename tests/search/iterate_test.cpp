@@ -28,7 +28,7 @@ SearchLimits limits;
 void setUpRoot(const char* fen, bool bughouse = false) {
     setUpGameBoard(fen, bughouse);
     engine().game.startMoveClock();
-    s = std::make_unique<Search>(searchHost(), engine().control);
+    s = std::make_unique<Search>(searchHost(), engine().control, engine().tables);
     s->setReporter(faceReporter());
     s->board.copyFrom(engine().board);
     engine().settings.params = SearchParameters();
@@ -136,7 +136,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
 TEST(Iterate, RootEntryFromTheTable) {
     setUpRoot(nullptr);
     const Move d2d4 = makeMoveWord(25, 27, PAWN);
-    transStore(s->board, 20, d2d4, 35, -100, 100);
+    transStore(engine().tables.trans, s->board, 20, d2d4, 35, -100, 100);
     limits.depth = 8;
     Move out;
     int score;
@@ -147,7 +147,7 @@ TEST(Iterate, RootEntryFromTheTable) {
     // An exact entry whose move is no root move (a key collision) is not used.
     setUpRoot(nullptr);
     const Move collision = makeMoveWord(38, 36, PAWN);  // e7e5: no move of White's
-    transStore(s->board, 20, collision, 35, -100, 100);
+    transStore(engine().tables.trans, s->board, 20, collision, 35, -100, 100);
     limits.depth = 2;
     text = deepen(out, score);
     EXPECT_EQ(text.find("already searched"), std::string::npos);
@@ -158,7 +158,7 @@ TEST(Iterate, RootEntryFromTheTable) {
     limits.depth = 2;
     limits.ratingDifference = 50;
     deepen(out, score);
-    std::optional<TransEntry> e = transProbe(s->board);
+    std::optional<TransEntry> e = transProbe(engine().tables.trans, s->board);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->score, -50);

@@ -30,7 +30,7 @@ void setUpGame(const char* fen) {
 // The position pondered on by a new search; what it wrote.
 std::string ponderOn(const char* fen) {
     setUpGame(fen);
-    s = std::make_unique<Search>(searchHost(), engine().control);
+    s = std::make_unique<Search>(searchHost(), engine().control, engine().tables);
     s->setReporter(faceReporter());
     s->board.copyFrom(engine().board);
     CaptureStdout();
@@ -91,12 +91,12 @@ public:
 TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
     setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
     MoveArrivesHost host;
-    Search search(host, engine().control);
+    Search search(host, engine().control, engine().tables);
     search.board.copyFrom(engine().board);
     host.search = &search;
     // Between the search's regular looks, which come every 20,000 nodes.
     for (int64_t arrivesAt : {5000, 31234}) {
-        clearTransTable();
+        clearTransTable(engine().tables.trans);
         search.nodes = 0;
         host.arrivesAt = arrivesAt;
         host.nodesWhenSeen = -1;

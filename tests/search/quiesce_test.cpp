@@ -19,7 +19,7 @@ Move word(const Board& b, const char* text) {
 // A search of the position set from FEN text.
 std::unique_ptr<Search> searchFrom(const char* fen) {
     TestBoard b(fen);
-    auto search = std::make_unique<Search>(searchHost(), engine().control);
+    auto search = std::make_unique<Search>(searchHost(), engine().control, engine().tables);
     search->board.copyFrom(*b);
     return search;
 }

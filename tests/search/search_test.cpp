@@ -16,9 +16,9 @@ namespace {
 // A search of the position with the default search parameters.
 std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
     ensureTestTables();
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     TestBoard board(fen, bughouse);
-    auto search = std::make_unique<Search>(searchHost(), engine().control);
+    auto search = std::make_unique<Search>(searchHost(), engine().control, engine().tables);
     search->board.copyFrom(*board);
     search->limits.params = SearchParameters();
     search->iteration = 10;
@@ -120,7 +120,7 @@ TEST(Search, FindsTheMateAndItsLine) {
     EXPECT_TRUE(isMated(b));
     for (int i = 0; i < made; i++) b.unmakeMove();
     // The result is in the table as an exact mate.
-    std::optional<TransEntry> e = transProbe(b);
+    std::optional<TransEntry> e = transProbe(engine().tables.trans, b);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->move, pv[1][0]);
 }
@@ -132,7 +132,7 @@ TEST(Search, AnInterruptedSearchStoresNothing) {
     engine().search().timeManager.setUnlimited(0);
     search->search(-50, 0, 40, 1, 0);
     EXPECT_EQ(engine().control.stopSearch, 1);
-    EXPECT_FALSE(transProbe(search->board));
+    EXPECT_FALSE(transProbe(engine().tables.trans, search->board));
     engine().control.stopSearch = 0;
     engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
 }
@@ -160,7 +160,7 @@ TEST(Search, TwoSearchesKeepTheirOwnState) {
     const int score = first->search(-INFINITE_SCORE, INFINITE_SCORE, 16, 1, 0);
     const Move best = first->pv[1][0];
     const int64_t nodes = first->nodes;
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     second->search(-INFINITE_SCORE, INFINITE_SCORE, 16, 1, 0);
     EXPECT_GT(second->nodes, 0);
     // The second search left the first one's board, line and counts alone ...

@@ -23,8 +23,8 @@ Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, 
     engine().game.setTimeLeft(WHITE, whiteMs);
     engine().game.setTimeLeft(BLACK, blackMs);
     engine().game.startMoveClock();
-    clearTransTable();
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control);
+    clearTransTable(engine().tables.trans);
+    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
     search->board.copyFrom(engine().board);
     engine().settings.params = SearchParameters();
     engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;

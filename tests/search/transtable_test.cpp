@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/state.h"
+#include "engine/engine.h"
 #include "search/memorylimit.h"
 #include "search/transtable.h"
 #include "support.h"
@@ -19,13 +20,13 @@ namespace {
 // Runs the allocation and returns what it tells.
 std::string allocateQuietly(int64_t bytes, int& result) {
     std::string told;
-    result = allocateTables(bytes, told);
+    result = allocateTables(engine().tables, bytes, told);
     return told;
 }
 
 void ensureTables() {
     int result;
-    if (transTable.entriesPerSide() != (1u << 19)) allocateQuietly(MIN_TABLE_BYTES, result);
+    if (engine().tables.trans.entriesPerSide() != (1u << 19)) allocateQuietly(MIN_TABLE_BYTES, result);
 }
 
 // Runs a test body inside a fresh temporary directory, where the learn file lives.
@@ -71,58 +72,58 @@ TEST(TransTable, AllocationSizesAndMessages) {
     ensureTables();
     TestBoard board;
     for (const Case& c : cases) {
-        uint64_t before = transTable.entriesPerSide();
-        transStore(*board, 8, NO_MOVE, 77, -100, 100);
+        uint64_t before = engine().tables.trans.entriesPerSide();
+        transStore(engine().tables.trans, *board, 8, NO_MOVE, 77, -100, 100);
         int result;
         EXPECT_EQ(allocateQuietly(c.bytes, result), c.text) << c.bytes;
         EXPECT_EQ(result, c.result) << c.bytes;
         // A refusal keeps the table in use with what it holds; a new table is empty.
-        EXPECT_EQ(transTable.entriesPerSide(), c.result == 0 ? c.entries : before) << c.bytes;
-        EXPECT_EQ(bool(transProbe(*board)), c.result != 0) << c.bytes;
-        EXPECT_TRUE(learnTable.allocated());
+        EXPECT_EQ(engine().tables.trans.entriesPerSide(), c.result == 0 ? c.entries : before) << c.bytes;
+        EXPECT_EQ(bool(transProbe(engine().tables.trans, *board)), c.result != 0) << c.bytes;
+        EXPECT_TRUE(engine().tables.learn.allocated());
     }
     ensureTables();
 }
 
 TEST(TransTable, ResizingKeepsTheLearnTable) {
     ensureTables();
-    learnTable.at(BLACK, 77).score = 321;
+    engine().tables.learn.at(BLACK, 77).score = 321;
     int result;
     allocateQuietly(int64_t(32) << 20, result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(learnTable.at(BLACK, 77).score, 321);
-    learnTable.at(BLACK, 77).score = 0;
+    EXPECT_EQ(engine().tables.learn.at(BLACK, 77).score, 321);
+    engine().tables.learn.at(BLACK, 77).score = 0;
     ensureTables();
 }
 
 TEST(TransTable, StoreProbeAndReplacement) {
     ensureTables();
     TestBoard board;
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     const Move e2e4 = makeMoveWord(33, 35, PAWN);
     const Move d2d4 = makeMoveWord(25, 27, PAWN);
 
     // A mate score outside the window is stored exact with depth 128.
-    transStore(*board, 8, e2e4, 25000, -100, 24000);
-    std::optional<TransEntry> e = transProbe(*board);
+    transStore(engine().tables.trans, *board, 8, e2e4, 25000, -100, 24000);
+    std::optional<TransEntry> e = transProbe(engine().tables.trans, *board);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->bound(), BOUND_EXACT);
     EXPECT_EQ(e->depth, 128);
     EXPECT_EQ(e->score, 25000);
     EXPECT_EQ(e->move, e2e4);
-    clearTransTable();
-    transStore(*board, 8, e2e4, -25000, -24000, 100);
-    EXPECT_EQ(transProbe(*board)->depth, 128);
-    EXPECT_EQ(transProbe(*board)->bound(), BOUND_EXACT);
+    clearTransTable(engine().tables.trans);
+    transStore(engine().tables.trans, *board, 8, e2e4, -25000, -24000, 100);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->depth, 128);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->bound(), BOUND_EXACT);
 
     // Bounds: fail high is a lower bound, fail low an upper bound, inside the window exact.
     struct Case {
         int score, alpha, beta, bound;
     };
     for (Case c : {Case{300, -50, 200, BOUND_LOWER}, Case{-60, -50, 200, BOUND_UPPER}, Case{10, -50, 200, BOUND_EXACT}}) {
-        clearTransTable();
-        transStore(*board, 12, NO_MOVE, c.score, c.alpha, c.beta);
-        e = transProbe(*board);
+        clearTransTable(engine().tables.trans);
+        transStore(engine().tables.trans, *board, 12, NO_MOVE, c.score, c.alpha, c.beta);
+        e = transProbe(engine().tables.trans, *board);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->bound(), c.bound) << c.score;
         EXPECT_EQ(e->depth, 12);
@@ -130,84 +131,84 @@ TEST(TransTable, StoreProbeAndReplacement) {
     }
 
     // Within one generation an exact entry yields only to a deeper search.
-    clearTransTable();
-    transStore(*board, 16, e2e4, 40, -100, 100);
-    transStore(*board, 12, d2d4, -200, -100, 100);
-    EXPECT_EQ(transProbe(*board)->score, 40);
-    transStore(*board, 12, d2d4, 50, -100, 100);
-    EXPECT_EQ(transProbe(*board)->score, 40);
-    transStore(*board, 20, d2d4, 60, -100, 100);
-    EXPECT_EQ(transProbe(*board)->score, 60);
-    EXPECT_EQ(transProbe(*board)->move, d2d4);
+    clearTransTable(engine().tables.trans);
+    transStore(engine().tables.trans, *board, 16, e2e4, 40, -100, 100);
+    transStore(engine().tables.trans, *board, 12, d2d4, -200, -100, 100);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->score, 40);
+    transStore(engine().tables.trans, *board, 12, d2d4, 50, -100, 100);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->score, 40);
+    transStore(engine().tables.trans, *board, 20, d2d4, 60, -100, 100);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->score, 60);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->move, d2d4);
     // A new generation replaces it whatever the depth; a probe makes an old entry current.
-    transTable.age(1);
-    transStore(*board, 4, NO_MOVE, -200, -100, 100);
-    e = transProbe(*board);
+    engine().tables.trans.age(1);
+    transStore(engine().tables.trans, *board, 4, NO_MOVE, -200, -100, 100);
+    e = transProbe(engine().tables.trans, *board);
     EXPECT_EQ(e->score, -200);
     EXPECT_EQ(e->bound(), BOUND_UPPER);
     // Storing without a move keeps the old word with bit 23 set.
     EXPECT_EQ(e->move, d2d4 | NO_MOVE);
-    transTable.age(1);
-    EXPECT_EQ(transProbe(*board)->generation(), transTable.generation());
+    engine().tables.trans.age(1);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->generation(), engine().tables.trans.generation());
 
     // After clearing, nothing matches, and every slot is free for the fill count.
-    clearTransTable();
-    EXPECT_FALSE(transProbe(*board));
+    clearTransTable(engine().tables.trans);
+    EXPECT_FALSE(transProbe(engine().tables.trans, *board));
     board->makeMove(e2e4);
-    EXPECT_FALSE(transProbe(*board));
-    EXPECT_TRUE(transStore(*board, 4, NO_MOVE, 0, -1, 1));
-    EXPECT_FALSE(transStore(*board, 4, NO_MOVE, 0, -1, 1));
-    EXPECT_TRUE(transProbe(*board));
+    EXPECT_FALSE(transProbe(engine().tables.trans, *board));
+    EXPECT_TRUE(transStore(engine().tables.trans, *board, 4, NO_MOVE, 0, -1, 1));
+    EXPECT_FALSE(transStore(engine().tables.trans, *board, 4, NO_MOVE, 0, -1, 1));
+    EXPECT_TRUE(transProbe(engine().tables.trans, *board));
 }
 
 TEST(TransTable, SidesUseSeparateHalvesAndFieldsRoundTrip) {
     ensureTables();
     TestBoard board;
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     board->hashKey = 0x0123456789ABCDEFULL;
     const Move move = makeMoveWord(33, 35, PAWN);
-    transStore(*board, 9, move, -300, -1000, 1000);
+    transStore(engine().tables.trans, *board, 9, move, -300, -1000, 1000);
     board->setSideToMove(BLACK);
-    EXPECT_FALSE(transProbe(*board));
+    EXPECT_FALSE(transProbe(engine().tables.trans, *board));
     board->setSideToMove(WHITE);
-    const std::optional<TransEntry> e = transProbe(*board);
+    const std::optional<TransEntry> e = transProbe(engine().tables.trans, *board);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->boundGeneration, uint8_t(transTable.generation() << 4 | BOUND_EXACT));
+    EXPECT_EQ(e->boundGeneration, uint8_t(engine().tables.trans.generation() << 4 | BOUND_EXACT));
     EXPECT_EQ(e->depth, 9);
     EXPECT_EQ(e->score, -300);
     EXPECT_EQ(e->move, move);
     // Keys that share the slot but differ in any other bit miss the entry.
     for (uint64_t bit : {uint64_t(1) << 19, uint64_t(1) << 40, uint64_t(1) << 63}) {
         board->hashKey ^= bit;
-        EXPECT_FALSE(transProbe(*board)) << bit;
+        EXPECT_FALSE(transProbe(engine().tables.trans, *board)) << bit;
         board->hashKey ^= bit;
     }
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
 }
 
 TEST(TransTable, ASlotMixedFromTwoStoresIsAMiss) {
     ensureTables();
     TestBoard board;
-    clearTransTable();
+    clearTransTable(engine().tables.trans);
     const uint64_t key = board->hashKey;
     const int side = board->sideToMove();
-    const TransEntry shallow{uint8_t(transTable.generation() << 4 | BOUND_LOWER), 8, 120, makeMoveWord(33, 35, PAWN)};
-    const TransEntry deep{uint8_t(transTable.generation() << 4 | BOUND_EXACT), 40, -75, makeMoveWord(25, 27, PAWN)};
+    const TransEntry shallow{uint8_t(engine().tables.trans.generation() << 4 | BOUND_LOWER), 8, 120, makeMoveWord(33, 35, PAWN)};
+    const TransEntry deep{uint8_t(engine().tables.trans.generation() << 4 | BOUND_EXACT), 40, -75, makeMoveWord(25, 27, PAWN)};
     const TransTable::Words a = TransTable::encode(key, shallow), b = TransTable::encode(key, deep);
     // Either word of one store beside the other word of another: the key no longer matches.
     for (TransTable::Words torn : {TransTable::Words{a.data, b.check}, TransTable::Words{b.data, a.check}}) {
-        transTable.writeSlot(key, side, torn);
-        EXPECT_FALSE(transProbe(*board));
+        engine().tables.trans.writeSlot(key, side, torn);
+        EXPECT_FALSE(transProbe(engine().tables.trans, *board));
         // A store replaces it as it would another position's entry.
-        transStore(*board, 60, NO_MOVE, 10, -50, 50);
-        ASSERT_TRUE(transProbe(*board));
-        EXPECT_EQ(transProbe(*board)->score, 10);
+        transStore(engine().tables.trans, *board, 60, NO_MOVE, 10, -50, 50);
+        ASSERT_TRUE(transProbe(engine().tables.trans, *board));
+        EXPECT_EQ(transProbe(engine().tables.trans, *board)->score, 10);
     }
-    transTable.writeSlot(key, side, b);
-    ASSERT_TRUE(transProbe(*board));
-    EXPECT_EQ(transProbe(*board)->depth, 40);
-    EXPECT_EQ(transProbe(*board)->move, deep.move);
-    clearTransTable();
+    engine().tables.trans.writeSlot(key, side, b);
+    ASSERT_TRUE(transProbe(engine().tables.trans, *board));
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->depth, 40);
+    EXPECT_EQ(transProbe(engine().tables.trans, *board)->move, deep.move);
+    clearTransTable(engine().tables.trans);
 }
 
 TEST(TransTable, ThreadsStoringOneSlotNeverReadAMix) {
@@ -314,17 +315,17 @@ TEST(MemoryLimits, ATableMustLeaveRoomInEveryLimit) {
 TEST(LearnTable, ProbeOnlyWhileLearningInCrazyhouse) {
     ensureTables();
     TestBoard board;
-    LearnEntry& e = learnTable.slotOf(board->hashKey, WHITE);
+    LearnEntry& e = engine().tables.learn.slotOf(board->hashKey, WHITE);
     e.keyLow = uint32_t(board->hashKey >> 16);
     e.keyHigh = uint16_t(board->hashKey >> 48);
     e.score = -57;
-    EXPECT_EQ(learnProbe(*board, false), 0);
-    EXPECT_EQ(learnProbe(*board, true), -5);
+    EXPECT_EQ(learnProbe(engine().tables.learn, *board, false), 0);
+    EXPECT_EQ(learnProbe(engine().tables.learn, *board, true), -5);
     board->setVariant(Variant::BUGHOUSE);
-    EXPECT_EQ(learnProbe(*board, true), 0);
+    EXPECT_EQ(learnProbe(engine().tables.learn, *board, true), 0);
     board->setVariant(Variant::CRAZYHOUSE);
     board->setSideToMove(BLACK);
-    EXPECT_EQ(learnProbe(*board, true), 0);
+    EXPECT_EQ(learnProbe(engine().tables.learn, *board, true), 0);
     e = LearnEntry{};
 }
 
@@ -347,7 +348,7 @@ std::vector<int> learnedScores(Board& board, int plies) {
     std::vector<int> scores;
     playDrops(board, 0);
     for (int i = 0; i <= plies; i++) {
-        const LearnEntry& e = learnTable.slotOf(board.hashKey, board.sideToMove());
+        const LearnEntry& e = engine().tables.learn.slotOf(board.hashKey, board.sideToMove());
         bool match = e.keyLow == uint32_t(board.hashKey >> 16) && e.keyHigh == uint16_t(board.hashKey >> 48);
         scores.push_back(match ? e.score : 0);
         if (i < plies) playDrops(board, i + 1);
@@ -375,24 +376,24 @@ TEST(LearnTable, LearningFromAResultWeightsTheOpponentsPositions) {
         {0, 120, {{45, 0}, {43, 119}, {41, 114}}},
     };
     for (const Case& c : cases) {
-        learnTable.clear();
+        engine().tables.learn.clear();
         playDrops(*board, 44);
         int decisive = c.decisive;
-        learnFromResult(*board, BLACK, c.value, decisive);
+        learnFromResult(engine().tables, *board, BLACK, c.value, decisive);
         EXPECT_EQ(board->ply(), 1);
         std::vector<int> scores = learnedScores(*board, 44);
         for (auto [ply, score] : c.expected) EXPECT_EQ(scores[ply - 1], score) << c.decisive << " ply " << ply;
     }
-    learnTable.clear();
+    engine().tables.learn.clear();
 }
 
 TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     ensureTables();
     TestBoard board;
-    learnTable.clear();
+    engine().tables.learn.clear();
     auto slot = [&](int plies) -> LearnEntry& {
         playDrops(*board, plies);
-        return learnTable.slotOf(board->hashKey, WHITE);
+        return engine().tables.learn.slotOf(board->hashKey, WHITE);
     };
     LearnEntry& foreign = slot(4);
     foreign.keyLow = ~uint32_t(board->hashKey >> 16);
@@ -404,26 +405,26 @@ TEST(LearnTable, OtherPositionsRestartAndScoresSaturate) {
     // Decisive ply 7: plies 5, 3, 1 get 120, 80, 54, then the 1% decay.
     playDrops(*board, 6);
     int decisive = 0;
-    learnFromResult(*board, BLACK, 120, decisive);
+    learnFromResult(engine().tables, *board, BLACK, 120, decisive);
     EXPECT_EQ(slot(4).score, 119);           // the slot held another position: from 0
     EXPECT_EQ(slot(2).score, 32767 - 327);   // 32700 + 80 saturates
     EXPECT_EQ(slot(0).score, 54);
-    learnTable.clear();
+    engine().tables.learn.clear();
 }
 
 TEST(LearnFile, SaveLoadAndFailures) {
     ensureTables();
     InTempDir dir;
-    learnTable.clear();
-    learnTable.at(WHITE, 0).score = -2;
-    learnTable.at(WHITE, 0).keyLow = 0x04030201;
-    learnTable.at(WHITE, 0).keyHigh = 0x0605;
-    learnTable.at(WHITE, 0).unused0 = 0xFFFF;
-    learnTable.at(BLACK, 131071).score = 0x1234;
+    engine().tables.learn.clear();
+    engine().tables.learn.at(WHITE, 0).score = -2;
+    engine().tables.learn.at(WHITE, 0).keyLow = 0x04030201;
+    engine().tables.learn.at(WHITE, 0).keyHigh = 0x0605;
+    engine().tables.learn.at(WHITE, 0).unused0 = 0xFFFF;
+    engine().tables.learn.at(BLACK, 131071).score = 0x1234;
 
     // No file yet: loading creates it from the current tables.
     std::string told;
-    EXPECT_EQ(loadLearnFile(told), 0);
+    EXPECT_EQ(loadLearnFile(engine().tables.learn, told), 0);
     EXPECT_EQ(told, "Created empty learn file.\n\n");
     std::vector<unsigned char> bytes = readFile(learnFileName());
     ASSERT_EQ(bytes.size(), 4194304u);
@@ -433,44 +434,44 @@ TEST(LearnFile, SaveLoadAndFailures) {
     EXPECT_EQ(bytes[4194304 - 13], 0x12);
 
     // Loading reads the file back over the tables.
-    learnTable.clear();
+    engine().tables.learn.clear();
     told.clear();
-    EXPECT_EQ(loadLearnFile(told), 0);
+    EXPECT_EQ(loadLearnFile(engine().tables.learn, told), 0);
     EXPECT_EQ(told, "");
-    EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
-    EXPECT_EQ(learnTable.at(WHITE, 0).keyHigh, 0x0605);
-    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 0x1234);
+    EXPECT_EQ(engine().tables.learn.at(WHITE, 0).score, -2);
+    EXPECT_EQ(engine().tables.learn.at(WHITE, 0).keyHigh, 0x0605);
+    EXPECT_EQ(engine().tables.learn.at(BLACK, 131071).score, 0x1234);
 
     // A short file fills only the entries it holds.
     ASSERT_EQ(truncate(learnFileName(), 48), 0);
-    learnTable.clear();
-    learnTable.at(BLACK, 131071).score = 9;
-    EXPECT_EQ(loadLearnFile(told), 0);
-    EXPECT_EQ(learnTable.at(WHITE, 0).score, -2);
-    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
+    engine().tables.learn.clear();
+    engine().tables.learn.at(BLACK, 131071).score = 9;
+    EXPECT_EQ(loadLearnFile(engine().tables.learn, told), 0);
+    EXPECT_EQ(engine().tables.learn.at(WHITE, 0).score, -2);
+    EXPECT_EQ(engine().tables.learn.at(BLACK, 131071).score, 9);
 
     // A save that cannot be written leaves the old file whole and says so.
     std::string temporary = learnTemporaryName();
     ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
     told.clear();
-    EXPECT_EQ(saveLearnFile(told), -1);
+    EXPECT_EQ(saveLearnFile(engine().tables.learn, told), -1);
     EXPECT_EQ(told, std::string("Could not save the learn file ") + learnFileName() + "\n");
     EXPECT_EQ(readFile(learnFileName()).size(), 48u);
     ASSERT_EQ(rmdir(temporary.c_str()), 0);
-    EXPECT_EQ(saveLearnFile(told), 0);
+    EXPECT_EQ(saveLearnFile(engine().tables.learn, told), 0);
     EXPECT_EQ(readFile(learnFileName()).size(), 4194304u);
 
     // A learn file that exists but cannot be read is neither read nor replaced.
     ASSERT_EQ(std::remove(learnFileName()), 0);
     ASSERT_EQ(mkdir(learnFileName(), 0700), 0);
     std::string said;
-    EXPECT_EQ(loadLearnFile(said), -1);
+    EXPECT_EQ(loadLearnFile(engine().tables.learn, said), -1);
     struct stat st;
     EXPECT_EQ(stat(learnFileName(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_NE(said.find("Could not"), std::string::npos);
-    EXPECT_EQ(learnTable.at(BLACK, 131071).score, 9);
-    learnTable.clear();
+    EXPECT_EQ(engine().tables.learn.at(BLACK, 131071).score, 9);
+    engine().tables.learn.clear();
 }
 
 TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
@@ -478,10 +479,10 @@ TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
     InTempDir dir;
     // Every entry of a table holds its engine's mark; a whole save holds one mark only.
     auto saveRepeatedly = [](int16_t mark) {
-        for (uint64_t i = 0; i < LEARN_ENTRIES; i++) learnTable.at(WHITE, i).score = learnTable.at(BLACK, i).score = mark;
+        for (uint64_t i = 0; i < LEARN_ENTRIES; i++) engine().tables.learn.at(WHITE, i).score = engine().tables.learn.at(BLACK, i).score = mark;
         int failures = 0;
         std::string told;
-        for (int i = 0; i < 8; i++) failures += saveLearnFile(told) != 0;
+        for (int i = 0; i < 8; i++) failures += saveLearnFile(engine().tables.learn, told) != 0;
         return failures;
     };
     fflush(stdout);
@@ -499,5 +500,5 @@ TEST(LearnFile, TwoEnginesSavingInOneFolderEachSaveWhole) {
     size_t mixed = 0;
     for (size_t at = 0; at < bytes.size(); at += 16) mixed += bytes[at + 2] != mark || bytes[at + 3] != 0;
     EXPECT_EQ(mixed, 0u);
-    learnTable.clear();
+    engine().tables.learn.clear();
 }
