@@ -146,7 +146,7 @@ static void runLine(const char* line) {
 
 // The time and node limits of the running search.
 static void checkLimits() {
-    if (engine().search().timeManager.expired(engine().game.moveStartTime) || (engine().settings.nodeLimit > 0 && engine().search().total(&Search::nodes) >= engine().settings.nodeLimit)) interruptSearch();
+    if (engine().search().timeManager.expired(engine().game.moveStartTime) || (engine().settings.nodeLimit > 0 && engine().search().total(&Search::nodes) >= engine().settings.nodeLimit)) interruptSearch(engine());
     // Protocol 2 asks for the status with ".".
     if (engine().modes.analyzeMode && engine().modes.gameInProgress && engine().driver.protocolVersion < 2) faceReporter().status(engine().search());
     if (!inputThreadStarted) startInputThread();
@@ -158,7 +158,7 @@ static bool shutdownDue() { return (inputState.quitAtEndOfInput && inputEnded &&
 // move now ("?"): the lines after it are answered once the move is played.
 static bool runKeptLines(bool untilMoveNow) {
     bool ran = false;
-    while (!keptLines.empty() && !movePending()) {
+    while (!keptLines.empty() && !movePending(engine())) {
         const std::string line = keptLines.front();
         keptLines.pop_front();
         const int moveNowBefore = engine().chooser.moveNow;
@@ -196,7 +196,7 @@ static bool pollOnce() {
     bool ran = runKeptLines(false);
     char line[InputRing::SIZE];
     // After a "?" for the search about to start, the next lines wait for its move.
-    while (!movePending() && takeLine(line)) {
+    while (!movePending(engine()) && takeLine(line)) {
         runLine(line);
         ran = true;
     }
@@ -209,7 +209,7 @@ static bool pollOnce() {
 static void checkDuringSearch() {
     checkLimits();
     char line[InputRing::SIZE];
-    while (!movePending() && takeLine(line)) {
+    while (!movePending(engine()) && takeLine(line)) {
         // A "." behind lines that end the search waits for them: they may start the analysis
         // it asks about.
         const bool behindEnding = !engine().driver.uciMode && !keptLines.empty() && engine().control.stopSearch;

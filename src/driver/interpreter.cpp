@@ -56,7 +56,7 @@ static void reportIllegal(const char* prefix, const char* line) {
 }
 
 static void gameOver() {
-    resetPartnerState();
+    resetPartnerState(engine());
     engine().modes.gameInProgress = 0;
 }
 
@@ -67,10 +67,10 @@ void startNewGame(const char* variant) {
     }
     choosePersonality();
     output(" \n");
-    interruptSearch();
+    interruptSearch(engine());
     resetGame();
     clearTransTable(engine().tables.trans);
-    resetPartnerState();
+    resetPartnerState(engine());
     engine().modes.gameInProgress = 1;
     engine().driver.gameEndSent = 0;
     useVariant(variant);
@@ -83,7 +83,7 @@ void useVariant(const char* variant) {
 
 static void opponentResigned() {
     reportResult(engine().game.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
-    resetPartnerState();
+    resetPartnerState(engine());
     engine().modes.gameInProgress = 0;
 }
 
@@ -93,7 +93,7 @@ static void go() {
     engine().modes.analyzeMode = 0;
     engine().game.setComputerColor(engine().board.sideToMove());
     engine().game.startMoveClock();
-    restartThinking();
+    restartThinking(engine());
 }
 
 // "white" and "black": side to move and the engine's colour the first protocol's way. A side
@@ -116,7 +116,7 @@ static void undo() {
         engine().tables.trans.age(-1);
         engine().game.startMoveClock();
     }
-    interruptSearch();
+    interruptSearch(engine());
     if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
 }
 
@@ -129,16 +129,16 @@ static void removeTwo() {
     engine().board.takeBack();
     engine().tables.trans.age(-2);
     engine().game.startMoveClock();
-    interruptSearch();
+    interruptSearch(engine());
 }
 
 static void force() {
     engine().modes.forceMode = 1;
     if (engine().modes.gameInProgress) {
         if (engine().modes.analyzeMode)
-            interruptSearch();
+            interruptSearch(engine());
         else
-            restartThinking();
+            restartThinking(engine());
     }
     engine().modes.analyzeMode = 0;
 }
@@ -152,7 +152,7 @@ void playOpponentMove(const char* word, const char* line) {
     if (engine().board.sideToMove() == engine().game.computerColor() && !engine().modes.forceMode && !engine().modes.analyzeMode)
         output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
-    interruptSearch();
+    interruptSearch(engine());
     if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
 }
 
@@ -181,7 +181,7 @@ Steer steering(const char* command, const char* arg1, const char* arg2) {
     if (is(command, "easy")) return engine().control.pondering ? Steer::INTERRUPT : Steer::NONE;
     if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
     if (is(command, "holding")) return engine().board.crazyhouse() ? Steer::NONE : Steer::RESTART;
-    if (is(command, "ptell")) return partnerSteering(arg1, arg2);
+    if (is(command, "ptell")) return partnerSteering(engine(), arg1, arg2);
     // Protocol 2's other commands answer or set what the next search reads.
     if (engine().driver.protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
                                                    "ics", "egtpath", "variant"}))
@@ -215,10 +215,10 @@ void steerSearch(const char* line) {
         if (is(words[0], "quit")) engine().control.stopSearch = 1;
         return;
     }
-    if (is(words[0], "?")) stopSitting();
+    if (is(words[0], "?")) stopSitting(engine());
     switch (steering(words[0], words[1], words[2])) {
         case Steer::NONE: break;
-        case Steer::INTERRUPT: interruptSearch(); break;
+        case Steer::INTERRUPT: interruptSearch(engine()); break;
         case Steer::STOP: engine().control.stopSearch = 1; break;
         case Steer::RESTART:
             engine().control.stopSearch = 1;
@@ -246,12 +246,12 @@ void interpretCommand(const char* line) {
         engine().modes.analyzeMode = 1;
         engine().game.setComputerColor(engine().board.sideToMove());
         // Pondering would hold the search until the next command.
-        if (engine().control.pondering) interruptSearch();
+        if (engine().control.pondering) interruptSearch(engine());
     } else if (is(command, "hard")) {
         engine().driver.ponderEnabled = 1;
     } else if (is(command, "easy")) {
         engine().driver.ponderEnabled = 0;
-        if (engine().control.pondering) interruptSearch();
+        if (engine().control.pondering) interruptSearch(engine());
     } else if (std::strncmp(command, "result", 6) == 0) {
         learnFromResultCommand(arg1);
         gameOver();
@@ -261,7 +261,7 @@ void interpretCommand(const char* line) {
     } else if (is(command, "partner")) {
         partnerCommand(arg1);
     } else if (is(command, "?")) {
-        moveAtOnceCommand();
+        moveAtOnceCommand(engine());
     } else if (is(command, "resign")) {
         opponentResigned();
     } else if (runOptionCommand(command, arg1)) {
@@ -284,7 +284,7 @@ void interpretCommand(const char* line) {
         // and does nothing in the second.
         engine().modes.analyzeMode = 0;
         engine().modes.forceMode = 1;
-        interruptSearch();
+        interruptSearch(engine());
     } else if (is(command, "exit") && engine().driver.protocolVersion >= 2) {
     } else if (isAnyOf(command, {"quit", "exit"})) {
         shutDown();

@@ -70,7 +70,7 @@ int setUpGameBoard(const char* fen) {
         output((std::string("tellusererror Illegal position: ") + fen + "\n").c_str());
         return -1;
     }
-    interruptSearch();
+    interruptSearch(engine());
     setupFromFen(engine().board, fen);
     if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
     return 0;

@@ -164,7 +164,7 @@ void holdingCommand(const char* white, const char* black) {
 
 void ptellCommand(const char* word1, const char* word2) {
     engine().driver.partnerPresent = 1;
-    if (handlePartnerCommand(word1, word2) != -1) return;
+    if (handlePartnerCommand(engine(), word1, word2) != -1) return;
     // The partner's own polite answers need no reply.
     if (std::strstr(word1, "Sorry") || std::strstr(word1, "OK,")) return;
     output(("tellics ptell Sorry , I didn't understand " + std::string(word1) + " " + word2 + "\n").c_str());

@@ -53,9 +53,9 @@ static void writeBanner() {
 
 void resetPerGameState() {
     engine().search().history.reset();
-    clearPartnerFlags();
+    clearPartnerFlags(engine());
     clearReportedClocks();
-    clearGameStatistics();
+    clearGameStatistics(engine());
     engine().modes.forceMode = 0;
 }
 
@@ -209,12 +209,12 @@ static void sendGameEndLines() {
 static bool enginesTurn() {
     applyReportedClocks(engine().game);
     Move move = NO_MOVE;
-    chooseMove(move);
+    chooseMove(engine(), move);
     if (engine().modes.analyzeMode) return true;
     if (!isMove(move) || !engine().modes.gameInProgress || engine().modes.forceMode) return false;
     if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
-    if (!engine().board.crazyhouse() && engine().driver.partnerPresent && engine().modes.gameInProgress) reportClocks();
+    if (!engine().board.crazyhouse() && engine().driver.partnerPresent && engine().modes.gameInProgress) reportClocks(engine());
     return true;
 }
 

@@ -281,7 +281,7 @@ static void sendBestMove(Move best) {
 static void runSearch() {
     searchToRun = false;
     Move best = NO_MOVE;
-    chooseMove(best);
+    chooseMove(engine(), best);
     while (holdBestMove) waitForInput();
     engine().settings.maxDepth = savedMaxDepth;
     engine().settings.fixedMoveTime = 0;
@@ -334,9 +334,9 @@ void uciCommand(const char* line) {
         ponderSearch = false;
         // Told before its search began: the search still gives its best move, at once.
         if (searchToRun) engine().settings.fixedMoveTime = 1;
-        stopSitting();
-        interruptSearch();
-        setMoveNow();
+        stopSitting(engine());
+        interruptSearch(engine());
+        setMoveNow(engine());
     } else if (c == "ponderhit") {
         ponderHit();
     } else if (c == "quit") {

@@ -181,7 +181,7 @@ static void playOther() {
     engine().modes.analyzeMode = 0;
     engine().game.setComputerColor(otherColor(engine().board.sideToMove()));
     engine().game.startMoveClock();
-    interruptSearch();
+    interruptSearch(engine());
 }
 
 bool xboard2Command(const char* line) {

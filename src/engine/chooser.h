@@ -18,4 +18,16 @@ struct MoveChooser {
     // Nodes of the earlier move decisions of this game.
     int64_t totalSearchNodes = 0;
     int64_t totalQuiesceNodes = 0;
+
+    // Advanced by every board reset, so that a search can tell that a new game began meanwhile.
+    unsigned gamesStarted = 0;
+    // The partner said it sits: no pieces come from its board until the engine has moved.
+    bool partnerSitsUntilMoved = false;
+    // Set while the move is chosen: only then does the engine's own clock run.
+    bool choosing = false;
+    // Told to move now on its turn before its search began: the next search plays at once.
+    bool moveAtOnce = false;
+    // The engine's clock as last reported, and when that report was first seen.
+    int ownClockRead = 0;
+    double ownClockReadAt = 0;
 };

@@ -18,71 +18,57 @@
 #include "search/teamclocks.h"
 #include "search/transtable.h"
 
-// Advanced by every board reset, so that a search can tell that a new game began meanwhile.
-static unsigned gamesStarted = 0;
-
-// The partner said it sits: no pieces come from its board until the engine has moved.
-static bool partnerSitsUntilMoved = false;
-
-// Set while chooseMove runs: only then does the engine's own clock run.
-static bool choosing = false;
-// Told to move now on its turn before its search began: the next search plays at once.
-static bool moveAtOnce = false;
-// The engine's clock as last reported, and when that report was first seen.
-static int ownClockRead = 0;
-static double ownClockReadAt = 0;
-
 // The engine's time now: the last report less the time spent since it came.
-static int ownTimeNow() {
-    const int reported = engine().game.engineTime();
+static int ownTimeNow(Engine& e) {
+    const int reported = e.game.engineTime();
     const double now = clockMs();
-    if (reported != ownClockRead) {
-        ownClockRead = reported;
-        ownClockReadAt = now;
+    if (reported != e.chooser.ownClockRead) {
+        e.chooser.ownClockRead = reported;
+        e.chooser.ownClockReadAt = now;
     }
-    return reported - int(now - ownClockReadAt);
+    return reported - int(now - e.chooser.ownClockReadAt);
 }
 
 // The partner's "go" with the reason the clocks give for ending a sitting now, or nullptr
 // while they still allow it: a player who sits with no time lead loses on time.
-static const char* clocksEndSitting() {
-    const int own = ownTimeNow();
+static const char* clocksEndSitting(Engine& e) {
+    const int own = ownTimeNow(e);
     if (own < SIT_FLOOR_MS) return "tellics ptell go (my time is running out)\n";
-    if (own - engine().game.opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
+    if (own - e.game.opponentTime() < SIT_MARGIN_MS) return "tellics ptell go (I am no longer ahead on time)\n";
     return nullptr;
 }
 
 // While the engine sits on its move and could move: ends the sitting when the clocks say
 // so, telling the partner why. Returns whether it did.
-static bool sittingEndedByClocks() {
-    if (!engine().control.sitting || !choosing) return false;
+static bool sittingEndedByClocks(Engine& e) {
+    if (!e.control.sitting || !e.chooser.choosing) return false;
     Move moves[MOVE_LIST_SIZE];
-    if (generateLegalMoves(engine().board, moves) == 0) return false;
-    const char* why = clocksEndSitting();
+    if (generateLegalMoves(e.board, moves) == 0) return false;
+    const char* why = clocksEndSitting(e);
     if (!why) return false;
-    stopSitting();
+    stopSitting(e);
     searchWrite(why);
     return true;
 }
 
-void reportClocks() {
-    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow() / 10, engine().game.opponentTime() / 10);
+void reportClocks(Engine& e) {
+    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow(e) / 10, e.game.opponentTime() / 10);
 }
 
 // Whether the game board still holds the position the search board was copied from (same
 // game, same moves, same side to move and engine colour). The hash key cannot tell: "holding" changes it
 // without changing the game.
-static bool searchedPositionIsCurrent(unsigned game) {
-    const Board& g = engine().board;
-    const Board& s = engine().search().board;
-    return game == gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
-           engine().game.computerColor() == engine().search().limits.game.computerColor() &&
+static bool searchedPositionIsCurrent(Engine& e, unsigned game) {
+    const Board& g = e.board;
+    const Board& s = e.search().board;
+    return game == e.chooser.gamesStarted && g.ply() == s.ply() && g.sideToMove() == s.sideToMove() &&
+           e.game.computerColor() == e.search().limits.game.computerColor() &&
            std::memcmp(g.moveHistory + 1, s.moveHistory + 1, sizeof(Move) * size_t(g.ply() - 1)) == 0;
 }
 
 // Whether the engine still has a move to play in the game it searched for.
-static bool stillToPlay(unsigned game) {
-    return engine().modes.gameInProgress && !engine().modes.forceMode && !engine().modes.analyzeMode && searchedPositionIsCurrent(game);
+static bool stillToPlay(Engine& e, unsigned game) {
+    return e.modes.gameInProgress && !e.modes.forceMode && !e.modes.analyzeMode && searchedPositionIsCurrent(e, game);
 }
 
 // "sitting (move)": the engine waits for a piece to drop, naming the move it wants to play.
@@ -94,206 +80,206 @@ static void announceSitting(Move out, int score) {
 }
 
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
-static void announceMated() {
+static void announceMated(Engine& e) {
     searchWrite("tellics ptell sitting (I am mated)\ntellics ptell go\n");
-    engine().control.sitting = 1;
-    reportClocks();
+    e.control.sitting = 1;
+    reportClocks(e);
 }
 
 // Mated: sits, polling the input, until told to search again or to stop sitting, or the
 // clocks end it.
-static void sitMated(unsigned game) {
-    announceMated();
-    while (!engine().control.searchAgain && engine().control.sitting && stillToPlay(game) && !sittingEndedByClocks()) {
+static void sitMated(Engine& e, unsigned game) {
+    announceMated(e);
+    while (!e.control.searchAgain && e.control.sitting && stillToPlay(e, game) && !sittingEndedByClocks(e)) {
         if (!searchHost().poll()) searchHost().awaitInput(2);
     }
 }
 
 // The sitting rules after a bughouse search; sets searchAgain when the chooser must search
 // once more. Returns false when the game or the position changed meanwhile.
-static bool applySittingRules(unsigned game, Move out, int score) {
-    if (!stillToPlay(game)) return false;
-    if (!isLegalMove(engine().board, out)) {
-        if (!engine().chooser.sittingAnnounced) {
+static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
+    if (!stillToPlay(e, game)) return false;
+    if (!isLegalMove(e.board, out)) {
+        if (!e.chooser.sittingAnnounced) {
             announceSitting(out, score);
             // Only a piece from the partner's board can help now: a partner that sits waiting
             // for one from this board would wait until a flag falls.
             searchWrite("tellics ptell go (I have no legal move)\n");
-            engine().chooser.sittingAnnounced = 1;
+            e.chooser.sittingAnnounced = 1;
         }
         searchHost().waitForInput();
-        engine().control.searchAgain = 1;
-        engine().game.startMoveClock();
-        if (!stillToPlay(game)) return false;
+        e.control.searchAgain = 1;
+        e.game.startMoveClock();
+        if (!stillToPlay(e, game)) return false;
         // The next search decides afresh, with whatever the input brought; a piece that
         // arrived makes it an ordinary search.
         Move moves[MOVE_LIST_SIZE];
-        if (generateLegalMoves(engine().board, moves) != 0) {
-            stopSitting();
-        } else if (!engine().control.sitting) {
-            announceMated();
+        if (generateLegalMoves(e.board, moves) != 0) {
+            stopSitting(e);
+        } else if (!e.control.sitting) {
+            announceMated(e);
         }
         return true;
     }
-    if (score > -MATE_BOUND && engine().chooser.askedPartnerToSit) {
+    if (score > -MATE_BOUND && e.chooser.askedPartnerToSit) {
         searchWrite("tellics ptell go (I am ok)\n");
         // partnerSitting stays: the move after this one assumes no pieces either, so the
         // partner is not asked to sit and told to go again on every move.
-        engine().chooser.askedPartnerToSit = 0;
+        e.chooser.askedPartnerToSit = 0;
     }
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
-    if (engine().chooser.moveNow) return true;
+    if (e.chooser.moveNow) return true;
     if (score <= MATED_SOON) {
-        if (!engine().control.sitting && !clocksEndSitting()) sitMated(game);
-    } else if (score <= -MATE_BOUND && !engine().control.partnerSitting) {
-        engine().control.searchAgain = 1;
-        engine().game.startMoveClock();
+        if (!e.control.sitting && !clocksEndSitting(e)) sitMated(e, game);
+    } else if (score <= -MATE_BOUND && !e.control.partnerSitting) {
+        e.control.searchAgain = 1;
+        e.game.startMoveClock();
         searchWrite("tellics ptell sit (I am in trouble)\n");
-        reportClocks();
-        engine().control.partnerSitting = 1;
-        engine().chooser.askedPartnerToSit = 1;
+        reportClocks(e);
+        e.control.partnerSitting = 1;
+        e.chooser.askedPartnerToSit = 1;
     }
     return true;
 }
 
-void chooseMove(Move& out) {
-    Search& search = engine().search();
-    engine().chooser.totalSearchNodes += search.total(&Search::nodes);
-    engine().chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
-    engine().control.pondering = 0;
+void chooseMove(Engine& e, Move& out) {
+    Search& search = e.search();
+    e.chooser.totalSearchNodes += search.total(&Search::nodes);
+    e.chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    e.control.pondering = 0;
     search.nodes = 0;
     search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
-    const unsigned game = gamesStarted;
+    const unsigned game = e.chooser.gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
-    const bool bughouse = !engine().board.crazyhouse() && !engine().chooser.noPartner;
+    const bool bughouse = !e.board.crazyhouse() && !e.chooser.noPartner;
     int score = 0;
-    choosing = true;
+    e.chooser.choosing = true;
     // Hurried by a "?", the first search takes no line until it is over.
-    bool hurried = moveAtOnce;
-    ownClockRead = engine().game.engineTime();
-    ownClockReadAt = clockMs();
+    bool hurried = e.chooser.moveAtOnce;
+    e.chooser.ownClockRead = e.game.engineTime();
+    e.chooser.ownClockReadAt = clockMs();
     for (;;) {
-        search.board.copyFrom(engine().board);
-        engine().chooser.partnerMove |= NO_MOVE;
+        search.board.copyFrom(e.board);
+        e.chooser.partnerMove |= NO_MOVE;
         // The opponent may receive a pawn and a knight from its partner at any moment.
-        if (bughouse && !engine().control.partnerSitting && !engine().control.partnerSaidGo) {
-            const int opponent = otherColor(engine().board.sideToMove());
+        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo) {
+            const int opponent = otherColor(e.board.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);
         }
-        engine().chooser.moveNow = 0;
-        engine().control.searchAgain = 0;
-        engine().control.stopSearch = 0;
-        engine().control.partnerSaidGo = 0;
-        SearchLimits limits = engine().searchLimits();
-        limits.depth = engine().settings.maxDepth;
-        limits.analysis = engine().modes.analyzeMode;
+        e.chooser.moveNow = 0;
+        e.control.searchAgain = 0;
+        e.control.stopSearch = 0;
+        e.control.partnerSaidGo = 0;
+        SearchLimits limits = e.searchLimits();
+        limits.depth = e.settings.maxDepth;
+        limits.analysis = e.modes.analyzeMode;
         // Hurried, the first iteration is all the time there is.
-        limits.moveTime = hurried ? 1 : engine().settings.fixedMoveTime;
-        limits.clockGiven = engine().settings.clockGiven;
-        limits.game = engine().game;
+        limits.moveTime = hurried ? 1 : e.settings.fixedMoveTime;
+        limits.clockGiven = e.settings.clockGiven;
+        limits.game = e.game;
         search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
         // A "?" that came before this search: its move is played, no sitting, no second search.
-        if (hurried) engine().chooser.moveNow = 1;
-        hurried = moveAtOnce = false;
+        if (hurried) e.chooser.moveNow = 1;
+        hurried = e.chooser.moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
         searchHost().runKept();
-        search.conclude(out, score, engine().modes);
-        if (bughouse && !applySittingRules(game, out, score)) break;
+        search.conclude(out, score, e.modes);
+        if (bughouse && !applySittingRules(e, game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
-        if (!searchedPositionIsCurrent(game)) break;
-        if (!engine().control.searchAgain || isLegalMove(engine().board, engine().chooser.partnerMove) || engine().chooser.moveNow) break;
+        if (!searchedPositionIsCurrent(e, game)) break;
+        if (!e.control.searchAgain || isLegalMove(e.board, e.chooser.partnerMove) || e.chooser.moveNow) break;
     }
     // The partner's move, when it is legal now, is played instead of the engine's own.
-    if (bughouse && isLegalMove(engine().board, engine().chooser.partnerMove)) out = engine().chooser.partnerMove;
-    choosing = false;
+    if (bughouse && isLegalMove(e.board, e.chooser.partnerMove)) out = e.chooser.partnerMove;
+    e.chooser.choosing = false;
     if (bughouse) {
-        stopSitting();
-        if (engine().chooser.askedPartnerToSit || partnerSitsUntilMoved) engine().control.partnerSitting = 0;
-        partnerSitsUntilMoved = false;
+        stopSitting(e);
+        if (e.chooser.askedPartnerToSit || e.chooser.partnerSitsUntilMoved) e.control.partnerSitting = 0;
+        e.chooser.partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!engine().chooser.moveNow) searchHost().poll();
+    if (!e.chooser.moveNow) searchHost().poll();
     decayHistory(search.history);
-    if (!searchedPositionIsCurrent(game)) out = NO_MOVE;
+    if (!searchedPositionIsCurrent(e, game)) out = NO_MOVE;
 }
 
-void interruptSearch() {
-    if (engine().control.sitting && !engine().control.pondering && !sittingEndedByClocks()) return;
-    engine().control.stopSearch = 1;
+void interruptSearch(Engine& e) {
+    if (e.control.sitting && !e.control.pondering && !sittingEndedByClocks(e)) return;
+    e.control.stopSearch = 1;
 }
 
-void restartThinking() {
-    moveAtOnce = false;
-    engine().control.stopSearch = 1;
-    engine().control.searchAgain = 1;
-    clearTransTable(engine().tables.trans);
+void restartThinking(Engine& e) {
+    e.chooser.moveAtOnce = false;
+    e.control.stopSearch = 1;
+    e.control.searchAgain = 1;
+    clearTransTable(e.tables.trans);
 }
 
-void startSitting() {
+void startSitting(Engine& e) {
     // On move, a request the clocks already refuse gets their reason alone, not "sitting" and
     // the reason a moment later.
-    if (choosing) {
+    if (e.chooser.choosing) {
         Move moves[MOVE_LIST_SIZE];
-        const char* why = generateLegalMoves(engine().board, moves) != 0 ? clocksEndSitting() : nullptr;
+        const char* why = generateLegalMoves(e.board, moves) != 0 ? clocksEndSitting(e) : nullptr;
         if (why) return searchWrite(why);
     }
-    engine().control.sitting = 1;
+    e.control.sitting = 1;
     searchWrite("tellics ptell sitting\n");
 }
 
-void stopSitting() {
-    engine().control.sitting = 0;
-    engine().chooser.sittingAnnounced = 0;
+void stopSitting(Engine& e) {
+    e.control.sitting = 0;
+    e.chooser.sittingAnnounced = 0;
 }
 
-void takePartnerMove(Move move) {
-    engine().chooser.partnerMove = move;
-    engine().chooser.moveNow = 1;
-    stopSitting();
-    engine().control.stopSearch = 1;
+void takePartnerMove(Engine& e, Move move) {
+    e.chooser.partnerMove = move;
+    e.chooser.moveNow = 1;
+    stopSitting(e);
+    e.control.stopSearch = 1;
 }
 
-void setMoveNow() { engine().chooser.moveNow = 1; }
+void setMoveNow(Engine& e) { e.chooser.moveNow = 1; }
 
-void moveAtOnceCommand() {
-    stopSitting();
-    interruptSearch();
-    setMoveNow();
-    if (!choosing && engine().modes.gameInProgress && !engine().modes.forceMode && !engine().modes.analyzeMode && engine().board.sideToMove() == engine().game.computerColor())
-        moveAtOnce = true;
+void moveAtOnceCommand(Engine& e) {
+    stopSitting(e);
+    interruptSearch(e);
+    setMoveNow(e);
+    if (!e.chooser.choosing && e.modes.gameInProgress && !e.modes.forceMode && !e.modes.analyzeMode && e.board.sideToMove() == e.game.computerColor())
+        e.chooser.moveAtOnce = true;
 }
 
-bool movePending() { return moveAtOnce; }
+bool movePending(Engine& e) { return e.chooser.moveAtOnce; }
 
-void partnerSitsForAMove() {
-    if (engine().control.partnerSitting) return;
-    engine().control.partnerSitting = 1;
-    partnerSitsUntilMoved = true;
+void partnerSitsForAMove(Engine& e) {
+    if (e.control.partnerSitting) return;
+    e.control.partnerSitting = 1;
+    e.chooser.partnerSitsUntilMoved = true;
 }
 
-void resetPartnerState() {
-    moveAtOnce = false;
-    stopSitting();
-    engine().control.stopSearch = 1;
-    engine().chooser.moveNow = 1;
-    engine().control.searchAgain = 0;
+void resetPartnerState(Engine& e) {
+    e.chooser.moveAtOnce = false;
+    stopSitting(e);
+    e.control.stopSearch = 1;
+    e.chooser.moveNow = 1;
+    e.control.searchAgain = 0;
 }
 
-void clearPartnerFlags() {
-    partnerSitsUntilMoved = false;
-    engine().game.team = TeamClocks{};
-    engine().control.partnerSaidGo = 0;
-    engine().chooser.askedPartnerToSit = 0;
-    engine().control.partnerSitting = 0;
-    stopSitting();
+void clearPartnerFlags(Engine& e) {
+    e.chooser.partnerSitsUntilMoved = false;
+    e.game.team = TeamClocks{};
+    e.control.partnerSaidGo = 0;
+    e.chooser.askedPartnerToSit = 0;
+    e.control.partnerSitting = 0;
+    stopSitting(e);
 }
 
-void clearGameStatistics() {
-    engine().chooser.totalSearchNodes = 0;
-    engine().chooser.totalQuiesceNodes = 0;
-    engine().search().totalThinkTime = 0;
-    engine().game.decisivePly = 0;
-    gamesStarted += 1;
+void clearGameStatistics(Engine& e) {
+    e.chooser.totalSearchNodes = 0;
+    e.chooser.totalQuiesceNodes = 0;
+    e.search().totalThinkTime = 0;
+    e.game.decisivePly = 0;
+    e.chooser.gamesStarted += 1;
 }

@@ -16,28 +16,28 @@ constexpr int SIT_FLOOR_MS = 5000;
 
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
 // also when a move, take-back, new game or side change reached the game board meanwhile).
-void chooseMove(Move& out);
-void interruptSearch();
-void restartThinking();
-void startSitting();
+void chooseMove(Engine& e, Move& out);
+void interruptSearch(Engine& e);
+void restartThinking(Engine& e);
+void startSitting(Engine& e);
 // Ends the engine's sitting and forgets that it was announced; every end of sitting goes
 // through here, so that the two never disagree.
-void stopSitting();
-void takePartnerMove(Move move);
+void stopSitting(Engine& e);
+void takePartnerMove(Engine& e, Move move);
 // Ends the move's search with the best move found so far.
-void setMoveNow();
+void setMoveNow(Engine& e);
 // "?": as setMoveNow, and on the engine's turn before its search has begun (a "?" right after
 // "go"), that search plays after its first iteration.
-void moveAtOnceCommand();
+void moveAtOnceCommand(Engine& e);
 // A "?" came before the search it hurries: the lines after it wait until that search is over
 // (and, since it makes the engine move now, until its move is played).
-bool movePending();
+bool movePending(Engine& e);
 // The partner sits: no pieces are assumed for the opponent until the engine has moved.
-void partnerSitsForAMove();
+void partnerSitsForAMove(Engine& e);
 // Tells the partner the engine's clock and its opponent's, in centiseconds.
-void reportClocks();
-void resetPartnerState();
+void reportClocks(Engine& e);
+void resetPartnerState(Engine& e);
 // Clears the partner flags and the other board's clocks that every new game starts without.
-void clearPartnerFlags();
+void clearPartnerFlags(Engine& e);
 // Clears the game's search statistics and decisive ply; run at every new game.
-void clearGameStatistics();
+void clearGameStatistics(Engine& e);

@@ -71,15 +71,15 @@ static int reportedClock(const char* centiseconds) {
     return value > INT_MAX / 10 ? INT_MAX : int(value) * 10;
 }
 
-Steer partnerSteering(const char* word1, const char* word2) {
-    if (sameWord(word1, "help") || (engine().board.crazyhouse() && engine().modes.gameInProgress)) return Steer::NONE;
-    if (isMove(parseMove(engine().board, word1))) return Steer::STOP;
+Steer partnerSteering(Engine& e, const char* word1, const char* word2) {
+    if (sameWord(word1, "help") || (e.board.crazyhouse() && e.modes.gameInProgress)) return Steer::NONE;
+    if (isMove(parseMove(e.board, word1))) return Steer::STOP;
     if (isAnyOf(word1, {"sitting", "frozen", "sit", "cancel"})) return Steer::RESTART;
     if (sameWord(word1, "i")) return isAnyOf(word2, {"sit", "sit,"}) ? Steer::RESTART : Steer::NONE;
-    if (sameWord(word1, "move") && isMove(parseMove(engine().board, word2))) return Steer::STOP;
+    if (sameWord(word1, "move") && isMove(parseMove(e.board, word2))) return Steer::STOP;
     if (isAnyOf(word1, {"go", "move"})) {
         // A sitting engine lets nothing else end its search.
-        stopSitting();
+        stopSitting(e);
         return Steer::INTERRUPT;
     }
     return Steer::NONE;
@@ -87,64 +87,64 @@ Steer partnerSteering(const char* word1, const char* word2) {
 
 // The answer to a move the partner tells the engine to play. It is played on the engine's own
 // move, if legal by then; a move told on the opponent's turn is not kept for the next one.
-static void acknowledgeMove(const char* word) {
-    if (engine().board.sideToMove() == engine().game.computerColor())
+static void acknowledgeMove(Engine& e, const char* word) {
+    if (e.board.sideToMove() == e.game.computerColor())
         searchWrite(("tellics ptell OK, I play " + std::string(word) + " if it is legal.\n").c_str());
     else
         searchWrite(("tellics ptell Sorry, it is not my move: tell me " + std::string(word) +
                      " again when it is.\n").c_str());
 }
 
-int handlePartnerCommand(const char* word1, const char* word2) {
+int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
     if (sameWord(word1, "help")) {
         partnerHelp(word2);
         return 1;
     }
     // A crazyhouse game has no partner to obey.
-    if (engine().board.crazyhouse() && engine().modes.gameInProgress) return 1;
-    Move move = parseMove(engine().board, word1);
+    if (e.board.crazyhouse() && e.modes.gameInProgress) return 1;
+    Move move = parseMove(e.board, word1);
     if (isMove(move)) {
-        takePartnerMove(move);
-        acknowledgeMove(word1);
+        takePartnerMove(e, move);
+        acknowledgeMove(e, word1);
         return 0;
     }
     if (isAnyOf(word1, {"sitting", "frozen"})) {
-        engine().control.partnerSitting = 1;
-        stopSitting();
+        e.control.partnerSitting = 1;
+        stopSitting(e);
     } else if (sameWord(word1, "sit")) {
-        startSitting();
+        startSitting(e);
     } else if (sameWord(word1, "go")) {
-        engine().control.partnerSaidGo = 1;
-        stopSitting();
-        interruptSearch();
+        e.control.partnerSaidGo = 1;
+        stopSitting(e);
+        interruptSearch(e);
     } else if (sameWord(word1, "move")) {
         // "move" with a move is that move; alone it is "move now".
-        Move suggested = parseMove(engine().board, word2);
+        Move suggested = parseMove(e.board, word2);
         if (isMove(suggested)) {
-            takePartnerMove(suggested);
-            acknowledgeMove(word2);
+            takePartnerMove(e, suggested);
+            acknowledgeMove(e, word2);
         } else {
-            stopSitting();
-            interruptSearch();
-            setMoveNow();
+            stopSitting(e);
+            interruptSearch(e);
+            setMoveNow(e);
         }
     } else if (sameWord(word1, "time")) {
         // Clock reports come by the thousand: they are stored, never answered.
-        engine().game.team.partnerMs = reportedClock(word2);
+        e.game.team.partnerMs = reportedClock(word2);
         return 1;
     } else if (sameWord(word1, "otim")) {
-        engine().game.team.partnerOpponentMs = reportedClock(word2);
+        e.game.team.partnerOpponentMs = reportedClock(word2);
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
-        engine().game.team.hurry = true;
+        e.game.team.hurry = true;
         searchWrite("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
-        engine().game.team.hurry = false;
+        e.game.team.hurry = false;
         searchWrite("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):
         // while it sits no pieces come from its board for this move.
-        if (isAnyOf(word2, {"sit", "sit,"})) partnerSitsForAMove();
+        if (isAnyOf(word2, {"sit", "sit,"})) partnerSitsForAMove(e);
         return 1;
     } else if (sameWord(word1, "partner")) {
         // Another engine introducing itself.
@@ -152,8 +152,8 @@ int handlePartnerCommand(const char* word1, const char* word2) {
     } else if (sameWord(word1, "flag")) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
-        engine().control.partnerSitting = 0;
-        stopSitting();
+        e.control.partnerSitting = 0;
+        stopSitting(e);
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");
     } else if (isAnyOf(word1, {"hi.", "hi!"})) {

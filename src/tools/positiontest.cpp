@@ -74,7 +74,7 @@ int runPositionTest(int argc, char** argv) {
             clearTransTable(engine().tables.trans);
             output("\n\n");
             Move move;
-            chooseMove(move);
+            chooseMove(engine(), move);
             output("Quillbrae suggests:");
             output(moveText(move).c_str());
             output("\n\n");

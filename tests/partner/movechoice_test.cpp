@@ -33,7 +33,7 @@ void setUpGame(const char* fen) {
 Move choose() {
     Move out = NO_MOVE;
     CaptureStdout();
-    chooseMove(out);
+    chooseMove(engine(), out);
     GetCapturedStdout();
     return out;
 }
@@ -63,7 +63,7 @@ TEST(MoveChoice, RestartingClearsTheTable) {
     setUpGame(nullptr);
     transStore(engine().tables.trans, engine().board, 8, NO_MOVE, 10, -100, 100);
     ASSERT_TRUE(transProbe(engine().tables.trans, engine().board));
-    restartThinking();
+    restartThinking(engine());
     EXPECT_FALSE(transProbe(engine().tables.trans, engine().board));
     EXPECT_EQ(engine().control.stopSearch, 1);
     EXPECT_EQ(engine().control.searchAgain, 1);
@@ -89,7 +89,7 @@ void setUpBughouse(const char* fen) {
 Move chooseWithMessages(std::string& messages) {
     CaptureStdout();
     Move out = NO_MOVE;
-    chooseMove(out);
+    chooseMove(engine(), out);
     messages.clear();
     std::string text = GetCapturedStdout();
     for (size_t at = text.find("tellics"); at != std::string::npos; at = text.find("tellics", at + 1)) {

@@ -53,7 +53,7 @@ TEST_F(PartnerChatTest, HelpTopics) {
         {castle, "tellics ptell Sorry I don't have help on " + castle + "\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(handlePartnerCommand("HeLp", c.topic.c_str()), 1) << c.topic;
+        EXPECT_EQ(handlePartnerCommand(engine(), "HeLp", c.topic.c_str()), 1) << c.topic;
         EXPECT_EQ(capture.text(), c.reply) << c.topic;
     }
 }
@@ -90,7 +90,7 @@ TEST_F(PartnerChatTest, CommandsSteerTheSittingFlags) {
         clearFlags();
         engine().control.sitting = engine().chooser.sittingAnnounced = c.before.sitting;
         engine().control.partnerSitting = c.before.partnerSitting;
-        EXPECT_EQ(handlePartnerCommand(c.word, "x"), c.result) << c.word;
+        EXPECT_EQ(handlePartnerCommand(engine(), c.word, "x"), c.result) << c.word;
         EXPECT_EQ(capture.text(), c.reply) << c.word;
         EXPECT_EQ(engine().control.sitting, c.after.sitting) << c.word;
         EXPECT_EQ(engine().chooser.sittingAnnounced, c.after.sitting && c.before.sitting) << c.word;
@@ -107,7 +107,7 @@ TEST_F(PartnerChatTest, MoveWordsEndTheWaitUnchecked) {
     for (const char* word : {"e2e4", "e2e5", "Nf3"}) {
         clearFlags();
         engine().control.sitting = engine().chooser.sittingAnnounced = 1;
-        EXPECT_EQ(handlePartnerCommand(word, ""), 0) << word;
+        EXPECT_EQ(handlePartnerCommand(engine(), word, ""), 0) << word;
         EXPECT_EQ(engine().chooser.partnerMove, parse(word)) << word;
         EXPECT_EQ(engine().chooser.moveNow, 1) << word;
         EXPECT_EQ(engine().control.stopSearch, 1) << word;
@@ -140,7 +140,7 @@ TEST_F(PartnerChatTest, RequestsToPlayAreAcknowledged) {
         // Each request to change speed comes at the other speed.
         engine().game.team.hurry = c.reply == normal;
         engine().game.setComputerColor(c.engineColor);
-        EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), 0) << c.word1;
+        EXPECT_EQ(handlePartnerCommand(engine(), c.word1, c.word2), 0) << c.word1;
         EXPECT_EQ(capture.text(), c.reply) << c.word1;
         EXPECT_EQ(engine().game.team.hurry, c.hurry) << c.word1;
     }
@@ -174,7 +174,7 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
     for (const auto& c : cases) {
         clearFlags();
         engine().game.team = {start.partnerMs, start.partnerOpponentMs, start.hurry};
-        EXPECT_EQ(handlePartnerCommand(c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
+        EXPECT_EQ(handlePartnerCommand(engine(), c.word1, c.word2), c.result) << c.word1 << " " << c.word2;
         EXPECT_EQ(capture.text(), "") << c.word1;
         const State now = {engine().game.team.partnerMs, engine().game.team.partnerOpponentMs, engine().game.team.hurry, engine().control.partnerSitting,
                            engine().chooser.moveNow};
@@ -188,7 +188,7 @@ TEST_F(PartnerChatTest, OtherEnginesWordsAreTakenSilently) {
     }
     // "move" with a move is that move, as a move word alone is.
     clearFlags();
-    EXPECT_EQ(handlePartnerCommand("move", "e2e4"), 0);
+    EXPECT_EQ(handlePartnerCommand(engine(), "move", "e2e4"), 0);
     EXPECT_EQ(engine().chooser.partnerMove, parse("e2e4"));
 }
 
@@ -197,15 +197,15 @@ TEST_F(PartnerChatTest, RunningCrazyhouseGameTakesOnlyHelp) {
     capture.text();
     clearFlags();
     for (const char* word : {"sit", "go", "flag", "abort", "e2e4", "hi", "nonsense"}) {
-        EXPECT_EQ(handlePartnerCommand(word, ""), 1) << word;
+        EXPECT_EQ(handlePartnerCommand(engine(), word, ""), 1) << word;
         EXPECT_EQ(engine().control.sitting + engine().control.partnerSaidGo + engine().chooser.moveNow, 0) << word;
     }
     EXPECT_EQ(capture.text(), "");
-    EXPECT_EQ(handlePartnerCommand("help", "abort"), 1);
+    EXPECT_EQ(handlePartnerCommand(engine(), "help", "abort"), 1);
     EXPECT_EQ(capture.text(), "tellics ptell Use abort to make me offer or accept an abort request\n");
     // Once the game is over the partner is obeyed again.
     run("result 1-0");
     capture.text();
-    EXPECT_EQ(handlePartnerCommand("flag", ""), 0);
+    EXPECT_EQ(handlePartnerCommand(engine(), "flag", ""), 0);
     EXPECT_EQ(capture.text(), "tellics flag\n");
 }
