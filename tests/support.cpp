@@ -88,7 +88,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 
 TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     initTestTables();
-    resetPerGameState();
+    engine().forgetGame();
     b->reset();
     b->setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (fen && setupFromFen(*b, fen) != 0) ADD_FAILURE() << "bad test FEN: " << fen;

@@ -33,9 +33,3 @@ void applyReportedClocks(GameState& game) {
     if (engine().driver.reportedClocks.opponentReported)
         game.setTimeLeft(otherColor(game.computerColor()), engine().driver.reportedClocks.opponentTime);
 }
-
-void clearReportedClocks() {
-    engine().driver.reportedClocks.engineReported = 0;
-    engine().settings.clockGiven = 0;
-    engine().driver.reportedClocks.opponentReported = 0;
-}

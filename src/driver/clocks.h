@@ -13,5 +13,3 @@ void reportEngineTime(GameState& game, int centiseconds);
 void reportOpponentTime(GameState& game, int centiseconds);
 // Sets the game's clocks of the engine's and the opponent's colour from the last reports.
 void applyReportedClocks(GameState& game);
-// Forgets the reports; a new game puts both clocks to one minute.
-void clearReportedClocks();

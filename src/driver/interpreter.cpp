@@ -68,7 +68,7 @@ void startNewGame(const char* variant) {
     choosePersonality();
     output(" \n");
     interruptSearch(engine());
-    resetGame();
+    engine().newGame();
     clearTransTable(engine().tables.trans);
     resetPartnerState(engine());
     engine().modes.gameInProgress = 1;
@@ -146,8 +146,8 @@ static void force() {
 void playOpponentMove(const char* word, const char* line) {
     if (!engine().modes.gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
-    Move move = gameBoardHasRoom() ? parseMove(engine().board, word) : NO_MOVE;
-    if (!gameBoardHasRoom() || !isLegalMove(engine().board, move))
+    Move move = engine().hasRoom() ? parseMove(engine().board, word) : NO_MOVE;
+    if (!engine().hasRoom() || !isLegalMove(engine().board, move))
         return reportIllegal("Illegal move: ", line);
     if (engine().board.sideToMove() == engine().game.computerColor() && !engine().modes.forceMode && !engine().modes.analyzeMode)
         output("It is not your move\n");
@@ -215,7 +215,7 @@ void steerSearch(const char* line) {
         if (is(words[0], "quit")) engine().control.stopSearch = 1;
         return;
     }
-    if (is(words[0], "?")) stopSitting(engine());
+    if (is(words[0], "?")) engine().stopSitting();
     switch (steering(words[0], words[1], words[2])) {
         case Steer::NONE: break;
         case Steer::INTERRUPT: interruptSearch(engine()); break;

@@ -30,36 +30,14 @@ void giveMove(Move move) {
         outputFormat("Illegal move: %02X to %02X in giveMove()\n", unsigned(moveFrom(move)), unsigned(moveTo(move)));
 }
 
-bool gameBoardHasRoom() { return engine().board.historyRoom() > SEARCH_HISTORY_RESERVE; }
-
-// The bughouse make leaves promoted pieces to the game board's keeper.
-static void trackPromotedPieces(Move move) {
-    int from = moveFrom(move), to = moveTo(move);
-    Bitboard toBit = 1ULL << to;
-    engine().board.promotedBB &= ~toBit;
-    if (from < 64 && (engine().board.promotedBB >> from) & 1) {
-        engine().board.promotedBB &= ~(1ULL << from);
-        engine().board.promotedBB |= toBit;
-    }
-    if (movePromotion(move)) engine().board.promotedBB |= toBit;
-}
-
 int playMove(Move move, int send) {
-    if (!gameBoardHasRoom() || !isLegalMove(engine().board, move)) return -1;
-    engine().board.makeMove(move);
-    if (!engine().board.crazyhouse()) trackPromotedPieces(move);
+    const Engine::Played played = engine().playMove(move);
+    if (played == Engine::Played::REFUSED) return -1;
     if (send) giveMove(move);
-    const bool mated = !engine().modes.analyzeMode && isMated(engine().board);
-    if (mated || (!engine().modes.analyzeMode && !gameBoardHasRoom())) {
-        engine().modes.forceMode = 1;
-        if (mated)
-            reportResult(engine().board.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
-        else
-            reportResult(DRAW_BY_LENGTH);
-        engine().modes.gameInProgress = 0;
-    }
-    engine().game.startMoveClock();
-    engine().tables.trans.age(1);
+    if (played == Engine::Played::MATE)
+        reportResult(engine().board.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+    else if (played == Engine::Played::DRAW_BY_LENGTH)
+        reportResult(DRAW_BY_LENGTH);
     return 0;
 }
 

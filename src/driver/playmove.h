@@ -2,19 +2,14 @@
 #pragma once
 
 #include "board/types.h"
+#include "engine/engine.h"
 
 enum GameResult { WHITE_MATES = 0, BLACK_MATES = 1, WHITE_RESIGNS = 2, BLACK_RESIGNS = 3, DRAW_BY_LENGTH = 4 };
-
-// Plies of history the game board keeps free for a search below the game position (the
-// search generates moves no deeper than ply 48; the rest is margin).
-constexpr int SEARCH_HISTORY_RESERVE = 64;
 
 // Writes the result line of a GameResult code.
 void reportResult(int code);
 // Sends the engine's move as "move <move>".
 void giveMove(Move move);
-// True while the game board can take one more move and still hold a full search below it.
-bool gameBoardHasRoom();
 // Plays a legal move on the game board, sends it when send is 1 and reports a mate, or a
 // draw when the move fills the history (outside analysis both end the game).
 // Returns -1 and leaves the board unchanged for an illegal move or a full history.

@@ -51,21 +51,6 @@ static void writeBanner() {
     output(banner.c_str());
 }
 
-void resetPerGameState() {
-    engine().search().history.reset();
-    clearPartnerFlags(engine());
-    clearReportedClocks();
-    clearGameStatistics(engine());
-    engine().modes.forceMode = 0;
-}
-
-void resetGame() {
-    resetPerGameState();
-    engine().board.reset();
-    engine().game.reset();
-    engine().tables.trans.age(1);
-}
-
 void openStandardDescriptors() {
     for (int fd = 0; fd <= 2; fd++) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -109,7 +94,7 @@ void startUp() {
     engine().driver.ponderEnabled = 1;
     setSearchHost(&driverHost());
     engine().search().setReporter(faceReporter());
-    resetGame();
+    engine().newGame();
     engine().board.setVariant(Variant::CRAZYHOUSE);
     std::string told;
     const int made = allocateTables(engine().tables, MIN_TABLE_BYTES, told);

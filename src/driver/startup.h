@@ -9,10 +9,6 @@ void startUp();
 void catchStopSignals();
 // Whether SIGTERM or SIGHUP came since catchStopSignals.
 bool stopSignalled();
-// Clears the per-game state of the subsystems above the board; run by every board reset.
-void resetPerGameState();
-// A new game: that state cleared, the game board and game state reset, the table a generation on.
-void resetGame();
 // Runs each line of the file through the command interpreter; the file is looked for in
 // $DB_DIRECTORY, the current directory and $HOME, in that order. Only a regular file
 // counts, and no more than its first MiB is read.

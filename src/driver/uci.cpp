@@ -142,7 +142,7 @@ static void setOption(const std::vector<std::string>& w) {
 // A move of a position command. pychess writes a castling as the king taking its own rook
 // (e1h1, e8a8): that is the king's castling move when the king stands there and may castle.
 static Move readPositionMove(const std::string& text) {
-    if (!gameBoardHasRoom()) return NO_MOVE;
+    if (!engine().hasRoom()) return NO_MOVE;
     const Move move = parseMove(engine().board, text.c_str());
     if (isLegalMove(engine().board, move)) return move;
     static const char* const kingTakesRook[][2] = {{"e1h1", "e1g1"}, {"e1a1", "e1c1"}, {"e8h8", "e8g8"}, {"e8a8", "e8c8"}};
@@ -334,7 +334,7 @@ void uciCommand(const char* line) {
         ponderSearch = false;
         // Told before its search began: the search still gives its best move, at once.
         if (searchToRun) engine().settings.fixedMoveTime = 1;
-        stopSitting(engine());
+        engine().stopSitting();
         interruptSearch(engine());
         setMoveNow(engine());
     } else if (c == "ponderhit") {

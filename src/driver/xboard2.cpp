@@ -252,7 +252,7 @@ bool xboard2Command(const char* line) {
 bool xboard2UnknownCommand(const char* word) {
     if (engine().driver.protocolVersion < 2) return false;
     if (isMove(parseCoordinates(engine().board, word))) return false;
-    if (gameBoardHasRoom() && isMove(parseMove(engine().board, word))) return false;
+    if (engine().hasRoom() && isMove(parseMove(engine().board, word))) return false;
     output((std::string("Error (unknown command): ") + word + "\n").c_str());
     return true;
 }

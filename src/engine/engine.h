@@ -3,6 +3,7 @@
 // partner's policy and the faces act on it; several can live in one process.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "board/board.h"
@@ -16,6 +17,10 @@
 
 class Search;
 class SearchHost;
+
+// Plies of history the game board keeps free for a search below the game position (the
+// search generates moves no deeper than ply 48; the rest is margin).
+constexpr int SEARCH_HISTORY_RESERVE = 64;
 
 class Engine {
 public:
@@ -31,6 +36,34 @@ public:
     const Search& search() const { return *search_; }
     // The limits of the next search with the settings, modes and partner flags in force.
     SearchLimits searchLimits() const { return limitsFor(settings, modes, control); }
+
+    // What a new game starts without: the search's history, the partner's flags and the other
+    // board's clocks, the clocks the interface reported, the game's statistics, force mode.
+    void forgetGame();
+    // A new game at the start position with one minute on each clock, the engine playing Black.
+    void newGame();
+    // Ends the engine's sitting and forgets that it was announced; every end of sitting goes
+    // through here, so that the two never disagree.
+    void stopSitting();
+
+    // What a search of the game position found: the move (bit 23 set if none), its score for
+    // the side to move, and the nodes searched with quiescence's, helpers' included.
+    struct Found {
+        Move move = NO_MOVE;
+        int score = 0;
+        uint64_t nodes = 0;
+    };
+    // Searches the game position within limits, with the game's clocks: the search board takes
+    // the game board, its counts and the steering flags start cleared.
+    Found go(SearchLimits limits);
+
+    enum class Played { REFUSED, PLAYED, MATE, DRAW_BY_LENGTH };
+    // True while the game board can take one more move and still hold a full search below it.
+    bool hasRoom() const { return board.historyRoom() > SEARCH_HISTORY_RESERVE; }
+    // Plays a legal move on the game board and starts the next move's clock. Outside analysis,
+    // a mate or a history filled up ends the game (force mode, no game in progress), which the
+    // answer tells. An illegal move or a full history is refused and changes nothing.
+    Played playMove(Move move);
 
     // The game: its position with its history, and its clocks and colours.
     Board board{};

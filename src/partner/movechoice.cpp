@@ -46,7 +46,7 @@ static bool sittingEndedByClocks(Engine& e) {
     if (generateLegalMoves(e.board, moves) == 0) return false;
     const char* why = clocksEndSitting(e);
     if (!why) return false;
-    stopSitting(e);
+    e.stopSitting();
     searchWrite(why);
     return true;
 }
@@ -115,7 +115,7 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
         // arrived makes it an ordinary search.
         Move moves[MOVE_LIST_SIZE];
         if (generateLegalMoves(e.board, moves) != 0) {
-            stopSitting(e);
+            e.stopSitting();
         } else if (!e.control.sitting) {
             announceMated(e);
         }
@@ -195,7 +195,7 @@ void chooseMove(Engine& e, Move& out) {
     if (bughouse && isLegalMove(e.board, e.chooser.partnerMove)) out = e.chooser.partnerMove;
     e.chooser.choosing = false;
     if (bughouse) {
-        stopSitting(e);
+        e.stopSitting();
         if (e.chooser.askedPartnerToSit || e.chooser.partnerSitsUntilMoved) e.control.partnerSitting = 0;
         e.chooser.partnerSitsUntilMoved = false;
     }
@@ -229,22 +229,17 @@ void startSitting(Engine& e) {
     searchWrite("tellics ptell sitting\n");
 }
 
-void stopSitting(Engine& e) {
-    e.control.sitting = 0;
-    e.chooser.sittingAnnounced = 0;
-}
-
 void takePartnerMove(Engine& e, Move move) {
     e.chooser.partnerMove = move;
     e.chooser.moveNow = 1;
-    stopSitting(e);
+    e.stopSitting();
     e.control.stopSearch = 1;
 }
 
 void setMoveNow(Engine& e) { e.chooser.moveNow = 1; }
 
 void moveAtOnceCommand(Engine& e) {
-    stopSitting(e);
+    e.stopSitting();
     interruptSearch(e);
     setMoveNow(e);
     if (!e.chooser.choosing && e.modes.gameInProgress && !e.modes.forceMode && !e.modes.analyzeMode && e.board.sideToMove() == e.game.computerColor())
@@ -261,25 +256,8 @@ void partnerSitsForAMove(Engine& e) {
 
 void resetPartnerState(Engine& e) {
     e.chooser.moveAtOnce = false;
-    stopSitting(e);
+    e.stopSitting();
     e.control.stopSearch = 1;
     e.chooser.moveNow = 1;
     e.control.searchAgain = 0;
-}
-
-void clearPartnerFlags(Engine& e) {
-    e.chooser.partnerSitsUntilMoved = false;
-    e.game.team = TeamClocks{};
-    e.control.partnerSaidGo = 0;
-    e.chooser.askedPartnerToSit = 0;
-    e.control.partnerSitting = 0;
-    stopSitting(e);
-}
-
-void clearGameStatistics(Engine& e) {
-    e.chooser.totalSearchNodes = 0;
-    e.chooser.totalQuiesceNodes = 0;
-    e.search().totalThinkTime = 0;
-    e.game.decisivePly = 0;
-    e.chooser.gamesStarted += 1;
 }

@@ -20,9 +20,6 @@ void chooseMove(Engine& e, Move& out);
 void interruptSearch(Engine& e);
 void restartThinking(Engine& e);
 void startSitting(Engine& e);
-// Ends the engine's sitting and forgets that it was announced; every end of sitting goes
-// through here, so that the two never disagree.
-void stopSitting(Engine& e);
 void takePartnerMove(Engine& e, Move move);
 // Ends the move's search with the best move found so far.
 void setMoveNow(Engine& e);
@@ -37,7 +34,3 @@ void partnerSitsForAMove(Engine& e);
 // Tells the partner the engine's clock and its opponent's, in centiseconds.
 void reportClocks(Engine& e);
 void resetPartnerState(Engine& e);
-// Clears the partner flags and the other board's clocks that every new game starts without.
-void clearPartnerFlags(Engine& e);
-// Clears the game's search statistics and decisive ply; run at every new game.
-void clearGameStatistics(Engine& e);

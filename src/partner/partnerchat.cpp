@@ -79,7 +79,7 @@ Steer partnerSteering(Engine& e, const char* word1, const char* word2) {
     if (sameWord(word1, "move") && isMove(parseMove(e.board, word2))) return Steer::STOP;
     if (isAnyOf(word1, {"go", "move"})) {
         // A sitting engine lets nothing else end its search.
-        stopSitting(e);
+        e.stopSitting();
         return Steer::INTERRUPT;
     }
     return Steer::NONE;
@@ -110,12 +110,12 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
     }
     if (isAnyOf(word1, {"sitting", "frozen"})) {
         e.control.partnerSitting = 1;
-        stopSitting(e);
+        e.stopSitting();
     } else if (sameWord(word1, "sit")) {
         startSitting(e);
     } else if (sameWord(word1, "go")) {
         e.control.partnerSaidGo = 1;
-        stopSitting(e);
+        e.stopSitting();
         interruptSearch(e);
     } else if (sameWord(word1, "move")) {
         // "move" with a move is that move; alone it is "move now".
@@ -124,7 +124,7 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
             takePartnerMove(e, suggested);
             acknowledgeMove(e, word2);
         } else {
-            stopSitting(e);
+            e.stopSitting();
             interruptSearch(e);
             setMoveNow(e);
         }
@@ -153,7 +153,7 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
         searchWrite("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
         e.control.partnerSitting = 0;
-        stopSitting(e);
+        e.stopSitting();
     } else if (sameWord(word1, "abort")) {
         searchWrite("tellics abort\n");
     } else if (isAnyOf(word1, {"hi.", "hi!"})) {

@@ -50,55 +50,50 @@ const BenchPosition positions[] = {
 };
 
 // Parameters that start-up draws at random, pinned to the middle of their ranges.
-void pinParameters() {
+void pinParameters(Engine& engine) {
     setParameterDefaults(true);
-    engine().modes.ratingDifference = 0;
-    engine().modes.learnEnabled = 0;
-    engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;
+    engine.modes.ratingDifference = 0;
+    engine.modes.learnEnabled = 0;
+    engine.modes.analyzeMode = engine.modes.forceMode = engine.modes.xboardMode = 0;
 }
 
-// Searches one position to the depth; returns its nodes, with its move and score.
-uint64_t searchPosition(Search& search, const BenchPosition& position, int depth, Move& move, int& score) {
-    resetGame();
-    search.history.reset();
-    search.moveHistory.clear();
-    clearTransTable(engine().tables.trans);
-    engine().board.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
-    if (setupFromFen(engine().board, position.fen) != 0) return 0;
-    engine().game.setComputerColor(engine().board.sideToMove());
-    engine().game.startMoveClock();
-    search.board.copyFrom(engine().board);
-    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = 0;
-    search.nodes = search.quiesceNodes = 0;
-    search.tableHits = search.tableFills = 0;
-    SearchLimits limits = engine().searchLimits();
+// Searches one position to the depth as a new game; returns its nodes, with its move and score.
+uint64_t searchPosition(Engine& engine, const BenchPosition& position, int depth, Move& move, int& score) {
+    engine.newGame();
+    engine.search().moveHistory.clear();
+    clearTransTable(engine.tables.trans);
+    engine.board.setVariant(position.bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    if (setupFromFen(engine.board, position.fen) != 0) return 0;
+    engine.game.setComputerColor(engine.board.sideToMove());
+    engine.game.startMoveClock();
+    SearchLimits limits = engine.searchLimits();
     limits.depth = depth;
-    limits.game = engine().game;
-    search.iterativeDeepening(limits, MAX_ITERATIONS, move, score);
-    return uint64_t(search.total(&Search::nodes) + search.total(&Search::quiesceNodes));
+    const Engine::Found found = engine.go(limits);
+    move = found.move;
+    score = found.score;
+    return found.nodes;
 }
 
 }  // namespace
 
-uint64_t benchNodes(int depth, bool verbose, double* branching) {
+uint64_t benchNodes(Engine& engine, int depth, bool verbose, double* branching) {
     double logBranching = 0;
     int branchingCount = 0;
     if (depth <= 0) depth = BENCH_DEFAULT_DEPTH;
     initAttackTables();
-    pinParameters();
+    pinParameters(engine);
     buildSquareTables();
     std::string told;
-    if (!engine().tables.trans.allocated()) allocateTables(engine().tables, MIN_TABLE_BYTES, told);
-    // Quiet: the bench writes only its own lines.
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
+    if (!engine.tables.trans.allocated()) allocateTables(engine.tables, MIN_TABLE_BYTES, told);
+    const Search& search = engine.search();
     uint64_t total = 0;
     int index = 0;
     for (const BenchPosition& position : positions) {
         Move move = NO_MOVE;
         int score = 0;
-        uint64_t nodes = searchPosition(*search, position, depth, move, score);
+        uint64_t nodes = searchPosition(engine, position, depth, move, score);
         total += nodes;
-        const int64_t last = search->nodesAtIteration(depth - 1), before = search->nodesAtIteration(depth - 3);
+        const int64_t last = search.nodesAtIteration(depth - 1), before = search.nodesAtIteration(depth - 3);
         if (last > before && before > 0) {
             logBranching += std::log(double(last) / double(before)) / 2;
             branchingCount++;
@@ -139,7 +134,7 @@ int runBench(int argc, char** argv) {
     engine().settings.searchThreads = threads;
     const double start = clockMs();
     double branching = 0;
-    const uint64_t nodes = benchNodes(depth, true, &branching);
+    const uint64_t nodes = benchNodes(engine(), depth, true, &branching);
     const double elapsed = clockMs() - start;
     outputFormat("\nNodes searched: %llu\n", (unsigned long long)nodes);
     outputFormat("Nodes/second: %llu\n", (unsigned long long)(elapsed > 0 ? nodes * 1000.0 / elapsed : 0));

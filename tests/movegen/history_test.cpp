@@ -16,7 +16,7 @@ TEST(HistoryTargets, PreferredDropSquaresComeFirstUntilANewGame) {
     EXPECT_EQ(moveText(list[0]), "N@f3");
     generateQuietMoves(*b, list);  // outside a search the history is the initial one
     EXPECT_NE(moveText(list[0]), "N@f3");
-    resetPerGameState();  // a new game forgets the history
+    engine().forgetGame();  // a new game forgets the history
     EXPECT_EQ(history.targets[KNIGHT][WHITE][1], 0u);
     EXPECT_EQ(history.count[42][KNIGHT][WHITE][1], 0u);
     EXPECT_EQ(history.targets[KING][BLACK][0], 0x0000003C3C000000ULL);

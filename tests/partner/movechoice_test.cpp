@@ -51,7 +51,7 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     EXPECT_EQ(engine().chooser.totalQuiesceNodes, quiesces);
     // A new game clears the totals and the decisive ply.
     engine().game.decisivePly = 12;
-    resetPerGameState();
+    engine().forgetGame();
     EXPECT_EQ(engine().chooser.totalSearchNodes, 0);
     EXPECT_EQ(engine().chooser.totalQuiesceNodes, 0);
     EXPECT_EQ(engine().search().totalThinkTime, 0);
