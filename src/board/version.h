@@ -1,4 +1,4 @@
 // The version label that names the engine and its files.
 #pragma once
 
-extern const char* const VERSION_LABEL;
+inline constexpr char VERSION_LABEL[] = "2b.Tarn20091107d.LatestXY";

@@ -76,7 +76,7 @@ void partnerCommand(const char* name) {
     std::strncpy(engine().driver.partnerName, handle, sizeof engine().driver.partnerName - 1);
     engine().driver.partnerName[sizeof engine().driver.partnerName - 1] = '\0';
     engine().driver.partnerPresent = 1;
-    partnerHelp("intro");
+    partnerHelp(engine(), "intro");
     output("tellics set formula f4 && f1 \n");
     output("tellics unseek\n");
 }

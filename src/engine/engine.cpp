@@ -5,7 +5,7 @@
 #include "search/iterate.h"
 #include "search/search.h"
 
-Engine::Engine(SearchHost& host) : search_(std::make_unique<Search>(host, control, tables)) {}
+Engine::Engine(SearchHost& host) : host_(host), search_(std::make_unique<Search>(host, control, tables)) {}
 
 Engine::~Engine() = default;
 

@@ -33,6 +33,8 @@ public:
 
     // The search that chooses this engine's moves and ponders.
     Search& search() { return *search_; }
+    // What this engine writes through and polls: its search's host.
+    SearchHost& host() { return host_; }
     const Search& search() const { return *search_; }
     // The limits of the next search with the settings, modes and partner flags in force.
     SearchLimits searchLimits() const { return limitsFor(settings, modes, control); }
@@ -77,6 +79,7 @@ public:
     SearchTables tables;
 
 private:
+    SearchHost& host_;
     std::unique_ptr<Search> search_;
 };
 

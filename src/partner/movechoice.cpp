@@ -47,12 +47,12 @@ static bool sittingEndedByClocks(Engine& e) {
     const char* why = clocksEndSitting(e);
     if (!why) return false;
     e.stopSitting();
-    searchWrite(why);
+    e.host().write(why);
     return true;
 }
 
 void reportClocks(Engine& e) {
-    searchWritef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow(e) / 10, e.game.opponentTime() / 10);
+    e.host().writef("tellics ptell time %d\ntellics ptell otim %d\n", ownTimeNow(e) / 10, e.game.opponentTime() / 10);
 }
 
 // Whether the game board still holds the position the search board was copied from (same
@@ -72,16 +72,16 @@ static bool stillToPlay(Engine& e, unsigned game) {
 }
 
 // "sitting (move)": the engine waits for a piece to drop, naming the move it wants to play.
-static void announceSitting(Move out, int score) {
+static void announceSitting(Engine& e, Move out, int score) {
     std::string text = "tellics ptell sitting (" + (isMove(out) ? moveText(out) : std::string("none"));
     if (score > MATE_BOUND) text += " with mate";
     text += "). Tell me \"sitting\" if no stuff comes for me or \"go\" to make one move .\n";
-    searchWrite(text.c_str());
+    e.host().write(text.c_str());
 }
 
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
 static void announceMated(Engine& e) {
-    searchWrite("tellics ptell sitting (I am mated)\ntellics ptell go\n");
+    e.host().write("tellics ptell sitting (I am mated)\ntellics ptell go\n");
     e.control.sitting = 1;
     reportClocks(e);
 }
@@ -91,7 +91,7 @@ static void announceMated(Engine& e) {
 static void sitMated(Engine& e, unsigned game) {
     announceMated(e);
     while (!e.control.searchAgain && e.control.sitting && stillToPlay(e, game) && !sittingEndedByClocks(e)) {
-        if (!searchHost().poll()) searchHost().awaitInput(2);
+        if (!e.host().poll()) e.host().awaitInput(2);
     }
 }
 
@@ -101,13 +101,13 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
     if (!stillToPlay(e, game)) return false;
     if (!isLegalMove(e.board, out)) {
         if (!e.chooser.sittingAnnounced) {
-            announceSitting(out, score);
+            announceSitting(e, out, score);
             // Only a piece from the partner's board can help now: a partner that sits waiting
             // for one from this board would wait until a flag falls.
-            searchWrite("tellics ptell go (I have no legal move)\n");
+            e.host().write("tellics ptell go (I have no legal move)\n");
             e.chooser.sittingAnnounced = 1;
         }
-        searchHost().waitForInput();
+        e.host().waitForInput();
         e.control.searchAgain = 1;
         e.game.startMoveClock();
         if (!stillToPlay(e, game)) return false;
@@ -122,7 +122,7 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
         return true;
     }
     if (score > -MATE_BOUND && e.chooser.askedPartnerToSit) {
-        searchWrite("tellics ptell go (I am ok)\n");
+        e.host().write("tellics ptell go (I am ok)\n");
         // partnerSitting stays: the move after this one assumes no pieces either, so the
         // partner is not asked to sit and told to go again on every move.
         e.chooser.askedPartnerToSit = 0;
@@ -134,7 +134,7 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
     } else if (score <= -MATE_BOUND && !e.control.partnerSitting) {
         e.control.searchAgain = 1;
         e.game.startMoveClock();
-        searchWrite("tellics ptell sit (I am in trouble)\n");
+        e.host().write("tellics ptell sit (I am in trouble)\n");
         reportClocks(e);
         e.control.partnerSitting = 1;
         e.chooser.askedPartnerToSit = 1;
@@ -184,7 +184,7 @@ void chooseMove(Engine& e, Move& out) {
         if (hurried) e.chooser.moveNow = 1;
         hurried = e.chooser.moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
-        searchHost().runKept();
+        e.host().runKept();
         search.conclude(out, score, e.modes);
         if (bughouse && !applySittingRules(e, game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
@@ -200,7 +200,7 @@ void chooseMove(Engine& e, Move& out) {
         e.chooser.partnerSitsUntilMoved = false;
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!e.chooser.moveNow) searchHost().poll();
+    if (!e.chooser.moveNow) e.host().poll();
     decayHistory(search.history);
     if (!searchedPositionIsCurrent(e, game)) out = NO_MOVE;
 }
@@ -223,10 +223,10 @@ void startSitting(Engine& e) {
     if (e.chooser.choosing) {
         Move moves[MOVE_LIST_SIZE];
         const char* why = generateLegalMoves(e.board, moves) != 0 ? clocksEndSitting(e) : nullptr;
-        if (why) return searchWrite(why);
+        if (why) return e.host().write(why);
     }
     e.control.sitting = 1;
-    searchWrite("tellics ptell sitting\n");
+    e.host().write("tellics ptell sitting\n");
 }
 
 void takePartnerMove(Engine& e, Move move) {

@@ -29,37 +29,37 @@ static bool isAnyOf(const char* word, std::initializer_list<const char*> names) 
     return false;
 }
 
-void partnerHelp(const char* topic) {
+void partnerHelp(Engine& e, const char* topic) {
     if (sameWord(topic, "intro")) {
         const std::string web = QUILLBRAE_WEB_ADDRESS;
-        searchWrite(("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I "
+        e.host().write(("tellics ptell Hi.  Thanks for being my partner.  Tell me \"help\" for the commands I "
                      "understand" + (web.empty() ? "." : " and please visit " + web) + "\n")
                         .c_str());
     } else if (isAnyOf(topic, {"sitting", "frozen"})) {
-        searchWrite("tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
+        e.host().write("tellics ptell if you tell me that you are sitting I know that no stuff comes for me or my "
                "opponent. \n");
     } else if (isAnyOf(topic, {"sit", "go"})) {
-        searchWrite("tellics ptell sit means to sit, go means to stop sitting. \n");
+        e.host().write("tellics ptell sit means to sit, go means to stop sitting. \n");
     } else if (isAnyOf(topic, {"time", "otim"})) {
-        searchWrite("tellics ptell time and otim with your clock and your opponent's in centiseconds let me "
+        e.host().write("tellics ptell time and otim with your clock and your opponent's in centiseconds let me "
                "consider the time on your board. \n");
     } else if (isAnyOf(topic, {"fast", "dead", "slow", "x"})) {
-        searchWrite("tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n");
+        e.host().write("tellics ptell fast or dead make me play fast, slow or x at normal speed again. \n");
     } else if (sameWord(topic, "move")) {
-        searchWrite("tellics ptell move makes me move at once; move and a move make me play that move. \n");
+        e.host().write("tellics ptell move makes me move at once; move and a move make me play that move. \n");
     } else if (sameWord(topic, "cancel")) {
-        searchWrite("tellics ptell cancel ends my sitting and forgets that you sit. \n");
+        e.host().write("tellics ptell cancel ends my sitting and forgets that you sit. \n");
     } else if (sameWord(topic, "flag")) {
-        searchWrite("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
+        e.host().write("tellics ptell Use flag to tell me to flag my opponent (I usally have autoflag on, but "
                "sometimes I forget).\n");
     } else if (sameWord(topic, "abort")) {
-        searchWrite("tellics ptell Use abort to make me offer or accept an abort request\n");
+        e.host().write("tellics ptell Use abort to make me offer or accept an abort request\n");
     } else if (!topic[0]) {
-        searchWrite("tellics ptell I understand the following commands:  sitting/frozen, sit, go, move (now), "
+        e.host().write("tellics ptell I understand the following commands:  sitting/frozen, sit, go, move (now), "
                "move <a move>, cancel, fast/dead, slow/x, time, otim, flag and abort. Also If you tell me a "
                "move then I'll play it. Tell me help <the command> for help on that command.\n");
     } else {
-        searchWrite(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
+        e.host().write(("tellics ptell Sorry I don't have help on " + std::string(topic) + "\n").c_str());
     }
 }
 
@@ -89,15 +89,15 @@ Steer partnerSteering(Engine& e, const char* word1, const char* word2) {
 // move, if legal by then; a move told on the opponent's turn is not kept for the next one.
 static void acknowledgeMove(Engine& e, const char* word) {
     if (e.board.sideToMove() == e.game.computerColor())
-        searchWrite(("tellics ptell OK, I play " + std::string(word) + " if it is legal.\n").c_str());
+        e.host().write(("tellics ptell OK, I play " + std::string(word) + " if it is legal.\n").c_str());
     else
-        searchWrite(("tellics ptell Sorry, it is not my move: tell me " + std::string(word) +
+        e.host().write(("tellics ptell Sorry, it is not my move: tell me " + std::string(word) +
                      " again when it is.\n").c_str());
 }
 
 int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
     if (sameWord(word1, "help")) {
-        partnerHelp(word2);
+        partnerHelp(e, word2);
         return 1;
     }
     // A crazyhouse game has no partner to obey.
@@ -137,10 +137,10 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
         e.game.team.hurry = true;
-        searchWrite("tellics ptell OK, I play fast.\n");
+        e.host().write("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
         e.game.team.hurry = false;
-        searchWrite("tellics ptell OK, I play at my normal speed.\n");
+        e.host().write("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):
         // while it sits no pieces come from its board for this move.
@@ -150,18 +150,18 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
         // Another engine introducing itself.
         return 1;
     } else if (sameWord(word1, "flag")) {
-        searchWrite("tellics flag\n");
+        e.host().write("tellics flag\n");
     } else if (sameWord(word1, "cancel")) {
         e.control.partnerSitting = 0;
         e.stopSitting();
     } else if (sameWord(word1, "abort")) {
-        searchWrite("tellics abort\n");
+        e.host().write("tellics abort\n");
     } else if (isAnyOf(word1, {"hi.", "hi!"})) {
         // The greeting and the answer of another engine like this one: answering them would
         // start an endless exchange of greetings between the two.
         return 1;
     } else if (isAnyOf(word1, {"hi", "hello", "hiya"})) {
-        searchWrite("tellics ptell hi!\n");
+        e.host().write("tellics ptell hi!\n");
         return 1;
     } else {
         return -1;

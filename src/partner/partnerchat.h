@@ -12,4 +12,4 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2);
 // takes up what it changes (sitting, the hands the search assumes).
 Steer partnerSteering(Engine& e, const char* word1, const char* word2);
 // Answers a request for help on topic; "intro" greets a new partner.
-void partnerHelp(const char* topic);
+void partnerHelp(Engine& e, const char* topic);
