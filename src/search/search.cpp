@@ -17,8 +17,8 @@
 #include "search/poll.h"
 #include "search/transtable.h"
 
-Search::Search(SearchHost& host, SearchControl& control, SearchTables& tables, bool helper)
-    : control(control), tables(tables), host_(host), helper_(helper) {
+Search::Search(SearchHost& host, SearchControl& steering, SearchTables& shared, bool helper)
+    : control(steering), tables(shared), host_(host), helper_(helper) {
     history.reset();
 }
 

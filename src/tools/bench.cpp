@@ -119,7 +119,7 @@ static int benchArgument(const char* text, const char* what, int low, int high) 
     return int(n);
 }
 
-int runBench(int argc, char** argv) {
+int runBench(Engine& e, int argc, char** argv) {
     int depth = argc > 2 ? benchArgument(argv[2], "depth", 0, MAX_ITERATIONS - 1) : 0;
     int threads = argc > 3 ? benchArgument(argv[3], "thread count", 1, MAX_SEARCH_THREADS) : 1;
     if (depth < 0 || threads < 0) return 1;
@@ -129,12 +129,12 @@ int runBench(int argc, char** argv) {
             std::fprintf(stderr, "bench: unknown style: %s (classic or modern)\n", argv[4]);
             return 1;
         }
-        engine().settings.searchStyle = style;
+        e.settings.searchStyle = style;
     }
-    engine().settings.searchThreads = threads;
+    e.settings.searchThreads = threads;
     const double start = clockMs();
     double branching = 0;
-    const uint64_t nodes = benchNodes(engine(), depth, true, &branching);
+    const uint64_t nodes = benchNodes(e, depth, true, &branching);
     const double elapsed = clockMs() - start;
     outputFormat("\nNodes searched: %llu\n", (unsigned long long)nodes);
     outputFormat("Nodes/second: %llu\n", (unsigned long long)(elapsed > 0 ? nodes * 1000.0 / elapsed : 0));

@@ -18,4 +18,4 @@ uint64_t benchNodes(Engine& engine, int depth, bool verbose, double* branching =
 
 // The mode "bench [depth] [threads]": one line per position, then "Nodes searched: N" and
 // "Nodes/second: N". Returns the process exit status.
-int runBench(int argc, char** argv);
+int runBench(Engine& engine, int argc, char** argv);

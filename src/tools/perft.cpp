@@ -92,7 +92,7 @@ static int parseDepth(const char* text, int limit) {
     return int(n);
 }
 
-int runPerft(int argc, char** argv) {
+int runPerft(Engine& e, int argc, char** argv) {
     startUp();
     if (argc < 3) {
         std::fprintf(stderr, "usage: quillbrae perft <depth> [<fen>] [bughouse]\n");
@@ -110,7 +110,7 @@ int runPerft(int argc, char** argv) {
         if (!fen.empty()) fen += ' ';
         fen += argv[i];
     }
-    Board& b = engine().board;
+    Board& b = e.board;
     if (bughouse) b.setVariant(Variant::BUGHOUSE);
     if (!fen.empty() && setupFromFen(b, fen.c_str()) != 0) {
         std::fprintf(stderr, "perft: malformed FEN: %s\n", fen.c_str());

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 class Board;
+class Engine;
 
 // The number of leaves of the legal-move tree of the given depth (1 at depth 0).
 uint64_t perft(Board& board, int depth);
 
 // The mode "perft <depth> [<fen>] [bughouse]": per root move "<move>: <count>", then
 // "Nodes: <total>" and "Time: <ms> ms". Returns the process exit status.
-int runPerft(int argc, char** argv);
+int runPerft(Engine& engine, int argc, char** argv);

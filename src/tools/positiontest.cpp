@@ -18,20 +18,20 @@
 #include "search/transtable.h"
 #include "tools/gamefile.h"
 
-static void printStatistics() {
+static void printStatistics(Engine& e) {
     // The move chooser adds a decision's counts when the next one starts; add the last one.
-    Search& search = engine().search();
-    engine().chooser.totalSearchNodes += search.total(&Search::nodes);
-    engine().chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
+    Search& search = e.search();
+    e.chooser.totalSearchNodes += search.total(&Search::nodes);
+    e.chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
     search.nodes = 0;
     search.quiesceNodes = 0;
     output("\n\n");
-    outputFormat(" Searches overall: %lld\n", (long long)engine().chooser.totalSearchNodes);
-    outputFormat("QSearches overall: %lld\n", (long long)engine().chooser.totalQuiesceNodes);
+    outputFormat(" Searches overall: %lld\n", (long long)e.chooser.totalSearchNodes);
+    outputFormat("QSearches overall: %lld\n", (long long)e.chooser.totalQuiesceNodes);
     outputFormat("ClockTicks       : %lld\n", (long long)search.totalThinkTime);
 }
 
-int runPositionTest(int argc, char** argv) {
+int runPositionTest(Engine& e, int argc, char** argv) {
     if (argc < 3 || argc > 5) {
         output("Usage:\n");
         output("quillbrae test <input file> <positionNr*> <Color*>  * = optional");
@@ -48,33 +48,33 @@ int runPositionTest(int argc, char** argv) {
     char closing[128] = "";
     char text[GAME_TOKEN_SIZE];
     for (;;) {
-        if (engine().board.sideToMove() == WHITE) outputFormat("%d.", engine().board.ply() / 2 + 1);
+        if (e.board.sideToMove() == WHITE) outputFormat("%d.", e.board.ply() / 2 + 1);
         if (nextGameMove(file, "A", text) == -1) {
             std::snprintf(closing, sizeof closing, "  EOF \n\n");
             break;
         }
         const bool over = !std::strcmp(text, "OVER");
-        if (!over && playMove(parseMove(engine().board, text), 0) != 0) {
+        if (!over && playMove(parseMove(e.board, text), 0) != 0) {
             output("Illegal move in file: ");
             output(text);
             output("\n");
             std::fclose(file);
             return 0;
         }
-        if (over || isMated(engine().board)) {
-            printStatistics();
+        if (over || isMated(e.board)) {
+            printStatistics(e);
             std::snprintf(closing, sizeof closing, "mNPS             : %lld\n\n",
-                          (long long)((engine().chooser.totalSearchNodes + engine().chooser.totalQuiesceNodes) / (engine().search().totalThinkTime + 1)));
+                          (long long)((e.chooser.totalSearchNodes + e.chooser.totalQuiesceNodes) / (e.search().totalThinkTime + 1)));
             break;
         }
         output(text);
         output(" ");
-        engine().game.setComputerColor(engine().board.sideToMove());
-        if (!chosen || (chosenNumber == (engine().board.ply() - 1) / 2 + 1 && engine().board.sideToMove() == chosenSide)) {
-            clearTransTable(engine().tables.trans);
+        e.game.setComputerColor(e.board.sideToMove());
+        if (!chosen || (chosenNumber == (e.board.ply() - 1) / 2 + 1 && e.board.sideToMove() == chosenSide)) {
+            clearTransTable(e.tables.trans);
             output("\n\n");
             Move move;
-            chooseMove(engine(), move);
+            chooseMove(e, move);
             output("Quillbrae suggests:");
             output(moveText(move).c_str());
             output("\n\n");

@@ -31,7 +31,7 @@ static void reportRate(int count, const char* label, const char* unit, int ms) {
 
 static int nowMs() { return int(clockMs()); }
 
-static int replayGame(FILE* file) {
+static int replayGame(Engine& e, FILE* file) {
     int n = 0;
     char text[GAME_TOKEN_SIZE];
     for (;;) {
@@ -40,12 +40,12 @@ static int replayGame(FILE* file) {
             break;
         }
         if (!std::strcmp(text, "OVER")) break;
-        if (engine().board.sideToMove() == WHITE) outputFormat("%d.", engine().board.ply() / 2 + 1);
+        if (e.board.sideToMove() == WHITE) outputFormat("%d.", e.board.ply() / 2 + 1);
         if (n == STORED_GAME_SIZE) {
             outputFormat("\nThe game is longer than %d moves; the test uses the moves so far.\n", STORED_GAME_SIZE);
             break;
         }
-        Move move = parseMove(engine().board, text);
+        Move move = parseMove(e.board, text);
         if (playMove(move, 0) != 0) {
             output("Illegal move in file: ");
             output(text);
@@ -63,7 +63,7 @@ static int replayGame(FILE* file) {
 static volatile int evalSink;
 static volatile int generateSink;
 
-int runSpeedTest(int argc, char** argv) {
+int runSpeedTest(Engine& e, int argc, char** argv) {
     if (argc != 3) {
         output("Usage:\n");
         output("quillbrae speedtest <input file>");
@@ -74,8 +74,8 @@ int runSpeedTest(int argc, char** argv) {
         std::fprintf(stderr, "Cannot open the game file %s\n", argv[2]);
         return -1;
     }
-    const int n = replayGame(file);
-    Board& b = engine().board;
+    const int n = replayGame(e, file);
+    Board& b = e.board;
 
     output("\n\n Game stored, starting makeUnmake speed test ... \n");
     int t0 = nowMs();
@@ -91,11 +91,11 @@ int runSpeedTest(int argc, char** argv) {
     for (int r = 0; r < REPETITIONS; r++) {
         for (int i = 0; i < n; i++) {
             b.unmakeMove();
-            evalSink = eval(b, handTermOn(b, engine().control.piecesMayArrive()));
+            evalSink = eval(b, handTermOn(b, e.control.piecesMayArrive()));
         }
         for (int i = 0; i < n; i++) {
             b.makeMove(storedGame[i]);
-            evalSink = eval(b, handTermOn(b, engine().control.piecesMayArrive()));
+            evalSink = eval(b, handTermOn(b, e.control.piecesMayArrive()));
         }
     }
     int tB = nowMs() - t1 - tA;
