@@ -45,7 +45,7 @@ SettingReply refused(const EngineOption& o, const char* value) {
 }
 
 void storeParameter(const EngineOption& o, const char* word, const char* argument) {
-    int* value = o.named ? o.named(word) : o.value;
+    int* value = o.named ? o.named(word) : o.valueIn(engine());
     if (value) *value = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(argument)));
 }
 
@@ -114,11 +114,17 @@ EngineOption withHelp(EngineOption o, const char* usage, const char* help) {
     return o;
 }
 
+// Where an engine keeps one of its search's parameters.
+template <int SearchParameters::*parameter>
+int* searchParameter(Engine& e) {
+    return &(e.settings.params.*parameter);
+}
+
 // A number within min and max for the interfaces; a parameter as well when no face offers it or
 // when it is one of the evaluation's or search's (every spin with a value but the thread count).
-EngineOption spin(const char* name, const char* command, int faces, int* value, int min, int max, int initial) {
+EngineOption spin(const char* name, const char* command, int faces, int* (*field)(Engine&), int min, int max, int initial) {
     EngineOption o = option(name, command, EngineOption::SPIN, faces, Steer::RESTART);
-    o.value = value;
+    o.field = field;
     o.min = min;
     o.max = max;
     o.initial = o.pinned = initial;
@@ -136,8 +142,8 @@ EngineOption drawn(EngineOption o, int count, int pinned) {
 }
 
 // A modern search margin: a parameter that no interface offers.
-EngineOption margin(const char* name, int* value, int initial) {
-    return spin(name, name, EngineOption::NO_FACE, value, -PARAMETER_LIMIT, PARAMETER_LIMIT, initial);
+EngineOption margin(const char* name, int* (*field)(Engine&), int initial) {
+    return spin(name, name, EngineOption::NO_FACE, field, -PARAMETER_LIMIT, PARAMETER_LIMIT, initial);
 }
 
 std::vector<EngineOption> makeOptions() {
@@ -153,7 +159,7 @@ std::vector<EngineOption> makeOptions() {
     hash.set = [](const O& o, const char* megabytes) { return hashSetting(o.name, megabytes, o.max); };
     t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 16)"));
 
-    O depth = spin("sd", "sd", O::NO_FACE, &engine().settings.maxDepth, 0, PARAMETER_LIMIT, 0);
+    O depth = spin("sd", "sd", O::NO_FACE, [](Engine& e) { return &e.settings.maxDepth; }, 0, PARAMETER_LIMIT, 0);
     t.push_back(withHelp(depth, "-sd N", "stop after N search iterations (0: no limit)"));
 
     O clear = option("Clear Hash", nullptr, O::BUTTON, O::UCI, Steer::NONE);
@@ -165,7 +171,7 @@ std::vector<EngineOption> makeOptions() {
 
     // A running search keeps its threads; the next one has the new number.
     O threads = option("Threads", "cores", O::SPIN, O::UCI, Steer::NONE);
-    threads.value = &engine().settings.searchThreads;
+    threads.field = [](Engine& e) { return &e.settings.searchThreads; };
     threads.min = 1;
     threads.max = MAX_SEARCH_THREADS;
     threads.initial = threads.pinned = 1;
@@ -185,7 +191,7 @@ std::vector<EngineOption> makeOptions() {
 
     // The style is read when a search starts: the running one keeps its own.
     O style = option("Style", "style", O::COMBO, both, Steer::NONE);
-    style.value = &engine().settings.searchStyle;
+    style.field = [](Engine& e) { return &e.settings.searchStyle; };
     style.choices = styleChoices;
     style.currentChoice = [] { return styleName(engine().settings.searchStyle); };
     style.run = [](const O&, const char*, const char* name) {
@@ -195,7 +201,7 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(withHelp(style, "-style NAME", "the search style: modern (default) or classic"));
 
     O learning = option("Learning", "learn", O::CHECK, both, Steer::RESTART);
-    learning.value = &engine().modes.learnEnabled;
+    learning.field = [](Engine& e) { return &e.modes.learnEnabled; };
     learning.run = [](const O&, const char*, const char*) { learnCommand(); };
     learning.set = setLearning;
     t.push_back(withHelp(learning, "-learn", "learn from finished crazyhouse games (off by default)"));
@@ -205,30 +211,30 @@ std::vector<EngineOption> makeOptions() {
     personality.set = setPersonality;
     t.push_back(withHelp(personality, "-personality FILE", "a file of parameter commands, one chosen at each new game"));
 
-    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, &engine().settings.params.nullReduct, 0, 4, 1), 3, 2));
-    t.push_back(spin("CaptureExtension", "capext", both, &engine().settings.params.capExt, 0, 8, 2));
-    t.push_back(spin("CheckExtension", "checkext", both, &engine().settings.params.checkExt, 0, 8, 3));
-    t.push_back(spin("ForcedMoveExtension", "forceext", both, &engine().settings.params.forceExt, 0, 8, 2));
-    t.push_back(spin("QueenValue", "qvalue", both, &pieceValue[QUEEN], 0, 2000, 390));
-    t.push_back(spin("RookValue", "rvalue", both, &pieceValue[ROOK], 0, 1000, 200));
-    t.push_back(spin("BishopValue", "bvalue", both, &pieceValue[BISHOP], 0, 1000, 195));
-    t.push_back(spin("KnightValue", "nvalue", both, &pieceValue[KNIGHT], 0, 1000, 192));
-    t.push_back(drawn(spin("BoardControl", "bcfactor", both, &bcFactor, 0, 30, 3), 7, 6));
-    t.push_back(drawn(spin("KingDanger", "nkfactor", both, &nkFactor, 0, 40, 5), 10, 10));
-    O squareTables = drawn(spin("SquareTables", "defactor", both, &deFactor, 0, 10, 1), 3, 2);
+    t.push_back(drawn(spin("NullMoveReduction", "nullreduct", both, searchParameter<&SearchParameters::nullReduct>, 0, 4, 1), 3, 2));
+    t.push_back(spin("CaptureExtension", "capext", both, searchParameter<&SearchParameters::capExt>, 0, 8, 2));
+    t.push_back(spin("CheckExtension", "checkext", both, searchParameter<&SearchParameters::checkExt>, 0, 8, 3));
+    t.push_back(spin("ForcedMoveExtension", "forceext", both, searchParameter<&SearchParameters::forceExt>, 0, 8, 2));
+    t.push_back(spin("QueenValue", "qvalue", both, [](Engine&) { return &pieceValue[QUEEN]; }, 0, 2000, 390));
+    t.push_back(spin("RookValue", "rvalue", both, [](Engine&) { return &pieceValue[ROOK]; }, 0, 1000, 200));
+    t.push_back(spin("BishopValue", "bvalue", both, [](Engine&) { return &pieceValue[BISHOP]; }, 0, 1000, 195));
+    t.push_back(spin("KnightValue", "nvalue", both, [](Engine&) { return &pieceValue[KNIGHT]; }, 0, 1000, 192));
+    t.push_back(drawn(spin("BoardControl", "bcfactor", both, [](Engine&) { return &bcFactor; }, 0, 30, 3), 7, 6));
+    t.push_back(drawn(spin("KingDanger", "nkfactor", both, [](Engine&) { return &nkFactor; }, 0, 40, 5), 10, 10));
+    O squareTables = drawn(spin("SquareTables", "defactor", both, [](Engine&) { return &deFactor; }, 0, 10, 1), 3, 2);
     squareTables.run = storeSquareTableFactor;
     t.push_back(squareTables);
 
-    t.push_back(margin("lmrdivisor", &engine().settings.params.lmrDivisor, 200));
-    t.push_back(margin("rfpmargin", &engine().settings.params.rfpMargin, 150));
-    t.push_back(margin("futilitybase", &engine().settings.params.futilityBase, 150));
-    t.push_back(margin("futilityperply", &engine().settings.params.futilityPerPly, 150));
-    t.push_back(margin("lmpbase", &engine().settings.params.lmpBase, 5));
-    t.push_back(margin("seequiet", &engine().settings.params.seeQuietPerPly, 60));
-    t.push_back(margin("seecapture", &engine().settings.params.seeCapturePerPly, 120));
-    t.push_back(margin("checkextension", &engine().settings.params.checkExtension, 4));
-    t.push_back(margin("aspiration", &engine().settings.params.aspirationWindow, 60));
-    t.push_back(margin("historyreduction", &engine().settings.params.historyReduction, 2048));
+    t.push_back(margin("lmrdivisor", searchParameter<&SearchParameters::lmrDivisor>, 200));
+    t.push_back(margin("rfpmargin", searchParameter<&SearchParameters::rfpMargin>, 150));
+    t.push_back(margin("futilitybase", searchParameter<&SearchParameters::futilityBase>, 150));
+    t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 150));
+    t.push_back(margin("lmpbase", searchParameter<&SearchParameters::lmpBase>, 5));
+    t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 60));
+    t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 120));
+    t.push_back(margin("checkextension", searchParameter<&SearchParameters::checkExtension>, 4));
+    t.push_back(margin("aspiration", searchParameter<&SearchParameters::aspirationWindow>, 60));
+    t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 2048));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);
@@ -272,7 +278,7 @@ bool runOptionCommand(const char* word, const char* argument) {
 int* namedParameter(const char* word) {
     const EngineOption* o = commandOption(word);
     if (!o || !o->parameter) return nullptr;
-    return o->named ? o->named(word) : o->value;
+    return o->named ? o->named(word) : o->valueIn(engine());
 }
 
 int parameterCommand(const char* word, const char* value) {
@@ -288,8 +294,8 @@ void setParameterDefaults(bool pinned) {
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!o->parameter) continue;
         if (o->reset) o->reset();
-        else if (o->drawn > 0) *o->value = pinned ? o->pinned : o->initial + nextRandom() % o->drawn;
-        else *o->value = o->initial;
+        else if (o->drawn > 0) *o->valueIn(engine()) = pinned ? o->pinned : o->initial + nextRandom() % o->drawn;
+        else *o->valueIn(engine()) = o->initial;
     }
 }
 

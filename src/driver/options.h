@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "search/control.h"
 
 // What setting a value did: the text is empty when the value asked was made, else it says what
@@ -33,8 +34,9 @@ struct EngineOption {
     // The default; when drawn is above 0 each new set of defaults draws it from initial to
     // initial + drawn - 1, and the bench pins it to pinned.
     int initial, drawn, pinned;
-    // The value in force, or nullptr when the setting is an action (its default is then shown).
-    int* value;
+    // Where an engine keeps the value in force, or nullptr when the setting is an action (its
+    // default is then shown).
+    int* (*field)(Engine&);
     // An engine parameter: a number its command word stores as it is (within +-100000), put back
     // to its default with the others at every personality drawn.
     bool parameter;
@@ -52,6 +54,9 @@ struct EngineOption {
     void (*run)(const EngineOption&, const char* word, const char* argument);
     // Sets it from an interface's option dialogue.
     SettingReply (*set)(const EngineOption&, const char* value);
+
+    // The value in force in engine e, or nullptr for an action.
+    int* valueIn(Engine& e) const { return field ? field(e) : nullptr; }
 };
 
 // All options, ended by one whose name is null.

@@ -92,7 +92,8 @@ static void identify() {
     send("id author the Quillbrae team");
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!(o->faces & EngineOption::UCI)) continue;
-        const int value = o->value ? *o->value : o->initial;
+        const int* field = o->valueIn(engine());
+        const int value = field ? *field : o->initial;
         std::string option = std::string("option name ") + o->name;
         if (o->kind == EngineOption::CHECK)
             option += std::string(" type check default ") + (value ? "true" : "false");

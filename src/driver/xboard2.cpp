@@ -72,7 +72,8 @@ static void sendFeatures() {
     output(features.c_str());
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!(o->faces & EngineOption::FEATURE)) continue;
-        const int value = o->value ? *o->value : o->initial;
+        const int* field = o->valueIn(engine());
+        const int value = field ? *field : o->initial;
         std::string option = std::string("feature option=\"") + o->name;
         if (o->kind == EngineOption::CHECK)
             option += " -check " + std::to_string(value);

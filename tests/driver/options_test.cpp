@@ -38,11 +38,11 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
     for (int draw = 0; draw < 40; draw++) {
         setParameterDefaults(draw == 0);
         for (const EngineOption* o = engineOptions(); o->name; o++) {
-            if (!o->parameter || !o->value) continue;
-            EXPECT_GE(*o->value, o->min) << o->name;
-            EXPECT_LE(*o->value, o->max) << o->name;
+            if (!o->parameter || !o->field) continue;
+            EXPECT_GE(*o->valueIn(engine()), o->min) << o->name;
+            EXPECT_LE(*o->valueIn(engine()), o->max) << o->name;
             if (draw == 0) {
-                EXPECT_EQ(*o->value, o->pinned) << o->name;
+                EXPECT_EQ(*o->valueIn(engine()), o->pinned) << o->name;
             }
         }
     }
