@@ -65,6 +65,17 @@ void ensureTestTables() {
     testing::internal::GetCapturedStdout();
 }
 
+FreshEngine::FreshEngine() : shared_(&engine()), engine_(std::make_unique<Engine>(installedSearchHost())) {
+    initTestTables();
+    std::string told;
+    allocateTables(engine_->tables, MIN_TABLE_BYTES, told);
+    engine_->search().setReporter(faceReporter());
+    engine_->newGame();
+    attachEngine(engine_.get());
+}
+
+FreshEngine::~FreshEngine() { attachEngine(shared_); }
+
 void setUpGameBoard(const char* fen, bool bughouse, bool emptyTable) {
     initTestTables();
     ensureTestTables();

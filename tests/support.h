@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,22 @@ struct TestBoard {
 
 // Allocates the transposition and learn tables once, at their smallest size, quietly.
 void ensureTestTables();
+
+class Engine;
+// An engine of the test's own at the start of a new game, with the smallest tables and the
+// faces' reporter, attached in place of the shared one while it lives.
+class FreshEngine {
+public:
+    FreshEngine();
+    ~FreshEngine();
+    FreshEngine(const FreshEngine&) = delete;
+    FreshEngine& operator=(const FreshEngine&) = delete;
+    Engine& operator*() { return *engine_; }
+
+private:
+    Engine* shared_;
+    std::unique_ptr<Engine> engine_;
+};
 
 // A new game on the game board at fen (nullptr: the start position) under either variant's
 // rules, the engine playing the side to move; the tables made, and emptied unless asked not to.

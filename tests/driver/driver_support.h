@@ -12,25 +12,18 @@
 #include "engine/engine.h"
 #include "support.h"
 
-// Starts every test from a fresh crazyhouse game with no interface announced.
+// Starts every test on an engine of its own at a fresh crazyhouse game, no interface announced.
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        initTestTables();
-        engine().modes.xboardMode = 0;
-        engine().modes.analyzeMode = 0;
-        engine().driver.partnerPresent = 0;
         run("reset");
         capture.text();
         capture.logText();
-    }
-    void TearDown() override {
-        engine().board.setVariant(Variant::CRAZYHOUSE);
-        engine().modes.gameInProgress = 0;
     }
     void run(const char* line) { interpretCommand(line); }
     // Sets the game board from FEN text under the current variant's rules.
     void position(const char* fen) { ASSERT_EQ(setupFromFen(engine().board, fen), 0) << fen; }
     Move parse(const char* text) { return parseMove(engine().board, text); }
+    FreshEngine fresh;
     OutputCapture capture;
 };

@@ -21,6 +21,12 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+// Every case chooses on an engine of its own.
+class MoveChoice : public ::testing::Test {
+protected:
+    FreshEngine fresh;
+};
+
 namespace {
 
 void setUpGame(const char* fen) {
@@ -40,7 +46,7 @@ Move choose() {
 
 }  // namespace
 
-TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
+TEST_F(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     setUpGame("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R[] w KQkq - 2 3");
     EXPECT_TRUE(isLegalMove(engine().board, choose()));
     const int64_t nodes = engine().search().nodes, quiesces = engine().search().quiesceNodes;
@@ -59,7 +65,7 @@ TEST(MoveChoice, ChoosesALegalMoveAndKeepsTheGameTotals) {
     engine().settings.maxDepth = 0;
 }
 
-TEST(MoveChoice, RestartingClearsTheTable) {
+TEST_F(MoveChoice, RestartingClearsTheTable) {
     setUpGame(nullptr);
     transStore(engine().tables.trans, engine().board, 8, NO_MOVE, 10, -100, 100);
     ASSERT_TRUE(transProbe(engine().tables.trans, engine().board));
@@ -112,7 +118,7 @@ const char* const LOST_TO_A_KNIGHT = "7k/4R1pp/5Q2/8/8/8/5PPP/6K1[] b - - 0 1";
 
 }  // namespace
 
-TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits) {
+TEST_F(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits) {
     const struct {
         int partnerSitting, partnerSaidGo;
         int extra;
@@ -136,7 +142,7 @@ TEST(MoveChoice, BughouseAssumesAPawnAndKnightForTheOpponentUnlessThePartnerSits
     endBughouseGame();
 }
 
-TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
+TEST_F(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     std::string messages;
     setUpBughouse(QUIET);
     engine().chooser.askedPartnerToSit = 1;
@@ -149,7 +155,7 @@ TEST(MoveChoice, BughouseTellsThePartnerToGoOnceOutOfTrouble) {
     endBughouseGame();
 }
 
-TEST(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
+TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     std::string messages;
     // The modern style prunes the shallow plies, so it sees the mate a few iterations later.
     const int defaultStyle = engine().settings.searchStyle;
@@ -212,7 +218,7 @@ private:
 
 }  // namespace
 
-TEST(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
+TEST_F(MoveChoice, HoldingDuringASearchStartsItAgainWithTheNewHands) {
     setUpBughouse(QUIET);
     engine().settings.maxDepth = 12;  // long enough for the input to be looked at during the search
     LineDuringSearch host("holding [QR] [b]");
@@ -267,7 +273,7 @@ private:
 
 }  // namespace
 
-TEST(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoThread) {
+TEST_F(MoveChoice, SittingWithHelpersWaitsForThePieceAndTheGoThenMovesAndLeavesNoThread) {
     setUpBughouse(LOST_TO_A_KNIGHT);
     engine().search().endHelpers();
     const int before = threadCount();
