@@ -242,11 +242,13 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     if (p > 0 && repeated()) return drawScore();
     const Score origAlpha = alpha;
 
+    const Move excluded = ply->excluded;
     Move tableMove = NO_MOVE;
-    if (std::optional<TransEntry> e = transProbe(b)) {
+    const std::optional<TransEntry> e = transProbe(b);
+    if (e) {
         tableHits += 1;
         if (hashMoveIsPlayable(b, e->move)) tableMove = e->move;
-        if (!pvNode && e->depth >= depth) {
+        if (!pvNode && !isMove(excluded) && e->depth >= depth) {
             const int score = e->score;
             if (e->bound() == BOUND_EXACT || (e->bound() == BOUND_LOWER && score >= beta) ||
                 (e->bound() == BOUND_UPPER && score <= alpha))
@@ -266,7 +268,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     plyAt(p + 1)->killers[0] = plyAt(p + 1)->killers[1] = NO_MOVE;
     plyAt(p + 1)->nullAllowed = ply->nullAllowed;
 
-    if (!pvNode && !inCheck && std::abs(beta) < MATE_BOUND) {
+    if (!pvNode && !inCheck && !isMove(excluded) && std::abs(beta) < MATE_BOUND) {
         // Far enough above beta that a shallow search would not come back below it.
         if (depth < 7 * PLY && staticEval - limits.params.rfpMargin * depth / PLY >= beta) return staticEval;
         // The opponent may move twice and still not reach beta.
@@ -297,7 +299,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         }
     }
     // A capture that beats beta by a margin in a shallower search makes this node a cut.
-    if (!pvNode && !inCheck && depth >= 5 * PLY && std::abs(beta) < MATE_BOUND) {
+    if (!pvNode && !inCheck && !isMove(excluded) && depth >= 5 * PLY && std::abs(beta) < MATE_BOUND) {
         const Score cutBeta = beta + probCutMargin;
         MovePicker captures(b, plyMoves[p], moveHistory, NO_MOVE);
         for (Move m = captures.next(); m != NO_MOVE; m = captures.next()) {
@@ -318,6 +320,21 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     // Without a table move the node's ordering is poor: search it a ply shallower.
     if (!isMove(tableMove) && depth >= 6 * PLY && (pvNode || cutNode)) depth -= PLY;
 
+    // The table's move is singular when every other move, searched to half the depth, stays
+    // clearly below its score: it is searched a ply deeper. Where even the others reach beta,
+    // several moves cut and the node is cut at once.
+    bool singular = false;
+    if (p > 0 && isMove(tableMove) && !isMove(excluded) && depth >= 8 * PLY && e->depth >= depth - 3 * PLY &&
+        e->bound() != BOUND_UPPER && std::abs(e->score) < MATE_BOUND) {
+        const Score singularBeta = e->score - 2 * (depth / PLY);
+        ply->excluded = tableMove;
+        const Score v = modernSearch(singularBeta - 1, singularBeta, depth / 2, p, cutNode);
+        ply->excluded = NO_MOVE;
+        if (stopped()) return 0;
+        if (v < singularBeta) singular = true;
+        else if (singularBeta >= beta) return singularBeta;
+    }
+
     const Move prior = plyAt(p - 1)->move;
     const Move counter = isMove(prior) ? moveHistory.counter[s][movePiece(prior)][isDrop(prior)][moveTo(prior)] : NO_MOVE;
     PriorMoves priors;
@@ -332,6 +349,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     int legal = 0;
     const int plies = depth / PLY;
     for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
+        if (m == excluded) continue;
         const bool capture = isCaptureMove(b, m);
         const bool quiet = !capture && !movePromotion(m);
         const bool checks = givesDirectCheck(b, m);
@@ -356,6 +374,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         ply->move = m;
         const bool givesCheck = b.inCheck(b.sideToMove()) != 0;
         if (inCheck && picker.evasionCount() == 1) extension = PLY;
+        if (singular && m == tableMove) extension = PLY;
         const Depth newDepth = depth - PLY + extension;
         Score v = 0;
         const bool lateMove = legal > 1 + (pvNode ? 1 : 0) && depth >= 3 * PLY && (quiet || picker.lastExchange() < 0);
@@ -382,7 +401,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     }
     ply->move = NO_MOVE;
 
-    if (legal == 0) best = noMoveScore();
+    if (legal == 0) best = isMove(excluded) ? alpha : noMoveScore();
     else if (best <= -MATE_BOUND) best += MATE_PLY;
     if (best >= beta && isMove(bestMove)) {
         if (!isCaptureMove(b, bestMove) && !movePromotion(bestMove)) {
@@ -392,6 +411,6 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
                              historyBonus(depth));
         }
     }
-    storeModern(depth, bestMove, best, origAlpha, beta);
+    if (!isMove(excluded)) storeModern(depth, bestMove, best, origAlpha, beta);
     return best;
 }

@@ -43,6 +43,8 @@ struct Ply {
     Score staticEval = 0;
     // Null moves are not tried at or below this ply while a verification search runs.
     bool nullAllowed = true;
+    // The move left out while the node is searched to see whether the table's move is singular.
+    Move excluded = NO_MOVE;
 };
 // The null move in a line of moves: no move (isMove is false), told apart from NO_MOVE, with a
 // target square no move has and no piece.
