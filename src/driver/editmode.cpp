@@ -11,10 +11,9 @@
 #include "driver/playmove.h"
 #include "engine/engine.h"
 
-static bool editingNow = false;
-static int placingColor = WHITE;
-// The position being set up: piece type and colour per square.
-static int pieces[64], colors[64];
+
+// The position being set up, the engine's.
+static EditSession& edit() { return engine().driver.edit; }
 
 static std::string trimmed(const char* line) {
     std::string s = line;
@@ -25,22 +24,22 @@ static std::string trimmed(const char* line) {
 }
 
 static void beginEditing() {
-    editingNow = true;
-    placingColor = WHITE;
+    edit().editingNow = true;
+    edit().placingColor = WHITE;
     for (int sq = 0; sq < 64; sq++) {
-        pieces[sq] = engine().board.square[sq];
-        colors[sq] = (engine().board.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
+        edit().pieces[sq] = engine().board.square[sq];
+        edit().colors[sq] = (engine().board.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
     }
 }
 
 // The edited squares with the game board's hands and side to move, as FEN text.
 static std::string editedFen() {
     // Castling needs king and rook at home; the set-up drops the rights that lack them.
-    return placementToFen(pieces, colors, 0, engine().board.hand) + (engine().board.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
+    return placementToFen(edit().pieces, edit().colors, 0, engine().board.hand) + (engine().board.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
 }
 
 static void finishEditing() {
-    editingNow = false;
+    edit().editingNow = false;
     setUpGameBoard(editedFen().c_str());
 }
 
@@ -49,21 +48,21 @@ static bool placePiece(const std::string& s) {
     if (s.size() != 3 || s[1] < 'a' || s[1] > 'h' || s[2] < '1' || s[2] > '8') return false;
     int sq = makeSquare(s[1] - 'a', s[2] - '1');
     if (s[0] == 'x' || s[0] == 'X') {
-        pieces[sq] = EMPTY;
+        edit().pieces[sq] = EMPTY;
         return true;
     }
     int t = charToPiece(s[0]);
     if (t == EMPTY) return false;
-    pieces[sq] = t;
-    colors[sq] = placingColor;
+    edit().pieces[sq] = t;
+    edit().colors[sq] = edit().placingColor;
     return true;
 }
 
-bool editing() { return editingNow; }
+bool editing() { return edit().editingNow; }
 
 bool editModeCommand(const char* line) {
     const std::string s = trimmed(line);
-    if (!editingNow) {
+    if (!edit().editingNow) {
         if (s != "edit") return false;
         beginEditing();
         return true;
@@ -71,9 +70,9 @@ bool editModeCommand(const char* line) {
     if (s == ".") {
         finishEditing();
     } else if (s == "#") {
-        for (int sq = 0; sq < 64; sq++) pieces[sq] = EMPTY;
+        for (int sq = 0; sq < 64; sq++) edit().pieces[sq] = EMPTY;
     } else if (s == "c") {
-        placingColor = otherColor(placingColor);
+        edit().placingColor = otherColor(edit().placingColor);
     } else if (!placePiece(s)) {
         // Anything else leaves the set-up unchanged and runs as usual.
         return false;

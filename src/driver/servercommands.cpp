@@ -29,18 +29,14 @@ int readNumber(const char* text) {
     return int(v);
 }
 
-// Set when a learn file was there but could not be read: learning then stays off, so that
-// the file is never written over.
-static bool learnFileRefused = false;
-
 void learnCommand() {
     // Once on, learning keeps its table: what it learned since is saved at the end.
-    if (!engine().modes.learnEnabled && !learnFileRefused) {
+    if (!engine().modes.learnEnabled && !engine().driver.learnFileRefused) {
         std::string told;
         if (loadLearnFile(engine().tables.learn, told) == 0)
             engine().modes.learnEnabled = 1;
         else
-            learnFileRefused = true;
+            engine().driver.learnFileRefused = true;
         output(told.c_str());
     }
     output(engine().modes.learnEnabled ? "Learning is on.\n" : "Learning is off.\n");

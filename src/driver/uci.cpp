@@ -36,21 +36,8 @@ static const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN
 // Milliseconds that stand for "no time limit".
 constexpr int UNLIMITED_MS = 100000000;
 
-// A go was received and its best move is not sent yet.
-static bool busy = false;
-static bool searchToRun = false;
-// The best move waits for "stop" (infinite search) or "ponderhit" (pondering).
-static bool holdBestMove = false;
-static bool ponderSearch = false;
-// The move time of a go ponder, for its ponderhit.
-static int ponderMoveTime = 0;
-// The user's depth limit, back in force after each search.
-static int savedMaxDepth = 0;
-// The plies a go depth asked for, 0 without a depth limit.
-static int depthAsked = 0;
-// The last position command was refused: there is no position to search until the next one.
-static bool noPosition = false;
-static std::deque<std::string> waiting;
+// What this face keeps between a "go" and its best move, the engine's.
+static UciSession& session() { return engine().driver.uci; }
 
 static void send(const std::string& line) { protocolOutput((line + "\n").c_str()); }
 
@@ -66,7 +53,7 @@ static void reportThinking(const ThinkingReport& r) {
     // Iteration 1 is the quiescence search, then one ply more each; the closing report of a
     // search that reached its depth limit names the iteration it did not begin.
     int depth = std::max(1, r.iteration - 1);
-    if (depthAsked > 0) depth = std::min(depth, depthAsked);
+    if (session().depthAsked > 0) depth = std::min(depth, session().depthAsked);
     std::string score = r.score > MATE_BOUND    ? "mate " + std::to_string(mateInMoves(r.score))
                         : r.score < -MATE_BOUND ? "mate -" + std::to_string(mateInMoves(r.score))
                                                 : "cp " + std::to_string(r.score);
@@ -168,7 +155,7 @@ static void setPosition(const std::vector<std::string>& w) {
         engine().tables.trans.setGeneration(generation);
         engine().modes.forceMode = forceBefore;
         engine().modes.gameInProgress = gameBefore;
-        noPosition = true;
+        session().noPosition = true;
         send("info string " + why + "; position refused, no move until the next one");
     };
     size_t at = 2;
@@ -188,7 +175,7 @@ static void setPosition(const std::vector<std::string>& w) {
             if (playMove(readPositionMove(w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
-    noPosition = false;
+    session().noPosition = false;
     // The table ages as it would in a game played move by move.
     const int played = engine().board.ply() - plyBefore;
     engine().tables.trans.setGeneration(generation + (played > 0 ? played : 1));
@@ -216,7 +203,7 @@ static void go(const std::vector<std::string>& w) {
         else if (k == "infinite") infinite = true;
         else if (k == "ponder") ponder = true;
     }
-    if (noPosition) return send("bestmove 0000");
+    if (session().noPosition) return send("bestmove 0000");
     Move list[512];
     // An infinite search or a ponder waits for its stop or ponderhit even with no move to give.
     if (generateLegalMoves(engine().board, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
@@ -224,10 +211,10 @@ static void go(const std::vector<std::string>& w) {
     engine().game.setComputerColor(own);
     if (times[own] >= 0) reportEngineTime(engine().game, times[own] / 10);
     if (times[1 - own] >= 0) reportOpponentTime(engine().game, times[1 - own] / 10);
-    savedMaxDepth = engine().settings.maxDepth;
+    session().savedMaxDepth = engine().settings.maxDepth;
     // Iteration N + 1 searches N plies.
-    depthAsked = std::max(0, std::min(depth, 59));
-    if (depthAsked > 0) engine().settings.maxDepth = depthAsked + 2;
+    session().depthAsked = std::max(0, std::min(depth, 59));
+    if (session().depthAsked > 0) engine().settings.maxDepth = session().depthAsked + 2;
     engine().settings.nodeLimit = nodes > 0 ? nodes : 0;
     engine().game.setIncrement(increments[own]);
     engine().game.setMovesToGo(movesToGo);
@@ -235,22 +222,22 @@ static void go(const std::vector<std::string>& w) {
     engine().settings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
     if (infinite || ponder || !clocked) engine().settings.fixedMoveTime = UNLIMITED_MS;
-    holdBestMove = infinite || ponder;
-    ponderSearch = ponder;
-    ponderMoveTime = moveTime;
+    session().holdBestMove = infinite || ponder;
+    session().ponderSearch = ponder;
+    session().ponderMoveTime = moveTime;
     engine().modes.gameInProgress = 1;
     engine().modes.forceMode = 0;
     engine().modes.analyzeMode = 0;
     engine().game.startMoveClock();
-    busy = searchToRun = true;
+    session().busy = session().searchToRun = true;
 }
 
 // The opponent played the move pondered on: the search goes on under the clock from now.
 static void ponderHit() {
-    if (!ponderSearch) return;
-    ponderSearch = false;
-    holdBestMove = false;
-    engine().settings.fixedMoveTime = ponderMoveTime;
+    if (!session().ponderSearch) return;
+    session().ponderSearch = false;
+    session().holdBestMove = false;
+    engine().settings.fixedMoveTime = session().ponderMoveTime;
     engine().game.startMoveClock();
     // The running search takes the move time from now.
     Search& search = engine().search();
@@ -280,26 +267,26 @@ static void sendBestMove(Move best) {
 }
 
 static void runSearch() {
-    searchToRun = false;
+    session().searchToRun = false;
     Move best = NO_MOVE;
     chooseMove(engine(), best);
-    while (holdBestMove) waitForInput();
-    engine().settings.maxDepth = savedMaxDepth;
+    while (session().holdBestMove) waitForInput();
+    engine().settings.maxDepth = session().savedMaxDepth;
     engine().settings.fixedMoveTime = 0;
     engine().game.setIncrement(0);
     engine().game.setMovesToGo(0);
     engine().settings.nodeLimit = 0;
-    ponderSearch = false;
+    session().ponderSearch = false;
     sendBestMove(best);
-    busy = false;
+    session().busy = false;
 }
 
 bool uciPass() {
-    const bool searched = searchToRun;
-    if (searchToRun) runSearch();
-    while (!busy && !waiting.empty()) {
-        std::string line = waiting.front();
-        waiting.pop_front();
+    const bool searched = session().searchToRun;
+    if (session().searchToRun) runSearch();
+    while (!session().busy && !session().waiting.empty()) {
+        std::string line = session().waiting.front();
+        session().waiting.pop_front();
         uciCommand(line.c_str());
     }
     return searched;
@@ -309,9 +296,9 @@ void uciCommand(const char* line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return;
     const std::string& c = w[0];
-    if (busy && (c == "position" || c == "go" || c == "ucinewgame" || c == "setoption")) {
-        if (waiting.size() < MAX_WAITING_LINES)
-            waiting.push_back(line);
+    if (session().busy && (c == "position" || c == "go" || c == "ucinewgame" || c == "setoption")) {
+        if (session().waiting.size() < MAX_WAITING_LINES)
+            session().waiting.push_back(line);
         else
             refuseWaitingLine(line);
         return;
@@ -321,7 +308,7 @@ void uciCommand(const char* line) {
     } else if (c == "isready") {
         send("readyok");
     } else if (c == "ucinewgame") {
-        noPosition = false;
+        session().noPosition = false;
         startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (c == "setoption") {
         setOption(w);
@@ -330,11 +317,11 @@ void uciCommand(const char* line) {
     } else if (c == "go") {
         go(w);
     } else if (c == "stop") {
-        if (!busy) return;
-        holdBestMove = false;
-        ponderSearch = false;
+        if (!session().busy) return;
+        session().holdBestMove = false;
+        session().ponderSearch = false;
         // Told before its search began: the search still gives its best move, at once.
-        if (searchToRun) engine().settings.fixedMoveTime = 1;
+        if (session().searchToRun) engine().settings.fixedMoveTime = 1;
         engine().stopSitting();
         interruptSearch(engine());
         setMoveNow(engine());

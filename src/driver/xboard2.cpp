@@ -29,14 +29,10 @@
 #include "search/search.h"
 #include "search/transtable.h"
 
-// Whether thinking lines are sent ("post", the default, and "nopost").
-static bool posting = true;
 // The last line reported, so that the search's closing report of it is not sent twice; its
 // first two moves are the engine's move and the reply it expects.
 static ThinkingReport lastReport{};
 static Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
-// The depth limit of the command line and settings file, in force before any "sd" of the interface.
-static int startupMaxDepth = 0;
 
 static int thinkingScore(int score) {
     if (score > MATE_BOUND) return 100000 + mateInMoves(score);
@@ -55,7 +51,7 @@ static void reportThinking(const ThinkingReport& r) {
     lastReport = r;
     lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
     lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
-    if (!posting) return;
+    if (!engine().driver.posting) return;
     std::string line = std::to_string(r.iteration) + " " + std::to_string(thinkingScore(r.score)) + " " +
                        std::to_string(int64_t(r.elapsedMs / 10)) + " " + std::to_string(r.nodes);
     for (int i = 0; i < r.pvLength; i++) line += " " + moveText(r.pv[i]);
@@ -199,7 +195,7 @@ bool xboard2Command(const char* line) {
 
     if (is("protover")) {
         if (readNumber(rest.c_str()) < 2) return true;
-        if (engine().driver.protocolVersion < 2) startupMaxDepth = engine().settings.maxDepth;
+        if (engine().driver.protocolVersion < 2) engine().driver.startupMaxDepth = engine().settings.maxDepth;
         engine().driver.protocolVersion = 2;
         faceReporter().lineForm = reportThinking;
         sendFeatures();
@@ -214,7 +210,7 @@ bool xboard2Command(const char* line) {
         setBoard(rest);
     } else if (is("new")) {
         // The interface's depth limit ends with the game; the command line's stays.
-        engine().settings.maxDepth = startupMaxDepth;
+        engine().settings.maxDepth = engine().driver.startupMaxDepth;
         startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
     } else if (is("variant") && engine().modes.gameInProgress && engine().board.ply() == 1) {
         // Right after "new": the variant's rules for the game just started.
@@ -229,9 +225,9 @@ bool xboard2Command(const char* line) {
         engine().settings.fixedMoveTime = 0;
         engine().game.setIncrement(levelIncrement(rest));
     } else if (is("post")) {
-        posting = true;
+        engine().driver.posting = true;
     } else if (is("nopost")) {
-        posting = false;
+        engine().driver.posting = false;
     } else if (is("hint")) {
         hint();
     } else if (is("bk")) {

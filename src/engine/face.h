@@ -1,8 +1,42 @@
 // What the face in force keeps of its dialogue: the protocol, the interface's clocks, the
-// partner and the command files being read.
+// partner and the command files being read, and each face's own state.
 #pragma once
 
+#include <deque>
+#include <string>
+
+#include "board/types.h"
+
 constexpr int MAX_PERSONALITIES = 10;
+
+// The UCI face between a "go" and its best move.
+struct UciSession {
+    // A go was received and its best move is not sent yet.
+    bool busy = false;
+    bool searchToRun = false;
+    // The best move waits for "stop" (infinite search) or "ponderhit" (pondering).
+    bool holdBestMove = false;
+    bool ponderSearch = false;
+    // The move time of a go ponder, for its ponderhit.
+    int ponderMoveTime = 0;
+    // The user's depth limit, back in force after each search.
+    int savedMaxDepth = 0;
+    // The plies a go depth asked for, 0 without a depth limit.
+    int depthAsked = 0;
+    // The last position command was refused: there is no position to search until the next one.
+    bool noPosition = false;
+    // Lines that came while the search ran, to run after it.
+    std::deque<std::string> waiting;
+};
+
+// The position that xboard's edit mode is setting up.
+struct EditSession {
+    bool editingNow = false;
+    int placingColor = WHITE;
+    // Piece type and colour per square.
+    int pieces[64] = {};
+    int colors[64] = {};
+};
 
 // The clocks the interface reported with "time" and "otim", in milliseconds, with flags
 // telling whether each was reported since the last new game.
@@ -29,4 +63,14 @@ struct DriverState {
     char partnerName[512] = {};
     // The clocks the interface reported, by role.
     ReportedClocks reportedClocks;
+    // Whether thinking lines are sent ("post", the default, and "nopost").
+    bool posting = true;
+    // The depth limit of the command line and settings file, in force before any "sd" of the
+    // interface.
+    int startupMaxDepth = 0;
+    // Set when a learn file was there but could not be read: learning then stays off, so that
+    // the file is never written over.
+    bool learnFileRefused = false;
+    UciSession uci;
+    EditSession edit;
 };
