@@ -230,11 +230,11 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(margin("futilitybase", searchParameter<&SearchParameters::futilityBase>, 150));
     t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 150));
     t.push_back(margin("lmpbase", searchParameter<&SearchParameters::lmpBase>, 5));
-    t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 60));
-    t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 120));
+    t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 30));
+    t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 75));
     t.push_back(margin("checkextension", searchParameter<&SearchParameters::checkExtension>, 4));
     t.push_back(margin("aspiration", searchParameter<&SearchParameters::aspirationWindow>, 60));
-    t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 2048));
+    t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 600));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

@@ -24,11 +24,11 @@ struct SearchParameters {
     int futilityBase = 150;      // futility of quiet moves: static score plus this ...
     int futilityPerPly = 150;    // ... plus this a ply still below alpha
     int lmpBase = 5;             // quiet moves looked at before the rest are pruned: (this + d*d) / 2
-    int seeQuietPerPly = 60;     // quiet moves losing more than this a ply by exchange are pruned
-    int seeCapturePerPly = 120;  // captures likewise
+    int seeQuietPerPly = 30;     // quiet moves losing more than this a ply by exchange are pruned
+    int seeCapturePerPly = 75;   // captures likewise
     int checkExtension = 4;      // quarter plies for a check that loses nothing
     int aspirationWindow = 60;   // the first aspiration half-width
-    int historyReduction = 2048; // history that takes a quarter ply off a reduction
+    int historyReduction = 600;  // history that takes a quarter ply off a reduction
 };
 
 // What the next move decision is to be, as the commands set it.
