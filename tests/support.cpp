@@ -31,7 +31,7 @@ void initTestTables() {
     if (done) return;
     done = true;
     initAttackTables();
-    deFactor = 2;
+    evalWeights.deFactor = 2;
     buildSquareTables();
 }
 

@@ -219,9 +219,9 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(spin("RookValue", "rvalue", both, [](Engine&) { return &pieceValue[ROOK]; }, 0, 1000, 200));
     t.push_back(spin("BishopValue", "bvalue", both, [](Engine&) { return &pieceValue[BISHOP]; }, 0, 1000, 195));
     t.push_back(spin("KnightValue", "nvalue", both, [](Engine&) { return &pieceValue[KNIGHT]; }, 0, 1000, 192));
-    t.push_back(drawn(spin("BoardControl", "bcfactor", both, [](Engine&) { return &bcFactor; }, 0, 30, 3), 7, 6));
-    t.push_back(drawn(spin("KingDanger", "nkfactor", both, [](Engine&) { return &nkFactor; }, 0, 40, 5), 10, 10));
-    O squareTables = drawn(spin("SquareTables", "defactor", both, [](Engine&) { return &deFactor; }, 0, 10, 1), 3, 2);
+    t.push_back(drawn(spin("BoardControl", "bcfactor", both, [](Engine&) { return &evalWeights.bcFactor; }, 0, 30, 3), 7, 6));
+    t.push_back(drawn(spin("KingDanger", "nkfactor", both, [](Engine&) { return &evalWeights.nkFactor; }, 0, 40, 5), 10, 10));
+    O squareTables = drawn(spin("SquareTables", "defactor", both, [](Engine&) { return &evalWeights.deFactor; }, 0, 10, 1), 3, 2);
     squareTables.run = storeSquareTableFactor;
     t.push_back(squareTables);
 

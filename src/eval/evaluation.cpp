@@ -19,7 +19,7 @@ static int control(const Board& board) {
     return sum;
 }
 
-int boardControl(const Board& board) { return bcFactor * control(board); }
+int boardControl(const Board& board) { return evalWeights.bcFactor * control(board); }
 
 int handValue(const Board& board, int colour) {
     int sum = 0;
@@ -43,7 +43,7 @@ int kingDanger(const Board& board, int colour) {
         else if (empty && d == -1 && squareTable[c][KING][s] + 10 < kingHere) danger += danger / 4 + 1;
         if (empty && enemy == 0 && own >= 2) spare += own;
     }
-    return std::max(0, danger - spare) * nkFactor;
+    return std::max(0, danger - spare) * evalWeights.nkFactor;
 }
 
 static constexpr int HAND_KINDS[3] = {ROOK, KNIGHT, PAWN};
@@ -70,7 +70,7 @@ int handShortfall(const Board& board, bool handTerm) {
 int eval(const Board& board, bool handTerm) {
     const int fB = handFactor(board, BLACK), fW = handFactor(board, WHITE);
     // Wide sum: the king-danger products alone can pass any mate score.
-    long long w = (long long)bcFactor * control(board) - (long long)kingDanger(board, WHITE) * fB +
+    long long w = (long long)evalWeights.bcFactor * control(board) - (long long)kingDanger(board, WHITE) * fB +
                   (long long)kingDanger(board, BLACK) * fW + missingHandPieces(board, handTerm) + board.material +
                   board.positional;
     w = std::clamp<long long>(w, -EVAL_LIMIT, EVAL_LIMIT);

@@ -1,5 +1,3 @@
 #include "eval/parameters.h"
 
-int bcFactor = 6;
-int nkFactor = 10;
-int deFactor = 2;
+EvalWeights evalWeights;

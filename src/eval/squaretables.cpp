@@ -33,7 +33,7 @@ void buildSquareTables() {
     for (const auto& table : tables) {
         for (int row = 0; row < 8; row++) {
             for (int file = 0; file < 8; file++) {
-                int v = deFactor * table.source[row][file];
+                int v = evalWeights.deFactor * table.source[row][file];
                 squareTable[WHITE][table.type][makeSquare(file, 7 - row)] = v;
                 squareTable[BLACK][table.type][makeSquare(file, row)] = v;
             }

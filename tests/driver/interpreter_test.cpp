@@ -145,10 +145,10 @@ TEST_F(InterpreterTest, ParameterCommandsSetTheirParameter) {
         {"capext 1", &engine().settings.params.capExt, 1},          {"checkext 5", &engine().settings.params.checkExt, 5},
         {"forceext 0", &engine().settings.params.forceExt, 0},      {"qvalue 400", &pieceValue[QUEEN], 400},
         {"rvalue 210", &pieceValue[ROOK], 210}, {"bvalue -5", &pieceValue[BISHOP], -5},
-        {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &bcFactor, 4},
-        {"nkfactor", &nkFactor, 0},        {"rating 1900 1750", &engine().modes.ratingDifference, 150},
+        {"nvalue x", &pieceValue[KNIGHT], 0}, {"bcfactor 4", &evalWeights.bcFactor, 4},
+        {"nkfactor", &evalWeights.nkFactor, 0},        {"rating 1900 1750", &engine().modes.ratingDifference, 150},
         // Values far out of range stop at the limit instead of overflowing the evaluation.
-        {"nkfactor -99999999", &nkFactor, -100000}, {"qvalue 2222222222222", &pieceValue[QUEEN], 100000},
+        {"nkfactor -99999999", &evalWeights.nkFactor, -100000}, {"qvalue 2222222222222", &pieceValue[QUEEN], 100000},
     };
     for (const auto& c : cases) {
         int saved = *c.parameter;
@@ -167,7 +167,7 @@ TEST_F(InterpreterTest, DefactorRebuildsTablesAndPositionalSum) {
     EXPECT_EQ(squareTable[WHITE][QUEEN][SQ_D1] * 2, before * 3);
     EXPECT_TRUE(summariesExact(engine().board));
     run("defactor 2222222222222");
-    EXPECT_EQ(deFactor, 100000);
+    EXPECT_EQ(evalWeights.deFactor, 100000);
     EXPECT_TRUE(summariesExact(engine().board));
     run("defactor 2");
     EXPECT_TRUE(summariesExact(engine().board));

@@ -55,25 +55,25 @@ TEST(Evaluation, KingDangerWalksTheZoneWithARunningQuarter) {
     // much worse for the king, +1), g1 (+1), g3 (as f3, +1), h2 (+1 plus the quarter of 4),
     // h3 (empty and even, +2 plus the quarter of 6): 9.
     TestBoard b("k7/8/8/8/7q/8/5PPP/6K1 w - - 0 1");
-    const int savedNk = nkFactor;
-    nkFactor = 1;
+    const int savedNk = evalWeights.nkFactor;
+    evalWeights.nkFactor = 1;
     EXPECT_EQ(kingDanger(*b, WHITE), 9);
-    nkFactor = 7;
+    evalWeights.nkFactor = 7;
     EXPECT_EQ(kingDanger(*b, WHITE), 63);
-    nkFactor = savedNk;
+    evalWeights.nkFactor = savedNk;
 }
 
 TEST(Evaluation, StaticScoreStaysBelowMateScores) {
     // A bare black king under fire while White holds three queens: the danger term alone runs
     // far past any mate score.
     TestBoard b("7k/8/5QQ1/8/8/8/8/K7[QQQ] b - - 0 1");
-    const int savedNk = nkFactor;
-    nkFactor = 1000;
+    const int savedNk = evalWeights.nkFactor;
+    evalWeights.nkFactor = 1000;
     EXPECT_GT((long long)kingDanger(*b, BLACK) * handFactor(*b, WHITE), 20000);
     EXPECT_EQ(eval(*b, false), -EVAL_LIMIT);
     b->setSideToMove(WHITE);
     EXPECT_EQ(eval(*b, false), EVAL_LIMIT);
-    nkFactor = savedNk;
+    evalWeights.nkFactor = savedNk;
 }
 
 TEST(Evaluation, BughouseHandTerm) {

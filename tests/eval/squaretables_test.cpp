@@ -32,13 +32,13 @@ TEST(SquareTables, NewFactorRescalesTablesAndGameBoardSum) {
     engine().board.copyFrom(*start);
     engine().board.makeMove(makeMoveWord(sq("e2"), sq("e4"), PAWN));
     EXPECT_EQ(engine().board.positional, 2 * (2 - -6));
-    deFactor = 3;
+    evalWeights.deFactor = 3;
     applyDeFactor(engine().board);
     EXPECT_EQ(squareTable[WHITE][PAWN][sq("g2")], 24);
     EXPECT_EQ(engine().board.positional, 3 * (2 - -6));
     engine().board.unmakeMove();  // later changes use the new tables and stay consistent
     EXPECT_EQ(engine().board.positional, 0);
-    deFactor = 2;
+    evalWeights.deFactor = 2;
     applyDeFactor(engine().board);
     EXPECT_EQ(engine().board.positional, 0);
 }
