@@ -29,11 +29,6 @@
 #include "search/search.h"
 #include "search/transtable.h"
 
-// The last line reported, so that the search's closing report of it is not sent twice; its
-// first two moves are the engine's move and the reply it expects.
-static ThinkingReport lastReport{};
-static Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
-
 static int thinkingScore(int score) {
     if (score > MATE_BOUND) return 100000 + mateInMoves(score);
     if (score < -MATE_BOUND) return -100000 - mateInMoves(score);
@@ -41,17 +36,18 @@ static int thinkingScore(int score) {
 }
 
 static bool sameReport(const ThinkingReport& r) {
-    return r.iteration == lastReport.iteration && r.score == lastReport.score &&
-           r.pvLength == lastReport.pvLength && r.pvLength >= 1 && r.pv[0] == lastReportMoves[0] &&
-           (r.pvLength < 2 || r.pv[1] == lastReportMoves[1]);
+    const DriverState& d = engine().driver;
+    return r.iteration == d.lastReport.iteration && r.score == d.lastReport.score && r.pvLength == d.lastReport.pvLength &&
+           r.pvLength >= 1 && r.pv[0] == d.lastReportMoves[0] && (r.pvLength < 2 || r.pv[1] == d.lastReportMoves[1]);
 }
 
 static void reportThinking(const ThinkingReport& r) {
     if (sameReport(r)) return;
-    lastReport = r;
-    lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
-    lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
-    if (!engine().driver.posting) return;
+    DriverState& d = engine().driver;
+    d.lastReport = r;
+    d.lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
+    d.lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
+    if (!d.posting) return;
     std::string line = std::to_string(r.iteration) + " " + std::to_string(thinkingScore(r.score)) + " " +
                        std::to_string(int64_t(r.elapsedMs / 10)) + " " + std::to_string(r.nodes);
     for (int i = 0; i < r.pvLength; i++) line += " " + moveText(r.pv[i]);
@@ -121,8 +117,8 @@ static void option(const std::string& text) {
 // The protocol's hint: the reply the last search expected, or the table's move.
 static void hint() {
     Move m = NO_MOVE;
-    if (engine().board.ply() > 1 && engine().board.moveHistory[engine().board.ply() - 1] == lastReportMoves[0])
-        m = lastReportMoves[1];
+    if (engine().board.ply() > 1 && engine().board.moveHistory[engine().board.ply() - 1] == engine().driver.lastReportMoves[0])
+        m = engine().driver.lastReportMoves[1];
     if (!isLegalMove(engine().board, m)) {
         std::optional<TransEntry> e = transProbe(engine().tables.trans, engine().board);
         m = e ? e->move : NO_MOVE;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "search/reporter.h"
 
 constexpr int MAX_PERSONALITIES = 10;
 
@@ -65,6 +66,10 @@ struct DriverState {
     ReportedClocks reportedClocks;
     // Whether thinking lines are sent ("post", the default, and "nopost").
     bool posting = true;
+    // The last line reported, so that the search's closing report of it is not sent twice; its
+    // first two moves are the engine's move and the reply it expects.
+    ThinkingReport lastReport{};
+    Move lastReportMoves[2] = {NO_MOVE, NO_MOVE};
     // The depth limit of the command line and settings file, in force before any "sd" of the
     // interface.
     int startupMaxDepth = 0;
