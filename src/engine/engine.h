@@ -33,9 +33,9 @@ public:
 
     // The search that chooses this engine's moves and ponders.
     Search& search() { return *search_; }
+    const Search& search() const { return *search_; }
     // What this engine writes through and polls: its search's host.
     SearchHost& host() { return host_; }
-    const Search& search() const { return *search_; }
     // The limits of the next search with the settings, modes and partner flags in force.
     SearchLimits searchLimits() const { return limitsFor(settings, modes, control); }
 
@@ -70,9 +70,11 @@ public:
     // The game: its position with its history, and its clocks and colours.
     Board board{};
     GameState game;
+    // The flags that steer its search, how it plays the game, and what its next search is to be.
     SearchControl control;
     GameModes modes;
     SearchSettings settings;
+    // What the move chooser and the faces keep between commands.
     MoveChooser chooser;
     DriverState driver;
     // The transposition and learn tables, empty until start-up or a test makes them.
@@ -83,7 +85,7 @@ private:
     std::unique_ptr<Search> search_;
 };
 
-// The engine the program runs, which main (or a test's set-up) makes and attaches once; the
-// driver reaches it here.
+// The engine the program runs, which main (or a test's set-up) makes and attaches; the driver,
+// which serves one engine, reaches it here.
 Engine& engine();
 void attachEngine(Engine* engine);
