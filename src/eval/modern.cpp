@@ -153,12 +153,12 @@ long long classicBase(const Board& b, bool handTerm) {
 
 int evalModern(const Board& b, bool handTerm) {
     const int set = b.crazyhouse() ? 0 : 1;
-    const int* w = modernWeights[set];
+    const int* w = modernTables.weights[set];
     const bool base = w[MW_BASE] != 0;
     const AttackMaps m = attackMaps(b);
     long long score[2];
     for (int c = 0; c < 2; c++) {
-        Sum sum{w, modernSquares[set]};
+        Sum sum{w, modernTables.squares[set]};
         DangerSum danger{w};
         sideTerms(b, m, c, handTerm, base, sum, danger);
         score[c] = sum.total - dangerPenalty(danger.total);

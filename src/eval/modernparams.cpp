@@ -53,8 +53,7 @@ const int modernDefaults[2][MW_COUNT] = {
     },
 };
 
-int modernWeights[2][MW_COUNT];
-int modernSquares[2][2][7][64];
+ModernTables modernTables;
 
 namespace {
 
@@ -112,19 +111,19 @@ int* findModernWeight(const char* name) {
     for (int set = 0; set < 2; set++) {
         if (std::strncmp(name, SET_PREFIX[set], 3) != 0) continue;
         for (int i = 0; i < MW_COUNT; i++)
-            if (std::strcmp(name, nameTable().names[set][i]) == 0) return &modernWeights[set][i];
+            if (std::strcmp(name, nameTable().names[set][i]) == 0) return &modernTables.weights[set][i];
     }
     return nullptr;
 }
 
 void refreshModernTables() {
     for (int set = 0; set < 2; set++) {
-        const int* w = modernWeights[set];
+        const int* w = modernTables.weights[set];
         for (int c = 0; c < 2; c++) {
             for (int t = PAWN; t <= KING; t++) {
                 for (int sq = 0; sq < 64; sq++) {
                     const int value = t == KING ? 0 : w[MW_VALUE + t - 1];
-                    modernSquares[set][c][t][sq] =
+                    modernTables.squares[set][c][t][sq] =
                         value + w[MW_RANK + (t - 1) * 8 + ownRank(c, sq)] + w[MW_FILE + (t - 1) * 4 + fileColumn(sq)];
                 }
             }
@@ -133,6 +132,6 @@ void refreshModernTables() {
 }
 
 void resetModernWeights() {
-    std::memcpy(modernWeights, modernDefaults, sizeof modernWeights);
+    std::memcpy(modernTables.weights, modernDefaults, sizeof modernTables.weights);
     refreshModernTables();
 }

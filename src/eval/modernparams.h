@@ -25,21 +25,25 @@ enum ModernWeight {
     MW_COUNT
 };
 
-// The vectors in force: [0] crazyhouse, [1] bughouse.
-extern int modernWeights[2][MW_COUNT];
+// The weights in force and the piece tables made from them.
+struct ModernTables {
+    // The vectors: [0] crazyhouse, [1] bughouse.
+    int weights[2][MW_COUNT];
+    // Each piece's value plus its square-table entries, per vector, colour, type and square.
+    int squares[2][2][7][64];
+};
+extern ModernTables modernTables;
 // The built-in values, as the tuner writes them.
 extern const int modernDefaults[2][MW_COUNT];
 
 // The vector for a board of that variant.
-inline const int* modernWeightsFor(bool crazyhouse) { return modernWeights[crazyhouse ? 0 : 1]; }
+inline const int* modernWeightsFor(bool crazyhouse) { return modernTables.weights[crazyhouse ? 0 : 1]; }
 
 // The name of weight i of vector set, e.g. "zh_value_r" or "bh_check_n"; nullptr out of range.
 const char* modernWeightName(int set, int i);
 // The weight a name names, or nullptr.
 int* findModernWeight(const char* name);
-// Each piece's value plus its square-table entries, per vector, colour, type and square.
-extern int modernSquares[2][2][7][64];
-// Rebuilds modernSquares from the weights; the setters of a weight call it.
+// Rebuilds the piece tables from the weights; the setters of a weight call it.
 void refreshModernTables();
 // Puts every weight back to its built-in value.
 void resetModernWeights();

@@ -26,7 +26,7 @@ TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
         }
     }
     TestBoard start;
-    const int tempo = modernWeights[0][MW_TEMPO];
+    const int tempo = modernTables.weights[0][MW_TEMPO];
     EXPECT_EQ(evalModern(*start, false), tempo);
 }
 
@@ -35,9 +35,9 @@ TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
     // classic base.
     for (int base : {0, 1}) {
         for (int set = 0; set < 2; set++) {
-            modernWeights[set][MW_CONTROL] = 7;
-            modernWeights[set][MW_RING_ATTACK] = 30;
-            modernWeights[set][MW_BASE] = base;
+            modernTables.weights[set][MW_CONTROL] = 7;
+            modernTables.weights[set][MW_RING_ATTACK] = 30;
+            modernTables.weights[set][MW_BASE] = base;
         }
         for (bool bughouse : {false, true}) {
             for (const char* fen : POSITIONS) {
@@ -58,7 +58,7 @@ TEST(ModernEvaluation, ClassicBaseAddsOnlyTheDropTerms) {
     // With the drop terms weighed at nothing, the score is the classic one, whatever the
     // vector's own pieces are worth.
     for (int set = 0; set < 2; set++) {
-        int* w = modernWeights[set];
+        int* w = modernTables.weights[set];
         w[MW_BASE] = 1;
         w[MW_TEMPO] = w[MW_DROP_MOBILITY] = 0;
         for (int i = MW_HAND; i < MW_TEMPO; i++) w[i] = 0;
@@ -117,7 +117,7 @@ TEST(ModernEvaluation, WeightsAreSetByName) {
     EXPECT_TRUE(parameterCommand("zh_hand_r", "115"));
     EXPECT_EQ(evalModern(*b, false), before + 100 - modernDefaults[0][MW_HAND + ROOK - 1] + 15);
     EXPECT_TRUE(parameterCommand("bh_hand_r", "0"));
-    EXPECT_EQ(modernWeights[0][MW_HAND + ROOK - 1], 115);
+    EXPECT_EQ(modernTables.weights[0][MW_HAND + ROOK - 1], 115);
     // A piece's value on the board comes from the tables the command rebuilds, when the
     // vector values its pieces itself.
     EXPECT_TRUE(parameterCommand("zh_base", "0"));

@@ -177,7 +177,7 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     // Targets from the built-in weights over the vector's own pieces; the tuner starts with the
     // tempo and a knight's value far off. A knight's value trades against its square tables, so
     // only the fit is checked.
-    modernWeights[0][MW_BASE] = 0;
+    modernTables.weights[0][MW_BASE] = 0;
     for (const TunePosition& p : sampled(SampleOptions{})) {
         ASSERT_EQ(setupFromFen(*b, p.fen.c_str()), 0);
         TexelSample s;

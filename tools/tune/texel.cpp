@@ -143,7 +143,7 @@ int runTune(int argc, char** argv) {
         }
     }
     const int set = bughouse ? 1 : 0;
-    int* w = modernWeights[set];
+    int* w = modernTables.weights[set];
     // Weights named by a frozen prefix (without the variant's) keep their values.
     bool frozen[MW_COUNT] = {};
     for (int i = 0; i < MW_COUNT; i++)
