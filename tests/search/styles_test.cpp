@@ -1,49 +1,44 @@
 // What both search styles must agree on: mate scores, the bughouse mate rules, legal moves.
-#include <memory>
+#include <string>
 
+#include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
-#include "driver/state.h"
 #include "engine/engine.h"
 #include "movegen/legal.h"
-#include "search/host.h"
-#include "search/iterate.h"
 #include "search/parameters.h"
+#include "search/reporter.h"
 #include "search/search.h"
 #include "search/teamclocks.h"
-#include "search/transtable.h"
 #include "support.h"
 
 namespace {
 
-// Searches the position to the depth in the style; the move and score found.
-Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, int whiteMs = 60000, int blackMs = 60000) {
-    setUpGameBoard(fen, bughouse);
-    engine().game.setComputerColor(engine().board.sideToMove());
-    engine().game.setTimeLeft(WHITE, whiteMs);
-    engine().game.setTimeLeft(BLACK, blackMs);
-    engine().game.startMoveClock();
-    clearTransTable(engine().tables.trans);
-    auto search = std::make_unique<Search>(quietSearchHost(), engine().control, engine().tables);
-    search->board.copyFrom(engine().board);
-    engine().settings.params = SearchParameters();
-    engine().modes.analyzeMode = engine().modes.forceMode = engine().modes.xboardMode = 0;
-    engine().control.stopSearch = engine().control.searchAgain = engine().control.sitting = engine().control.pondering = engine().control.partnerSitting = engine().control.partnerSaidGo = 0;
-    engine().modes.ratingDifference = 0;
-    SearchLimits limits = engine().searchLimits();
-    limits.game = engine().game;
+// Searches the position to the depth in the style on an engine of its own, with the clocks and
+// the partner's (-1: not told); the move and score found.
+Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, int whiteMs = 60000, int blackMs = 60000,
+              int partnerMs = -1) {
+    FreshEngine fresh;
+    Engine& e = *fresh;
+    e.search().setReporter(quietReporter());
+    e.board.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+    if (setupFromFen(e.board, fen) != 0) ADD_FAILURE() << "bad test FEN: " << fen;
+    e.game.setComputerColor(e.board.sideToMove());
+    e.game.setTimeLeft(WHITE, whiteMs);
+    e.game.setTimeLeft(BLACK, blackMs);
+    e.game.team.partnerMs = partnerMs;
+    e.game.startMoveClock();
+    SearchLimits limits = e.searchLimits();
     limits.depth = depth;
     limits.style = style;
-    Move out = NO_MOVE;
-    search->iterativeDeepening(limits, MAX_ITERATIONS, out, score);
-    engine().control.stopSearch = 0;
-    return out;
+    const Engine::Found found = e.go(limits);
+    score = found.score;
+    return found.move;
 }
 
 }  // namespace
 
 TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
-    ensureTestTables();
     const struct {
         const char* fen;
         bool bughouse;
@@ -76,9 +71,7 @@ TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
 // A side that only a piece from the other board could save must wait with its clock running:
 // when the other team can sit out longer, the modern style scores it nearly lost.
 TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
-    ensureTestTables();
     const char* fen = "6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1";
-    engine().game.team = TeamClocks();
     const struct {
         int whiteMs, blackMs, partnerMs;
         int score;
@@ -91,18 +84,15 @@ TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
         {10000, 20000, 30000, -OUTWAITED_SCORE},
     };
     for (const auto& c : cases) {
-        engine().game.team.partnerMs = c.partnerMs;
         int classic = 0, modern = 0;
-        searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs);
-        searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs);
+        searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs, c.partnerMs);
+        searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs, c.partnerMs);
         EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
         EXPECT_EQ(modern, c.score) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
     }
-    engine().game.team = TeamClocks();
 }
 
 TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
-    ensureTestTables();
     const char* fens[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1",
         "r1b2rk1/pp3ppp/2n5/3p4/3P4/2PB1N2/P4PPP/R2QK2R[QNPPbbp] b KQ - 0 12",
@@ -115,7 +105,8 @@ TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
         for (bool bughouse : {false, true}) {
             int score = 0;
             const Move m = searchIn(STYLE_MODERN, fen, bughouse, 8, score);
-            EXPECT_TRUE(isLegalMove(engine().board, m)) << fen << " " << moveText(m);
+            TestBoard board(fen, bughouse);
+            EXPECT_TRUE(isLegalMove(*board, m)) << fen << " " << moveText(m);
             EXPECT_GT(score, -MATE_BOUND) << fen;
             EXPECT_LT(score, MATE_BOUND) << fen;
         }
