@@ -226,9 +226,9 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(squareTables);
 
     t.push_back(margin("lmrdivisor", searchParameter<&SearchParameters::lmrDivisor>, 200));
-    t.push_back(margin("rfpmargin", searchParameter<&SearchParameters::rfpMargin>, 150));
+    t.push_back(margin("rfpmargin", searchParameter<&SearchParameters::rfpMargin>, 125));
     t.push_back(margin("futilitybase", searchParameter<&SearchParameters::futilityBase>, 150));
-    t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 150));
+    t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 130));
     t.push_back(margin("lmpbase", searchParameter<&SearchParameters::lmpBase>, 5));
     t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 30));
     t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 75));

@@ -20,9 +20,9 @@ struct SearchParameters {
     int forceExt = 2;
     // The modern style's margins.
     int lmrDivisor = 200;        // late-move reductions: ln(depth) ln(move number) / (this / 100)
-    int rfpMargin = 150;         // reverse futility: static score minus this a ply still above beta
+    int rfpMargin = 125;         // reverse futility: static score minus this a ply still above beta
     int futilityBase = 150;      // futility of quiet moves: static score plus this ...
-    int futilityPerPly = 150;    // ... plus this a ply still below alpha
+    int futilityPerPly = 130;    // ... plus this a ply still below alpha
     int lmpBase = 5;             // quiet moves looked at before the rest are pruned: (this + d*d) / 2
     int seeQuietPerPly = 30;     // quiet moves losing more than this a ply by exchange are pruned
     int seeCapturePerPly = 75;   // captures likewise
