@@ -43,7 +43,8 @@ void Engine::stopSitting() {
 Engine::Found Engine::go(SearchLimits limits) {
     Search& search = *search_;
     search.board.copyFrom(board);
-    control.stopSearch = control.searchAgain = control.sitting = control.pondering = 0;
+    control.stopSearch = control.searchAgain = control.pondering = 0;
+    stopSitting();
     search.nodes = search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
     limits.game = game;
