@@ -210,13 +210,14 @@ static void checkDuringSearch() {
     checkLimits();
     char line[InputRing::SIZE];
     while (!movePending(engine()) && takeLine(line)) {
-        // A "." behind lines that end the search waits for them: they may start the analysis
+        const Steer steer = lineSteering(line);
+        // An answer behind lines that end the search waits for them: they may start the analysis
         // it asks about.
         const bool behindEnding = !engine().driver.uciMode && !keptLines.empty() && engine().control.stopSearch;
-        if ((runsDuringSearch(line) && !behindEnding) || (keptLines.empty() && leavesSearchAlone(line))) {
+        if ((steer == Steer::ANSWER && !behindEnding) || (keptLines.empty() && steer == Steer::NONE)) {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
-            steerSearch(line);
+            applySteering(engine(), steer);
             keptLines.push_back(line);
         } else {
             logInput(line);

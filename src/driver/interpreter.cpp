@@ -9,6 +9,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
+#include "driver/commands.h"
 #include "driver/editmode.h"
 #include "driver/input.h"
 #include "driver/options.h"
@@ -26,279 +27,263 @@
 #include "partner/partnerchat.h"
 #include "search/transtable.h"
 
-constexpr int WORD_SIZE = 512;
-constexpr int WORD_COUNT = 5;
-
-// Splits the line into its first five blank-separated words; missing words are empty.
-static void splitWords(const char* line, char words[WORD_COUNT][WORD_SIZE]) {
-    const char* p = line;
-    for (int i = 0; i < WORD_COUNT; i++) {
-        while (*p && std::isspace((unsigned char)*p)) p++;
-        int n = 0;
-        while (*p && !std::isspace((unsigned char)*p)) {
-            if (n < WORD_SIZE - 1) words[i][n++] = *p;
-            p++;
-        }
-        words[i][n] = '\0';
-    }
-}
-
 static bool is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-static bool isAnyOf(const char* word, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (is(word, name)) return true;
-    return false;
-}
 
 static void reportIllegal(const char* prefix, const char* line) {
     output((std::string(prefix) + line + "\n").c_str());
 }
 
-static void gameOver() {
-    resetPartnerState(engine());
-    engine().modes.gameInProgress = 0;
+static void gameOver(Engine& e) {
+    resetPartnerState(e);
+    e.modes.gameInProgress = 0;
 }
 
-void startNewGame(const char* variant) {
-    if (engine().modes.xboardMode && !engine().modes.analyzeMode) {
+void startNewGame(Engine& e, const char* variant) {
+    if (e.modes.xboardMode && !e.modes.analyzeMode) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
     }
     choosePersonality();
     output(" \n");
-    interruptSearch(engine());
-    engine().newGame();
-    clearTransTable(engine().tables.trans);
-    resetPartnerState(engine());
-    engine().modes.gameInProgress = 1;
-    engine().driver.gameEndSent = 0;
-    useVariant(variant);
-    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
+    interruptSearch(e);
+    e.newGame();
+    clearTransTable(e.tables.trans);
+    resetPartnerState(e);
+    e.modes.gameInProgress = 1;
+    e.driver.gameEndSent = 0;
+    useVariant(e, variant);
+    if (e.modes.analyzeMode) e.game.setComputerColor(e.board.sideToMove());
 }
 
-void useVariant(const char* variant) {
-    engine().board.setVariant(is(variant, "bughouse") ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+void useVariant(Engine& e, const char* variant) {
+    e.board.setVariant(is(variant, "bughouse") ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
 }
 
-static void opponentResigned() {
-    reportResult(engine().game.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
-    resetPartnerState(engine());
-    engine().modes.gameInProgress = 0;
+static void opponentResigned(Engine& e) {
+    reportResult(e.game.computerColor() == WHITE ? BLACK_RESIGNS : WHITE_RESIGNS);
+    resetPartnerState(e);
+    e.modes.gameInProgress = 0;
 }
 
-static void go() {
-    if (!engine().modes.gameInProgress) return;
-    engine().modes.forceMode = 0;
-    engine().modes.analyzeMode = 0;
-    engine().game.setComputerColor(engine().board.sideToMove());
-    engine().game.startMoveClock();
-    restartThinking(engine());
+static void go(Engine& e) {
+    if (!e.modes.gameInProgress) return;
+    e.modes.forceMode = 0;
+    e.modes.analyzeMode = 0;
+    e.game.setComputerColor(e.board.sideToMove());
+    e.game.startMoveClock();
+    restartThinking(e);
 }
 
 // "white" and "black": side to move and the engine's colour the first protocol's way. A side
 // whose opponent is in check could take the king: refused as such a set-up is.
-static void handTheMoveTo(int side) {
-    if (engine().board.inCheck(otherColor(side))) {
+static void handTheMoveTo(Engine& e, int side) {
+    if (e.board.inCheck(otherColor(side))) {
         static Board trial;
-        trial.copyFrom(engine().board);
+        trial.copyFrom(e.board);
         trial.setSideToMove(side);
         return reportIllegal("tellusererror Illegal position: ", boardToFen(trial).c_str());
     }
-    engine().board.setSideToMove(side);
-    engine().game.setComputerColor(otherColor(side));
+    e.board.setSideToMove(side);
+    e.game.setComputerColor(otherColor(side));
 }
 
-static void undo() {
-    if (engine().board.takeBack() < 0) {
+static void undo(Engine& e) {
+    if (e.board.takeBack() < 0) {
         output("Cannot undo move\n");
     } else {
-        engine().tables.trans.age(-1);
-        engine().game.startMoveClock();
+        e.tables.trans.age(-1);
+        e.game.startMoveClock();
     }
-    interruptSearch(engine());
-    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
+    interruptSearch(e);
+    if (e.modes.analyzeMode) e.game.setComputerColor(e.board.sideToMove());
 }
 
-static void removeTwo() {
-    if (engine().board.ply() < 3) {
+static void removeTwo(Engine& e) {
+    if (e.board.ply() < 3) {
         output("Cannot remove last move\n");
         return;
     }
-    engine().board.takeBack();
-    engine().board.takeBack();
-    engine().tables.trans.age(-2);
-    engine().game.startMoveClock();
-    interruptSearch(engine());
+    e.board.takeBack();
+    e.board.takeBack();
+    e.tables.trans.age(-2);
+    e.game.startMoveClock();
+    interruptSearch(e);
 }
 
-static void force() {
-    engine().modes.forceMode = 1;
-    if (engine().modes.gameInProgress) {
-        if (engine().modes.analyzeMode)
-            interruptSearch(engine());
+static void force(Engine& e) {
+    e.modes.forceMode = 1;
+    if (e.modes.gameInProgress) {
+        if (e.modes.analyzeMode)
+            interruptSearch(e);
         else
-            restartThinking(engine());
+            restartThinking(e);
     }
-    engine().modes.analyzeMode = 0;
+    e.modes.analyzeMode = 0;
 }
 
-void playOpponentMove(const char* word, const char* line) {
-    if (!engine().modes.gameInProgress) return reportIllegal("Illegal move: ", line);
+void playOpponentMove(Engine& e, const char* word, const char* line) {
+    if (!e.modes.gameInProgress) return reportIllegal("Illegal move: ", line);
     // A full history cannot take the legality test's trial moves either.
-    Move move = engine().hasRoom() ? parseMove(engine().board, word) : NO_MOVE;
-    if (!engine().hasRoom() || !isLegalMove(engine().board, move))
+    Move move = e.hasRoom() ? parseMove(e.board, word) : NO_MOVE;
+    if (!e.hasRoom() || !isLegalMove(e.board, move))
         return reportIllegal("Illegal move: ", line);
-    if (engine().board.sideToMove() == engine().game.computerColor() && !engine().modes.forceMode && !engine().modes.analyzeMode)
+    if (e.board.sideToMove() == e.game.computerColor() && !e.modes.forceMode && !e.modes.analyzeMode)
         output("It is not your move\n");
     if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
-    interruptSearch(engine());
-    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
+    interruptSearch(e);
+    if (e.modes.analyzeMode) e.game.setComputerColor(e.board.sideToMove());
+}
+
+// A word that is no command: a move, or in the second protocol an unknown command's error.
+static void moveOrUnknown(Engine& e, const CommandLine& c) {
+    if (!xboard2UnknownCommand(c.word(0))) playOpponentMove(e, c.word(0), c.line);
 }
 
 namespace {
-// What a command of the first protocol does to a running search.
-Steer steering(const char* command, const char* arg1, const char* arg2) {
-    // A setting steers as its option says; "memory" is the second protocol's "hash".
-    if (const EngineOption* o = commandOption(is(command, "memory") ? "hash" : command)) return o->steer;
-    if (is(command, "option")) {
-        const std::string name(arg1, std::strcspn(arg1, "="));
-        const EngineOption* o = findOption(name.c_str(), EngineOption::FEATURE);
-        return o ? o->steer : Steer::NONE;
+using C = CommandLine;
+using S = Steer;
+
+void nothing(Engine&, const C&) {}
+
+void analyze(Engine& e, const C&) {
+    e.modes.forceMode = 0;
+    e.modes.analyzeMode = 1;
+    e.game.setComputerColor(e.board.sideToMove());
+    // Pondering would hold the search until the next command.
+    if (e.control.pondering) interruptSearch(e);
+}
+
+void easy(Engine& e, const C&) {
+    e.driver.ponderEnabled = 0;
+    if (e.control.pondering) interruptSearch(e);
+}
+
+// Leaves analysis; outside it "exit" ends the engine like "quit" in the first protocol and
+// does nothing in the second.
+void exitCommand(Engine& e, const C&) {
+    if (e.modes.analyzeMode) {
+        e.modes.analyzeMode = 0;
+        e.modes.forceMode = 1;
+        interruptSearch(e);
+    } else if (e.driver.protocolVersion < 2) {
+        shutDown();
     }
-    if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set", "iset", "post",
-                          "computer", "protover", "xboard", "hard", "partner", "tellics", "rating", "time",
-                          "otim", "white", "black", "accept"}))
-        return Steer::NONE;
-    // "new" of the first protocol does nothing; the second one's starts a game.
-    if (is(command, "new")) return engine().driver.protocolVersion >= 2 ? Steer::STOP : Steer::NONE;
-    if (isAnyOf(command, {"variant", "reset", "resign", "go", "quit", "setboard", "edit"}) ||
-        std::strncmp(command, "result", 6) == 0)
-        return Steer::STOP;
-    // Leaving analysis ends its search even while the engine sits.
-    if (is(command, "exit")) return engine().modes.analyzeMode || engine().driver.protocolVersion < 2 ? Steer::STOP : Steer::NONE;
-    if (is(command, "force")) return Steer::STOP;
-    if (is(command, "easy")) return engine().control.pondering ? Steer::INTERRUPT : Steer::NONE;
-    if (isAnyOf(command, {"analyze", "undo", "remove", "usermove", "playother"})) return Steer::INTERRUPT;
-    if (is(command, "holding")) return engine().board.crazyhouse() ? Steer::NONE : Steer::RESTART;
-    if (is(command, "ptell")) return partnerSteering(engine(), arg1, arg2);
-    // Protocol 2's other commands answer or set what the next search reads.
-    if (engine().driver.protocolVersion >= 2 && isAnyOf(command, {"ping", "st", "nopost", "hint", "bk", "accepted", "rejected",
-                                                   "ics", "egtpath", "variant"}))
-        return Steer::NONE;
-    // Anything else is taken as a move, which ends the search.
+}
+
+// Leaving analysis ends its search even while the engine sits.
+S exitSteering(Engine& e, const C&) { return e.modes.analyzeMode || e.driver.protocolVersion < 2 ? S::STOP : S::NONE; }
+
+// "edit" begins the set-up (its later lines never reach the table); with more words it is none.
+void edit(Engine& e, const C& c) {
+    if (!editModeCommand(c.line)) moveOrUnknown(e, c);
+}
+
+// Partner talk changes the sitting the search runs under, so it waits like a move.
+S ptellSteering(Engine& e, const C& c) {
+    const S s = partnerSteering(e, c.word(1), c.word(2));
+    return s == S::NONE ? S::WAIT : s;
+}
+
+// The first protocol's commands. Words that are neither these, the options' command words nor
+// the second protocol's are moves, which end a search.
+const FaceCommand protocol1[] = {
+    {"beep", nothing, S::NONE},
+    {"random", nothing, S::NONE},
+    {"bogus", nothing, S::NONE},
+    {"draw", nothing, S::NONE},
+    {"level", nothing, S::NONE},
+    {"zchall", nothing, S::NONE},
+    {"name", nothing, S::NONE},
+    {"set", nothing, S::NONE},
+    {"iset", nothing, S::NONE},
+    {"post", nothing, S::NONE},
+    {"computer", nothing, S::NONE},
+    {"protover", protoverCommand, S::NONE},
+    {"accept", nothing, S::NONE},
+    // The first protocol's "new" does nothing.
+    {"new", nothing, S::NONE},
+    {"xboard", [](Engine& e, const C&) { e.modes.xboardMode = 1; }, S::NONE},
+    {"analyze", analyze, S::INTERRUPT},
+    {"hard", [](Engine& e, const C&) { e.driver.ponderEnabled = 1; }, S::NONE},
+    {"easy", easy, S::NONE, [](Engine& e, const C&) { return e.control.pondering ? S::INTERRUPT : S::NONE; }},
+    {"result", [](Engine& e, const C& c) {
+         learnFromResultCommand(c.word(1));
+         gameOver(e);
+     }, S::STOP, nullptr, true},
+    {"variant", [](Engine& e, const C& c) { startNewGame(e, c.word(1)); }, S::STOP},
+    {"reset", [](Engine& e, const C& c) { startNewGame(e, c.word(1)); }, S::STOP},
+    {"partner", [](Engine&, const C& c) { partnerCommand(c.word(1)); }, S::NONE},
+    // The "?" ends the sitting when it runs, and so the search at once.
+    {"?", [](Engine& e, const C&) { moveAtOnceCommand(e); }, S::STOP},
+    {"resign", [](Engine& e, const C&) { opponentResigned(e); }, S::STOP},
+    {"tellics", [](Engine&, const C& c) { tellicsCommand(c.word(1)); }, S::NONE},
+    {"rating", [](Engine&, const C& c) { ratingCommand(c.word(1), c.word(2)); }, S::NONE},
+    {"time", [](Engine& e, const C& c) { reportEngineTime(e.game, readNumber(c.word(1))); }, S::NONE},
+    {"otim", [](Engine& e, const C& c) { reportOpponentTime(e.game, readNumber(c.word(1))); }, S::NONE},
+    {"white", [](Engine& e, const C&) { handTheMoveTo(e, WHITE); }, S::NONE},
+    {"black", [](Engine& e, const C&) { handTheMoveTo(e, BLACK); }, S::NONE},
+    {"go", [](Engine& e, const C&) { go(e); }, S::STOP},
+    {"exit", exitCommand, S::STOP, exitSteering},
+    {"quit", [](Engine&, const C&) { shutDown(); }, S::STOP},
+    {"undo", [](Engine& e, const C&) { undo(e); }, S::INTERRUPT},
+    {"remove", [](Engine& e, const C&) { removeTwo(e); }, S::INTERRUPT},
+    {"force", [](Engine& e, const C&) { force(e); }, S::STOP},
+    {"edit", edit, S::STOP},
+    {"holding", [](Engine&, const C& c) { holdingCommand(c.word(1), c.word(2)); }, S::RESTART,
+     [](Engine& e, const C&) { return e.board.crazyhouse() ? S::NONE : S::RESTART; }},
+    {"ptell", [](Engine&, const C& c) { ptellCommand(c.word(1), c.word(2)); }, S::WAIT, ptellSteering},
+    {nullptr, nullptr, S::NONE},
+};
+
+// The command of the protocol in force for word: the second protocol's refine the first's.
+const FaceCommand* xboardCommand(Engine& e, const char* word) {
+    const FaceCommand* c = e.driver.protocolVersion >= 2 ? findCommand(xboard2Commands(), word) : nullptr;
+    return c ? c : findCommand(protocol1, word);
+}
+
+// What the line does to a running search under the xboard protocols.
+Steer xboardSteering(Engine& e, const CommandLine& c) {
+    if (const FaceCommand* f = xboardCommand(e, c.word(0))) return f->steering(e, c);
+    // A setting steers as its option says.
+    if (const EngineOption* o = commandOption(c.word(0))) return o->steer;
     return Steer::INTERRUPT;
 }
 }  // namespace
 
-bool runsDuringSearch(const char* line) {
-    char words[WORD_COUNT][WORD_SIZE];
-    splitWords(line, words);
-    if (engine().driver.uciMode) return isAnyOf(words[0], {"stop", "ponderhit", "isready"});
-    return engine().driver.protocolVersion >= 2 && is(words[0], ".");
+Steer lineSteering(const char* line) {
+    Engine& e = engine();
+    const CommandLine c(line);
+    if (!c.word(0)[0]) return Steer::WAIT;
+    if (e.driver.uciMode) return uciSteering(e, c);
+    const Steer s = xboardSteering(e, c);
+    // The set-up's own lines wait for the search as moves do.
+    return s == Steer::NONE && editing() ? Steer::WAIT : s;
 }
 
-bool leavesSearchAlone(const char* line) {
-    char words[WORD_COUNT][WORD_SIZE];
-    splitWords(line, words);
-    // Partner talk changes the sitting the search runs under, so it waits like a move.
-    if (engine().driver.uciMode || !words[0][0] || is(words[0], "ptell") || editing()) return false;
-    return steering(words[0], words[1], words[2]) == Steer::NONE;
-}
+void steerSearch(const char* line) { applySteering(engine(), lineSteering(line)); }
 
-void steerSearch(const char* line) {
-    char words[WORD_COUNT][WORD_SIZE];
-    splitWords(line, words);
-    if (!words[0][0]) return;
-    if (engine().driver.uciMode) {
-        // The other UCI lines wait for the best move; quit ends the search first.
-        if (is(words[0], "quit")) engine().control.stopSearch = 1;
-        return;
-    }
-    if (is(words[0], "?")) engine().stopSitting();
-    switch (steering(words[0], words[1], words[2])) {
-        case Steer::NONE: break;
-        case Steer::INTERRUPT: interruptSearch(engine()); break;
-        case Steer::STOP: engine().control.stopSearch = 1; break;
+void applySteering(Engine& e, Steer steer) {
+    switch (steer) {
+        case Steer::NONE:
+        case Steer::ANSWER:
+        case Steer::WAIT: break;
+        case Steer::INTERRUPT: interruptSearch(e); break;
+        case Steer::STOP: e.control.stopSearch = 1; break;
         case Steer::RESTART:
-            engine().control.stopSearch = 1;
-            engine().control.searchAgain = 1;
+            e.control.stopSearch = 1;
+            e.control.searchAgain = 1;
             break;
     }
 }
 
-void interpretCommand(const char* line) {
-    char words[WORD_COUNT][WORD_SIZE];
-    splitWords(line, words);
-    const char* command = words[0];
-    const char* arg1 = words[1];
-    const char* arg2 = words[2];
-
-    if (!command[0]) return;
-    if (engine().driver.uciMode || (inputState.commandLinesTaken == 1 && is(command, "uci"))) return uciCommand(line);
-    if (editModeCommand(line) || xboard2Command(line)) return;
-    if (isAnyOf(command, {"beep", "random", "bogus", "draw", "level", "zchall", "name", "set",
-                          "iset", "post", "computer", "protover"})) {
-    } else if (is(command, "xboard")) {
-        engine().modes.xboardMode = 1;
-    } else if (is(command, "analyze")) {
-        engine().modes.forceMode = 0;
-        engine().modes.analyzeMode = 1;
-        engine().game.setComputerColor(engine().board.sideToMove());
-        // Pondering would hold the search until the next command.
-        if (engine().control.pondering) interruptSearch(engine());
-    } else if (is(command, "hard")) {
-        engine().driver.ponderEnabled = 1;
-    } else if (is(command, "easy")) {
-        engine().driver.ponderEnabled = 0;
-        if (engine().control.pondering) interruptSearch(engine());
-    } else if (std::strncmp(command, "result", 6) == 0) {
-        learnFromResultCommand(arg1);
-        gameOver();
-    } else if (isAnyOf(command, {"new", "accept"})) {
-    } else if (isAnyOf(command, {"variant", "reset"})) {
-        startNewGame(arg1);
-    } else if (is(command, "partner")) {
-        partnerCommand(arg1);
-    } else if (is(command, "?")) {
-        moveAtOnceCommand(engine());
-    } else if (is(command, "resign")) {
-        opponentResigned();
-    } else if (runOptionCommand(command, arg1)) {
-    } else if (is(command, "tellics")) {
-        tellicsCommand(arg1);
-    } else if (is(command, "rating")) {
-        ratingCommand(arg1, arg2);
-    } else if (is(command, "time")) {
-        reportEngineTime(engine().game, readNumber(arg1));
-    } else if (is(command, "otim")) {
-        reportOpponentTime(engine().game, readNumber(arg1));
-    } else if (is(command, "white")) {
-        handTheMoveTo(WHITE);
-    } else if (is(command, "black")) {
-        handTheMoveTo(BLACK);
-    } else if (is(command, "go")) {
-        go();
-    } else if (is(command, "exit") && engine().modes.analyzeMode) {
-        // Leaves analysis; outside it "exit" ends the engine like "quit" in the first protocol
-        // and does nothing in the second.
-        engine().modes.analyzeMode = 0;
-        engine().modes.forceMode = 1;
-        interruptSearch(engine());
-    } else if (is(command, "exit") && engine().driver.protocolVersion >= 2) {
-    } else if (isAnyOf(command, {"quit", "exit"})) {
-        shutDown();
-    } else if (is(command, "undo")) {
-        undo();
-    } else if (is(command, "remove")) {
-        removeTwo();
-    } else if (is(command, "force")) {
-        force();
-    } else if (is(command, "holding")) {
-        holdingCommand(arg1, arg2);
-    } else if (is(command, "ptell")) {
-        ptellCommand(arg1, arg2);
-    } else if (!xboard2UnknownCommand(command)) {
-        playOpponentMove(command, line);
-    }
+void interpretCommand(Engine& e, const char* line) {
+    const CommandLine c(line);
+    if (!c.word(0)[0]) return;
+    if (e.driver.uciMode || (inputState.commandLinesTaken == 1 && is(c.word(0), "uci"))) return uciCommand(line);
+    if (editing() && editModeCommand(line)) return;
+    if (const FaceCommand* f = xboardCommand(e, c.word(0))) return f->run(e, c);
+    if (runOptionCommand(c.word(0), c.word(1))) return;
+    moveOrUnknown(e, c);
 }
+
+void interpretCommand(const char* line) { interpretCommand(engine(), line); }

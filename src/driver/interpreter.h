@@ -1,21 +1,24 @@
 // The command interpreter of the engine protocol.
 #pragma once
 
-// Runs one input line (with or without its newline): a command, or else a move.
+#include "search/control.h"
+
+class Engine;
+
+// Runs one input line (with or without its newline) on engine e: a command, or else a move.
+void interpretCommand(Engine& e, const char* line);
+// The same on the engine the driver runs.
 void interpretCommand(const char* line);
-// The lines that run at once even during a search: the faces' own steering and status
-// requests (UCI's stop, ponderhit and isready; protocol 2's "." status).
-bool runsDuringSearch(const char* line);
-// The lines of the xboard protocols that change nothing a running search reads (replies such
-// as ping and hint, clocks, settings for the next search): they may run at once during one.
-bool leavesSearchAlone(const char* line);
-// What any other line that arrives during a search does to it at once, before the line runs
-// after the search: nothing, an end of the search, or an end so that the search starts again
-// with what the line changes.
+// What the line does to a running search, by the command table of the face in force (see Steer).
+Steer lineSteering(const char* line);
+// Acts on a running search as the line's steering says, before the line runs (if it is not
+// answered at once) after the search.
 void steerSearch(const char* line);
+// Acts on engine e's running search as steer says.
+void applySteering(Engine& e, Steer steer);
 // A new game of the variant named ("bughouse", else crazyhouse) from the start position.
-void startNewGame(const char* variant);
+void startNewGame(Engine& e, const char* variant);
 // The rules of the variant named ("bughouse", else crazyhouse) for the game board as it stands.
-void useVariant(const char* variant);
+void useVariant(Engine& e, const char* variant);
 // The opponent's move in word; line is what an error message quotes.
-void playOpponentMove(const char* word, const char* line);
+void playOpponentMove(Engine& e, const char* word, const char* line);

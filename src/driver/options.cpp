@@ -91,7 +91,7 @@ SettingReply setStyle(const EngineOption& o, const char* value) {
 SettingReply setVariant(const EngineOption&, const char* value) {
     if (std::strcmp(value, "crazyhouse") != 0 && std::strcmp(value, "bughouse") != 0)
         return {true, std::string("unknown variant ") + value};
-    startNewGame(value);
+    startNewGame(engine(), value);
     return {false, ""};
 }
 

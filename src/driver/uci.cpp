@@ -14,6 +14,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/clocks.h"
+#include "driver/commands.h"
 #include "driver/input.h"
 #include "driver/interpreter.h"
 #include "driver/output.h"
@@ -292,44 +293,60 @@ bool uciPass() {
     return searched;
 }
 
+namespace {
+using C = CommandLine;
+using S = Steer;
+
+void stop(Engine& e, const C&) {
+    if (!session().busy) return;
+    session().holdBestMove = false;
+    session().ponderSearch = false;
+    // Told before its search began: the search still gives its best move, at once.
+    if (session().searchToRun) e.settings.fixedMoveTime = 1;
+    e.stopSitting();
+    interruptSearch(e);
+    setMoveNow(e);
+}
+
+void ignored(Engine&, const C&) {}
+
+// The UCI commands. During a search stop, ponderhit and isready are answered at once, quit ends
+// it, and every other line waits; position, go, ucinewgame and setoption wait for the best move.
+const FaceCommand uciCommands[] = {
+    {"uci", [](Engine&, const C&) { identify(); }, S::WAIT},
+    {"isready", [](Engine&, const C&) { send("readyok"); }, S::ANSWER},
+    {"ucinewgame", [](Engine& e, const C&) {
+         session().noPosition = false;
+         startNewGame(e, e.board.crazyhouse() ? "crazyhouse" : "bughouse");
+     }, S::WAIT, nullptr, false, true},
+    {"setoption", [](Engine&, const C& c) { setOption(words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"position", [](Engine&, const C& c) { setPosition(words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"go", [](Engine&, const C& c) { go(words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"stop", stop, S::ANSWER},
+    {"ponderhit", [](Engine&, const C&) { ponderHit(); }, S::ANSWER},
+    {"quit", [](Engine&, const C&) { shutDown(); }, S::STOP},
+    {"debug", ignored, S::WAIT},
+    {"register", ignored, S::WAIT},
+    {nullptr, nullptr, S::NONE},
+};
+}  // namespace
+
+Steer uciSteering(Engine&, const CommandLine& c) {
+    const FaceCommand* f = findCommand(uciCommands, c.word(0));
+    return f ? f->steer : Steer::WAIT;
+}
+
 void uciCommand(const char* line) {
-    const std::vector<std::string> w = words(line);
-    if (w.empty()) return;
-    const std::string& c = w[0];
-    if (session().busy && (c == "position" || c == "go" || c == "ucinewgame" || c == "setoption")) {
+    const CommandLine c(line);
+    if (!c.word(0)[0]) return;
+    const FaceCommand* f = findCommand(uciCommands, c.word(0));
+    if (!f) return send(std::string("info string unknown command ") + c.word(0));
+    if (session().busy && f->waitsForBestMove) {
         if (session().waiting.size() < MAX_WAITING_LINES)
             session().waiting.push_back(line);
         else
             refuseWaitingLine(line);
         return;
     }
-    if (c == "uci") {
-        identify();
-    } else if (c == "isready") {
-        send("readyok");
-    } else if (c == "ucinewgame") {
-        session().noPosition = false;
-        startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
-    } else if (c == "setoption") {
-        setOption(w);
-    } else if (c == "position") {
-        setPosition(w);
-    } else if (c == "go") {
-        go(w);
-    } else if (c == "stop") {
-        if (!session().busy) return;
-        session().holdBestMove = false;
-        session().ponderSearch = false;
-        // Told before its search began: the search still gives its best move, at once.
-        if (session().searchToRun) engine().settings.fixedMoveTime = 1;
-        engine().stopSitting();
-        interruptSearch(engine());
-        setMoveNow(engine());
-    } else if (c == "ponderhit") {
-        ponderHit();
-    } else if (c == "quit") {
-        shutDown();
-    } else if (c != "debug" && c != "register") {
-        send("info string unknown command " + c);
-    }
+    f->run(engine(), c);
 }

@@ -2,9 +2,16 @@
 // and only UCI lines reach standard output.
 #pragma once
 
+#include "search/control.h"
+
+class Engine;
+struct CommandLine;
+
 // Runs one line of UCI input. A position, go, ucinewgame or setoption that arrives while a
 // search runs waits until its best move has been sent.
 void uciCommand(const char* line);
+// What the line does to a running search (see Steer).
+Steer uciSteering(Engine& e, const CommandLine& c);
 // The main loop's pass in UCI: runs the search "go" asked for, sends its best move, then runs
 // the lines that waited for it. Returns whether it searched.
 bool uciPass();

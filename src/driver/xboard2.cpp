@@ -14,7 +14,9 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
+#include "driver/commands.h"
 #include "driver/interpreter.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/playmove.h"
 #include "driver/servercommands.h"
@@ -55,7 +57,7 @@ static void reportThinking(const ThinkingReport& r) {
     output(line.c_str());
 }
 
-static void sendFeatures() {
+static void sendFeatures(Engine& e) {
     output("feature done=0\n");
     std::string features = std::string("feature myname=\"Quillbrae ") + VERSION_LABEL +
                            "\" variants=\"crazyhouse,bughouse\" setboard=1 ping=1 usermove=1 time=1 "
@@ -64,7 +66,7 @@ static void sendFeatures() {
     output(features.c_str());
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!(o->faces & EngineOption::FEATURE)) continue;
-        const int* field = o->valueIn(engine());
+        const int* field = o->valueIn(e);
         const int value = field ? *field : o->initial;
         std::string option = std::string("feature option=\"") + o->name;
         if (o->kind == EngineOption::CHECK)
@@ -84,21 +86,10 @@ static void sendFeatures() {
     output("feature done=1\n");
 }
 
-// The text after the first word of line, without surrounding blanks.
-static std::string restOfLine(const char* line) {
-    const char* p = line;
-    while (*p && std::isspace((unsigned char)*p)) p++;
-    while (*p && !std::isspace((unsigned char)*p)) p++;
-    while (*p && std::isspace((unsigned char)*p)) p++;
-    std::string rest = p;
-    while (!rest.empty() && std::isspace((unsigned char)rest.back())) rest.pop_back();
-    return rest;
-}
-
-static void setBoard(const std::string& fen) {
+static void setBoard(Engine& e, const std::string& fen) {
     if (setUpGameBoard(fen.c_str()) != 0) return;
-    engine().modes.gameInProgress = 1;
-    engine().driver.gameEndSent = 0;
+    e.modes.gameInProgress = 1;
+    e.driver.gameEndSent = 0;
 }
 
 static void option(const std::string& text) {
@@ -115,27 +106,27 @@ static void option(const std::string& text) {
 }
 
 // The protocol's hint: the reply the last search expected, or the table's move.
-static void hint() {
+static void hint(Engine& e) {
     Move m = NO_MOVE;
-    if (engine().board.ply() > 1 && engine().board.moveHistory[engine().board.ply() - 1] == engine().driver.lastReportMoves[0])
-        m = engine().driver.lastReportMoves[1];
-    if (!isLegalMove(engine().board, m)) {
-        std::optional<TransEntry> e = transProbe(engine().tables.trans, engine().board);
-        m = e ? e->move : NO_MOVE;
+    if (e.board.ply() > 1 && e.board.moveHistory[e.board.ply() - 1] == e.driver.lastReportMoves[0])
+        m = e.driver.lastReportMoves[1];
+    if (!isLegalMove(e.board, m)) {
+        const std::optional<TransEntry> entry = transProbe(e.tables.trans, e.board);
+        m = entry ? entry->move : NO_MOVE;
     }
-    if (isMove(m) && isLegalMove(engine().board, m)) output(("Hint: " + moveText(m) + "\n").c_str());
+    if (isMove(m) && isLegalMove(e.board, m)) output(("Hint: " + moveText(m) + "\n").c_str());
 }
 
 // The analysis status: time, nodes, depth, root moves left and in all, the move searched.
-static void analysisStatus() {
-    if (!engine().modes.analyzeMode || !engine().modes.gameInProgress) return;
+static void analysisStatus(Engine& e) {
+    if (!e.modes.analyzeMode || !e.modes.gameInProgress) return;
     Move list[512];
-    int total = generateLegalMoves(engine().board, list);
-    const Search& search = engine().search();
+    int total = generateLegalMoves(e.board, list);
+    const Search& search = e.search();
     const int rootMoveIndex = search.rootMoveIndex;
     // Before the search has its root moves, and at a mate, there is no move to name.
     const Move m = rootMoveIndex < total ? search.plyMoves[0][rootMoveIndex] : NO_MOVE;
-    const std::string name = isLegalMove(engine().board, m) ? " " + moveText(m) : "";
+    const std::string name = isLegalMove(e.board, m) ? " " + moveText(m) : "";
     outputFormat("stat01: %d %lld %d %d %d%s\n", int((clockMs() - search.startTime) / 10),
                  (long long)search.total(&Search::nodes), search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
                  total, name.c_str());
@@ -150,11 +141,11 @@ static void tellSetting(const SettingReply& reply) {
 }
 
 // "st": seconds a move, within 0 and 100000.
-static void fixedTime(const std::string& seconds) {
+static void fixedTime(Engine& e, const std::string& seconds) {
     constexpr int MOST_SECONDS = 100000;
     const int asked = readNumber(seconds.c_str());
     const int used = std::max(0, std::min(asked, MOST_SECONDS));
-    engine().settings.fixedMoveTime = used * 1000;
+    e.settings.fixedMoveTime = used * 1000;
     if (used != asked)
         tellSetting({true, rangeError("st", seconds.c_str(), 0, MOST_SECONDS) + "; " + std::to_string(used) + " is used"});
 }
@@ -168,79 +159,84 @@ static int levelIncrement(const std::string& rest) {
     return seconds > 0 ? int(std::min(seconds, 3600.0) * 1000) : 0;
 }
 
-static void playOther() {
-    if (!engine().modes.gameInProgress) return;
-    engine().modes.forceMode = 0;
-    engine().modes.analyzeMode = 0;
-    engine().game.setComputerColor(otherColor(engine().board.sideToMove()));
-    engine().game.startMoveClock();
-    interruptSearch(engine());
+static void playOther(Engine& e) {
+    if (!e.modes.gameInProgress) return;
+    e.modes.forceMode = 0;
+    e.modes.analyzeMode = 0;
+    e.game.setComputerColor(otherColor(e.board.sideToMove()));
+    e.game.startMoveClock();
+    interruptSearch(e);
 }
 
-bool xboard2Command(const char* line) {
-    char word[32] = "";
-    const char* p = line;
-    while (*p && std::isspace((unsigned char)*p)) p++;
-    size_t n = 0;
-    while (p[n] && !std::isspace((unsigned char)p[n])) n++;
-    if (n == 0 || n >= sizeof word) return false;
-    std::memcpy(word, p, n);
-    word[n] = '\0';
-    const std::string rest = restOfLine(line);
-    auto is = [&](const char* name) { return std::strcmp(word, name) == 0; };
-
-    if (is("protover")) {
-        if (readNumber(rest.c_str()) < 2) return true;
-        if (engine().driver.protocolVersion < 2) engine().driver.startupMaxDepth = engine().settings.maxDepth;
-        engine().driver.protocolVersion = 2;
-        faceReporter().lineForm = reportThinking;
-        sendFeatures();
-        return true;
-    }
-    if (engine().driver.protocolVersion < 2) return false;
-    if (is("ping")) {
-        output(("pong " + rest + "\n").c_str());
-    } else if (is("usermove")) {
-        playOpponentMove(rest.c_str(), rest.c_str());
-    } else if (is("setboard")) {
-        setBoard(rest);
-    } else if (is("new")) {
-        // The interface's depth limit ends with the game; the command line's stays.
-        engine().settings.maxDepth = engine().driver.startupMaxDepth;
-        startNewGame(engine().board.crazyhouse() ? "crazyhouse" : "bughouse");
-    } else if (is("variant") && engine().modes.gameInProgress && engine().board.ply() == 1) {
-        // Right after "new": the variant's rules for the game just started.
-        useVariant(rest.c_str());
-    } else if (is("memory") || is("hash")) {
-        tellSetting(hashSetting(word, rest.c_str(), INT_MAX));
-    } else if (is("cores")) {
-        tellSetting(coresSetting(word, rest.c_str()));
-    } else if (is("st")) {
-        fixedTime(rest);
-    } else if (is("level")) {
-        engine().settings.fixedMoveTime = 0;
-        engine().game.setIncrement(levelIncrement(rest));
-    } else if (is("post")) {
-        engine().driver.posting = true;
-    } else if (is("nopost")) {
-        engine().driver.posting = false;
-    } else if (is("hint")) {
-        hint();
-    } else if (is("bk")) {
-        output("\tno book moves\n\n");
-    } else if (is(".")) {
-        analysisStatus();
-    } else if (is("playother")) {
-        playOther();
-    } else if (is("option")) {
-        option(rest);
-    } else if (is("accepted") || is("rejected") || is("ics") || is("computer") || is("name") ||
-               is("random") || is("draw") || is("egtpath")) {
-    } else {
-        return false;
-    }
-    return true;
+void protoverCommand(Engine& e, const CommandLine& c) {
+    if (readNumber(c.rest.c_str()) < 2) return;
+    if (e.driver.protocolVersion < 2) e.driver.startupMaxDepth = e.settings.maxDepth;
+    e.driver.protocolVersion = 2;
+    faceReporter().lineForm = reportThinking;
+    sendFeatures(e);
 }
+
+namespace {
+using C = CommandLine;
+using S = Steer;
+
+void nothing(Engine&, const C&) {}
+
+void newGame(Engine& e, const C&) {
+    // The interface's depth limit ends with the game; the command line's stays.
+    e.settings.maxDepth = e.driver.startupMaxDepth;
+    startNewGame(e, e.board.crazyhouse() ? "crazyhouse" : "bughouse");
+}
+
+void variant(Engine& e, const C& c) {
+    // Right after "new": the variant's rules for the game just started; else a new game of it.
+    if (e.modes.gameInProgress && e.board.ply() == 1)
+        useVariant(e, c.rest.c_str());
+    else
+        startNewGame(e, c.word(1));
+}
+
+// The table size and thread count steer as their options say.
+S hashSteering(Engine&, const C&) { return commandOption("hash")->steer; }
+S coresSteering(Engine&, const C&) { return commandOption("cores")->steer; }
+
+S optionSteering(Engine&, const C& c) {
+    const std::string name = c.rest.substr(0, c.rest.find('='));
+    const EngineOption* o = findOption(name.c_str(), EngineOption::FEATURE);
+    return o ? o->steer : S::NONE;
+}
+
+const FaceCommand protocol2[] = {
+    {"ping", [](Engine&, const C& c) { output(("pong " + c.rest + "\n").c_str()); }, S::NONE},
+    {"usermove", [](Engine& e, const C& c) { playOpponentMove(e, c.rest.c_str(), c.rest.c_str()); }, S::INTERRUPT},
+    {"setboard", [](Engine& e, const C& c) { setBoard(e, c.rest); }, S::STOP},
+    {"new", newGame, S::STOP},
+    {"variant", variant, S::STOP},
+    {"memory", [](Engine&, const C& c) { tellSetting(hashSetting(c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
+    {"hash", [](Engine&, const C& c) { tellSetting(hashSetting(c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
+    {"cores", [](Engine&, const C& c) { tellSetting(coresSetting(c.word(0), c.rest.c_str())); }, S::NONE, coresSteering},
+    {"st", [](Engine& e, const C& c) { fixedTime(e, c.rest); }, S::NONE},
+    {"level", [](Engine& e, const C& c) {
+         e.settings.fixedMoveTime = 0;
+         e.game.setIncrement(levelIncrement(c.rest));
+     }, S::NONE},
+    {"post", [](Engine& e, const C&) { e.driver.posting = true; }, S::NONE},
+    {"nopost", [](Engine& e, const C&) { e.driver.posting = false; }, S::NONE},
+    {"hint", [](Engine& e, const C&) { hint(e); }, S::NONE},
+    {"bk", [](Engine&, const C&) { output("\tno book moves\n\n"); }, S::NONE},
+    // The analysis status is answered at once, even behind lines that wait for the search.
+    {".", [](Engine& e, const C&) { analysisStatus(e); }, S::ANSWER},
+    {"playother", [](Engine& e, const C&) { playOther(e); }, S::INTERRUPT},
+    {"option", [](Engine&, const C& c) { option(c.rest); }, S::NONE, optionSteering},
+    {"accepted", nothing, S::NONE},
+    {"rejected", nothing, S::NONE},
+    {"ics", nothing, S::NONE},
+    {"egtpath", nothing, S::NONE},
+    {nullptr, nullptr, S::NONE},
+};
+}  // namespace
+
+const FaceCommand* xboard2Commands() { return protocol2; }
 
 bool xboard2UnknownCommand(const char* word) {
     if (engine().driver.protocolVersion < 2) return false;

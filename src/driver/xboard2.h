@@ -2,9 +2,15 @@
 // its form of the thinking lines.
 #pragma once
 
-// Runs line when it is a command of this face ("protover" at any time, the rest once
-// "protover 2" or higher was received); false leaves it to the first protocol's commands.
-bool xboard2Command(const char* line);
+class Engine;
+struct CommandLine;
+struct FaceCommand;
+
+// "protover": from version 2 on, the second protocol's commands, features and thinking lines.
+void protoverCommand(Engine& e, const CommandLine& c);
+// The commands of the second protocol, which refine the first's once "protover 2" or higher
+// was received; ended by a null name.
+const FaceCommand* xboard2Commands();
 // In the second protocol, a word that is neither a command nor a move gets its error line;
 // true when it was answered so.
 bool xboard2UnknownCommand(const char* word);

@@ -38,10 +38,12 @@ struct GameModes {
     int ratingDifference = 0;
 };
 
-// What a command that arrives during a search does to it before it runs after the search:
-// nothing; an end (INTERRUPT as a sitting engine allows, STOP in any case); or an end so
-// that the search starts again with what the command changes.
-enum class Steer { NONE, INTERRUPT, STOP, RESTART };
+// What a command that arrives during a search does to it: NONE leaves it alone (the command runs
+// at once unless lines wait before it); ANSWER is answered at once even behind waiting lines;
+// WAIT leaves it alone but runs after it; INTERRUPT ends it as a sitting engine allows, STOP in
+// any case, RESTART so that it starts again with what the command changes (each of these three
+// runs the command after the search).
+enum class Steer { NONE, ANSWER, WAIT, INTERRUPT, STOP, RESTART };
 
 // Whether the evaluation counts the pieces a bughouse side lacks in hand.
 inline bool handTermOn(const Board& b, bool piecesMayArrive) { return !b.crazyhouse() && piecesMayArrive; }

@@ -231,3 +231,40 @@ TEST_F(InterpreterTest, ResultTeachesFinishedCrazyhouseGames) {
     engine().modes.learnEnabled = 0;
     engine().modes.ratingDifference = 0;
 }
+
+// Each face's table says what a line does to a running search; the second protocol refines the
+// first, where such words are moves, and some commands steer by the state they find.
+TEST_F(InterpreterTest, LinesSteerARunningSearchByTheirFacesTable) {
+    using S = Steer;
+    const struct {
+        int protocol;  // 1, 2, or 0 for UCI
+        bool bughouse, analysing;
+        const char* line;
+        Steer steer;
+    } cases[] = {
+        {1, false, false, "ping 4", S::INTERRUPT},       {2, false, false, "ping 4", S::NONE},
+        {1, false, false, "new", S::NONE},               {2, false, false, "new", S::STOP},
+        {1, false, false, ".", S::INTERRUPT},            {2, false, false, ".", S::ANSWER},
+        {1, false, false, "exit", S::STOP},              {2, false, false, "exit", S::NONE},
+        {2, false, true, "exit", S::STOP},               {2, false, false, "result 1-0", S::STOP},
+        {1, false, false, "time 3000", S::NONE},         {2, false, false, "usermove e2e4", S::INTERRUPT},
+        {1, false, false, "e2e4", S::INTERRUPT},         {1, false, false, "?", S::STOP},
+        {1, false, false, "sd 6", S::RESTART},           {2, false, false, "memory 32", S::RESTART},
+        {2, false, false, "cores 2", S::NONE},           {1, false, false, "holding [Q] []", S::NONE},
+        {1, true, false, "holding [Q] []", S::RESTART},  {1, true, false, "ptell help", S::WAIT},
+        {1, true, false, "ptell sit", S::RESTART},       {1, false, false, "  ", S::WAIT},
+        {0, false, false, "isready", S::ANSWER},         {0, false, false, "stop", S::ANSWER},
+        {0, false, false, "position startpos", S::WAIT}, {0, false, false, "quit", S::STOP},
+    };
+    Engine& e = engine();
+    for (const auto& c : cases) {
+        run(c.bughouse ? "variant bughouse" : "reset");
+        e.modes.analyzeMode = c.analysing;
+        e.driver.protocolVersion = c.protocol == 2 ? 2 : 1;
+        e.driver.uciMode = c.protocol == 0;
+        EXPECT_EQ(lineSteering(c.line), c.steer) << c.protocol << " " << c.line;
+    }
+    e.modes.analyzeMode = 0;
+    e.driver.protocolVersion = 1;
+    e.driver.uciMode = 0;
+}
