@@ -222,17 +222,26 @@ static bool opponentsTurn() {
         if (end == PonderEnd::NO_REPLIES) return false;
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
-        if (end == PonderEnd::EVERY_DEPTH)
-            while (engine().board.sideToMove() != engine().game.computerColor() && engine().modes.gameInProgress && !engine().modes.forceMode &&
-                   !engine().modes.analyzeMode && engine().driver.ponderEnabled)
-                waitForInput();
+        if (end == PonderEnd::EVERY_DEPTH) engine().waiting = Engine::Waiting::OPPONENTS_REPLY;
         return true;
     }
     return false;
 }
 
+// Whether the engine still waits for the opponent's reply after pondering to every depth: its
+// turn, the end of the game, force mode, analysis or "easy" end the wait.
+static bool waitingForReply(Engine& e) {
+    return e.board.sideToMove() != e.game.computerColor() && e.modes.gameInProgress && !e.modes.forceMode &&
+           !e.modes.analyzeMode && e.driver.ponderEnabled;
+}
+
 bool mainLoopPass() {
     if (engine().driver.uciMode) return uciPass();
+    if (engine().waiting == Engine::Waiting::NEXT_COMMAND) return false;
+    if (engine().waiting == Engine::Waiting::OPPONENTS_REPLY) {
+        if (waitingForReply(engine())) return false;
+        engine().waiting = Engine::Waiting::NOTHING;
+    }
     if (engine().modes.xboardMode && !engine().modes.gameInProgress && !engine().driver.partnerPresent && !engine().modes.analyzeMode && !engine().driver.gameEndSent)
         sendGameEndLines();
     if (!engine().modes.gameInProgress || engine().modes.forceMode) return false;

@@ -267,24 +267,38 @@ static void sendBestMove(Move best) {
     send(line);
 }
 
-static void runSearch() {
-    session().searchToRun = false;
-    Move best = NO_MOVE;
-    chooseMove(engine(), best);
-    while (session().holdBestMove) waitForInput();
-    engine().settings.maxDepth = session().savedMaxDepth;
-    engine().settings.fixedMoveTime = 0;
-    engine().game.setIncrement(0);
-    engine().game.setMovesToGo(0);
-    engine().settings.nodeLimit = 0;
+// The go is over: its settings end and its best move is sent.
+static void finishGo(Engine& e) {
+    e.waiting = Engine::Waiting::NOTHING;
+    e.settings.maxDepth = session().savedMaxDepth;
+    e.settings.fixedMoveTime = 0;
+    e.game.setIncrement(0);
+    e.game.setMovesToGo(0);
+    e.settings.nodeLimit = 0;
     session().ponderSearch = false;
-    sendBestMove(best);
+    sendBestMove(session().bestMove);
     session().busy = false;
 }
 
+// Searches for the go; an infinite search or a ponder keeps its best move until released.
+static void runSearch(Engine& e) {
+    session().searchToRun = false;
+    session().bestMove = NO_MOVE;
+    chooseMove(e, session().bestMove);
+    if (session().holdBestMove)
+        e.waiting = Engine::Waiting::BEST_MOVE_RELEASE;
+    else
+        finishGo(e);
+}
+
 bool uciPass() {
+    Engine& e = engine();
     const bool searched = session().searchToRun;
-    if (session().searchToRun) runSearch();
+    if (session().searchToRun) runSearch(e);
+    if (e.waiting == Engine::Waiting::BEST_MOVE_RELEASE) {
+        if (session().holdBestMove) return searched;
+        finishGo(e);
+    }
     while (!session().busy && !session().waiting.empty()) {
         std::string line = session().waiting.front();
         session().waiting.pop_front();

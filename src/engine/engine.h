@@ -67,6 +67,21 @@ public:
     // answer tells. An illegal move or a full history is refused and changes nothing.
     Played playMove(Move move);
 
+    // What the engine waits for when no search runs and no command is to be run: the main
+    // loop's passes then do nothing until the wait ends, while every command is answered.
+    enum class Waiting {
+        NOTHING,
+        // Pondered to every depth on the opponent's time: the reply, or a change of mode.
+        OPPONENTS_REPLY,
+        // UCI: the search of an infinite go or a go ponder is over; its best move waits for
+        // "stop" or "ponderhit".
+        BEST_MOVE_RELEASE,
+        // A search found that only a command can change anything: no legal move to play, or
+        // an analysis searched to its limit.
+        NEXT_COMMAND,
+    };
+    Waiting waiting = Waiting::NOTHING;
+
     // The game: its position with its history, and its clocks and colours.
     Board board{};
     GameState game;

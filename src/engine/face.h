@@ -26,6 +26,8 @@ struct UciSession {
     int depthAsked = 0;
     // The last position command was refused: there is no position to search until the next one.
     bool noPosition = false;
+    // The best move of the go, kept from the end of its search until it is sent.
+    Move bestMove = NO_MOVE;
     // Lines that came while the search ran, to run after it.
     std::deque<std::string> waiting;
 };

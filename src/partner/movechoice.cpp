@@ -185,7 +185,11 @@ void chooseMove(Engine& e, Move& out) {
         hurried = e.chooser.moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
         e.host().runKept();
-        search.conclude(out, score, e.modes);
+        // Where only a command can change anything, the engine waits for one as its state.
+        if (search.conclude(out, score, e.modes)) {
+            e.waiting = Engine::Waiting::NEXT_COMMAND;
+            break;
+        }
         if (bughouse && !applySittingRules(e, game, out, score)) break;
         // A changed game is the main loop's to decide on, not another search's.
         if (!searchedPositionIsCurrent(e, game)) break;

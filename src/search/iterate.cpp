@@ -241,13 +241,10 @@ void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterati
     ending_ = limitReached || iteration >= MAX_ITERATIONS ? Ending::AT_LIMIT : Ending::SEARCHED;
 }
 
-void Search::conclude(Move out, int score, const GameModes& modes) {
-    if (ending_ == Ending::NO_MOVES) {
-        // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
-        if (board.crazyhouse() || limits.analysis) host_.waitForInput();
-        return;
-    }
-    if (ending_ == Ending::SINGLE_MOVE) return;
+bool Search::conclude(Move out, int score, const GameModes& modes) {
+    // A bughouse player waits in the move chooser, which acts on a piece arriving at once.
+    if (ending_ == Ending::NO_MOVES) return board.crazyhouse() || limits.analysis;
+    if (ending_ == Ending::SINGLE_MOVE) return false;
     // The move is reported when it is still to be played: no new search, analysis or force
     // mode was asked for meanwhile.
     if (!control.searchAgain && !modes.analyzeMode && !modes.forceMode) {
@@ -259,7 +256,7 @@ void Search::conclude(Move out, int score, const GameModes& modes) {
         totalThinkTime += int64_t(endTime - startTime);
     }
     // An analysis searched to its limit would only be repeated; wait for a change instead.
-    if ((modes.analyzeMode || modes.forceMode) && ending_ == Ending::AT_LIMIT) host_.waitForInput();
+    return (modes.analyzeMode || modes.forceMode) && ending_ == Ending::AT_LIMIT;
 }
 
 bool Search::takeHelperIteration(Move* moves, int n, int atLeast, Move& out, int& score, bool print) {

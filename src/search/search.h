@@ -65,9 +65,9 @@ public:
     // its score for the side to move.
     void iterativeDeepening(const SearchLimits& limits, int maxIterations, Move& out, int& score);
     // Once the input that came during iterativeDeepening has run: reports the move found
-    // when it is still to be played (modes: the game's as they are now), then waits for input
-    // where only input can change anything (no legal move; an analysis searched to its limit).
-    void conclude(Move out, int score, const GameModes& modes);
+    // when it is still to be played (modes: the game's as they are now). Returns whether only
+    // the next command can change anything (no legal move; an analysis searched to its limit).
+    bool conclude(Move out, int score, const GameModes& modes);
     // Searches every legal reply of the opponent to growing depth, so that the transposition
     // table holds results for the position after the actual reply, until stopSearch is set or
     // every depth has been searched; limits gives the style, parameters and threads.

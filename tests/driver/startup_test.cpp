@@ -63,3 +63,21 @@ TEST(CommandFile, DirectoryIsNotReadForever) {
     readCommandFile("");
     EXPECT_EQ(capture.text(), "");
 }
+
+// An analysis searched to its depth limit is not searched again and again: the engine waits for
+// the next command, and any line ends the wait.
+TEST_F(MainLoopTest, AnAnalysisAtItsDepthLimitWaitsForTheNextCommand) {
+    run("sd 3");
+    run("analyze");
+    EXPECT_TRUE(mainLoopPass());
+    EXPECT_EQ(engine().waiting, Engine::Waiting::NEXT_COMMAND);
+    EXPECT_NE(capture.text(), "");
+    EXPECT_FALSE(mainLoopPass());
+    EXPECT_EQ(capture.text(), "");
+    run("e2e4");
+    EXPECT_EQ(engine().waiting, Engine::Waiting::NOTHING);
+    EXPECT_TRUE(mainLoopPass());
+    EXPECT_NE(capture.text(), "");
+    run("exit");
+    run("sd 0");
+}
