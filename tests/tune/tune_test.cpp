@@ -238,3 +238,24 @@ TEST(TuneSpsa, OneIterationMovesTheWeightAndWritesIt) {
     EXPECT_GE(value, 0);
     EXPECT_LE(value, 80);
 }
+
+TEST(TuneTexel, StartsFromAWeightFile) {
+    TempDir dir;
+    const std::string from = dir.path() + "/from.txt", data = dir.path() + "/data.txt", out = dir.path() + "/out.txt";
+    std::ofstream(from) << "zh_base 0\nzh_tempo 77\n";
+    std::ofstream(data) << "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1\tcrazyhouse\t0.5\t30\n";
+    const std::string tune = std::string(QBTUNE_BIN) + " tune -passes 0 -holdout 0 -out " + out + " ";
+    ASSERT_EQ(run(tune + "-from " + from + " " + data), 0);
+    std::ifstream in(out);
+    int found = 0;
+    std::string name;
+    for (int value; in >> name >> value;) {
+        if (name == "zh_base") found += value == 0;
+        if (name == "zh_tempo") found += value == 77;
+    }
+    EXPECT_EQ(found, 2);
+    // A file that cannot be read fails the run instead of fitting from the built-in weights.
+    EXPECT_NE(run(tune + "-from " + dir.path() + "/none.txt " + data), 0);
+    std::ofstream(from) << "zh_tempo\n";
+    EXPECT_NE(run(tune + "-from " + from + " " + data), 0);
+}

@@ -15,6 +15,26 @@
 #include "positions.h"
 #include "tunesetup.h"
 
+// Sets each weight that a line "NAME VALUE" of the file names; false when it cannot be read.
+static bool readWeights(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "qbtune: cannot read %s\n", path.c_str());
+        return false;
+    }
+    for (std::string name; in >> name;) {
+        int value = 0;
+        if (!(in >> value)) {
+            std::fprintf(stderr, "qbtune: %s: no value for %s\n", path.c_str(), name.c_str());
+            return false;
+        }
+        if (int* w = findModernWeight(name.c_str())) *w = value;
+        else std::fprintf(stderr, "qbtune: %s: no weight %s, skipped\n", path.c_str(), name.c_str());
+    }
+    refreshModernTables();
+    return true;
+}
+
 double winProbability(double centipawns) { return 1.0 / (1.0 + std::pow(10.0, -centipawns / 400.0)); }
 
 static double clampedScore(const TexelSample& s, const int* w) {
@@ -67,6 +87,8 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
     };
     double best = objective();
     for (int pass = 0; step >= 1 && pass < passes;) {
+        // A pass that gains less than this has converged at its step.
+        const double passStart = best;
         bool improved = false;
         for (int i = 0; i < MW_COUNT; i++) {
             if (!counted[i] || (frozen && frozen[i])) continue;
@@ -82,6 +104,7 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
             }
         }
         std::fprintf(stderr, "step %d pass %d: error %.6f\n", step, pass, best);
+        if (passStart - best < 1e-6) improved = false;
         if (!improved) step /= 2;
         else if (step == 1) pass++;
     }
@@ -94,7 +117,7 @@ int runTune(int argc, char** argv) {
     int passes = 20, step = 8, holdout = 10;
     double scale = 0, prior = 0;
     bool compare = false;
-    std::string out;
+    std::string out, from;
     std::vector<std::string> files, frozenPrefixes;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
@@ -110,16 +133,19 @@ int runTune(int argc, char** argv) {
         else if (a == "-defaults") defaults = true;
         else if (a == "-scale" && more) scale = std::clamp(std::atof(argv[++i]), 0.0, 4.0);
         else if (a == "-compare") compare = true;
+        else if (a == "-from" && more) from = argv[++i];
         else files.push_back(a);
     }
     if (files.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
                      "                  [-freeze PREFIX]... [-prior P] [-holdout PERCENT] [-scale K] [-compare]\n"
-                     "                  [-out FILE] [-defaults] DATA...\n");
+                     "                  [-from FILE] [-out FILE] [-defaults] DATA...\n");
         return 2;
     }
     initTuneTables();
+    // The fit starts from a personality file's weights where one is given.
+    if (!from.empty() && !readWeights(from)) return 1;
     std::unique_ptr<Board> board(new Board());
     std::vector<TexelSample> samples;
     std::vector<double> classic;  // the classic evaluation's scores for White, with -compare
