@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
     }
     startUp();
     catchStopSignals();
-    runCommandLine(argc, argv);
+    runCommandLine(engine, argc, argv);
     mainLoop();
 }

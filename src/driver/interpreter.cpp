@@ -43,7 +43,7 @@ void startNewGame(Engine& e, const char* variant) {
         output("tellics kibitz Hello from Quillbrae ");
         output(VERSION_LABEL);
     }
-    choosePersonality();
+    choosePersonality(e);
     output(" \n");
     interruptSearch(e);
     e.newGame();
@@ -207,17 +207,17 @@ const FaceCommand protocol1[] = {
     {"hard", [](Engine& e, const C&) { e.driver.ponderEnabled = 1; }, S::NONE},
     {"easy", easy, S::NONE, [](Engine& e, const C&) { return e.control.pondering ? S::INTERRUPT : S::NONE; }},
     {"result", [](Engine& e, const C& c) {
-         learnFromResultCommand(c.word(1));
+         learnFromResultCommand(e, c.word(1));
          gameOver(e);
      }, S::STOP, nullptr, true},
     {"variant", [](Engine& e, const C& c) { startNewGame(e, c.word(1)); }, S::STOP},
     {"reset", [](Engine& e, const C& c) { startNewGame(e, c.word(1)); }, S::STOP},
-    {"partner", [](Engine&, const C& c) { partnerCommand(c.word(1)); }, S::NONE},
+    {"partner", [](Engine& e, const C& c) { partnerCommand(e, c.word(1)); }, S::NONE},
     // The "?" ends the sitting when it runs, and so the search at once.
     {"?", [](Engine& e, const C&) { moveAtOnceCommand(e); }, S::STOP},
     {"resign", [](Engine& e, const C&) { opponentResigned(e); }, S::STOP},
     {"tellics", [](Engine&, const C& c) { tellicsCommand(c.word(1)); }, S::NONE},
-    {"rating", [](Engine&, const C& c) { ratingCommand(c.word(1), c.word(2)); }, S::NONE},
+    {"rating", [](Engine& e, const C& c) { ratingCommand(e, c.word(1), c.word(2)); }, S::NONE},
     {"time", [](Engine& e, const C& c) { reportEngineTime(e.game, readNumber(c.word(1))); }, S::NONE},
     {"otim", [](Engine& e, const C& c) { reportOpponentTime(e.game, readNumber(c.word(1))); }, S::NONE},
     {"white", [](Engine& e, const C&) { handTheMoveTo(e, WHITE); }, S::NONE},
@@ -229,9 +229,9 @@ const FaceCommand protocol1[] = {
     {"remove", [](Engine& e, const C&) { removeTwo(e); }, S::INTERRUPT},
     {"force", [](Engine& e, const C&) { force(e); }, S::STOP},
     {"edit", edit, S::STOP},
-    {"holding", [](Engine&, const C& c) { holdingCommand(c.word(1), c.word(2)); }, S::RESTART,
+    {"holding", [](Engine& e, const C& c) { holdingCommand(e, c.word(1), c.word(2)); }, S::RESTART,
      [](Engine& e, const C&) { return e.board.crazyhouse() ? S::NONE : S::RESTART; }},
-    {"ptell", [](Engine&, const C& c) { ptellCommand(c.word(1), c.word(2)); }, S::WAIT, ptellSteering},
+    {"ptell", [](Engine& e, const C& c) { ptellCommand(e, c.word(1), c.word(2)); }, S::WAIT, ptellSteering},
     {nullptr, nullptr, S::NONE},
 };
 
@@ -284,7 +284,7 @@ void interpretCommand(Engine& e, const char* line) {
     if (e.driver.uciMode || (inputState.commandLinesTaken == 1 && is(c.word(0), "uci"))) return uciCommand(line);
     if (editing() && editModeCommand(line)) return;
     if (const FaceCommand* f = xboardCommand(e, c.word(0))) return f->run(e, c);
-    if (runOptionCommand(c.word(0), c.word(1))) return;
+    if (runOptionCommand(e, c.word(0), c.word(1))) return;
     moveOrUnknown(e, c);
 }
 

@@ -44,58 +44,58 @@ SettingReply refused(const EngineOption& o, const char* value) {
     return {true, std::string(o.name) + " cannot be \"" + value + "\""};
 }
 
-void storeParameter(const EngineOption& o, const char* word, const char* argument) {
-    int* value = o.named ? o.named(word) : o.valueIn(engine());
+void storeParameter(Engine& e, const EngineOption& o, const char* word, const char* argument) {
+    int* value = o.named ? o.named(word) : o.valueIn(e);
     if (value) *value = std::max(-PARAMETER_LIMIT, std::min(PARAMETER_LIMIT, readNumber(argument)));
 }
 
 // The square tables are made from their factor.
-void storeSquareTableFactor(const EngineOption& o, const char* word, const char* argument) {
-    storeParameter(o, word, argument);
-    applyDeFactor(engine().board);
+void storeSquareTableFactor(Engine& e, const EngineOption& o, const char* word, const char* argument) {
+    storeParameter(e, o, word, argument);
+    applyDeFactor(e.board);
 }
 
 // The modern evaluation's piece tables are made from its weights.
-void storeModernWeight(const EngineOption& o, const char* word, const char* argument) {
-    storeParameter(o, word, argument);
+void storeModernWeight(Engine& e, const EngineOption& o, const char* word, const char* argument) {
+    storeParameter(e, o, word, argument);
     refreshModernTables();
 }
 
-SettingReply setSpin(const EngineOption& o, const char* value) {
+SettingReply setSpin(Engine& e, const EngineOption& o, const char* value) {
     int v;
     if (!readWhole(value, v) || v < o.min || v > o.max) return {true, rangeError(o.name, value, o.min, o.max)};
-    o.run(o, o.command, std::to_string(v).c_str());
+    o.run(e, o, o.command, std::to_string(v).c_str());
     return {false, ""};
 }
 
-SettingReply setLearning(const EngineOption& o, const char* value) {
+SettingReply setLearning(Engine& e, const EngineOption& o, const char* value) {
     int on;
     if (!strcasecmp(value, "true")) on = 1;
     else if (!strcasecmp(value, "false")) on = 0;
     else if (!readWhole(value, on) || (on != 0 && on != 1)) return refused(o, value);
-    if (on && !engine().modes.learnEnabled) learnCommand();
-    if (!on) engine().modes.learnEnabled = 0;
+    if (on && !e.modes.learnEnabled) learnCommand(e);
+    if (!on) e.modes.learnEnabled = 0;
     return {false, ""};
 }
 
-SettingReply setPersonality(const EngineOption& o, const char* value) {
+SettingReply setPersonality(Engine& e, const EngineOption& o, const char* value) {
     if (!*value) return refused(o, value);
-    personalityCommand(value);
+    personalityCommand(e, value);
     return {false, ""};
 }
 
-SettingReply setStyle(const EngineOption& o, const char* value) {
-    return styleCommand(value) ? SettingReply{false, ""} : refused(o, value);
+SettingReply setStyle(Engine& e, const EngineOption& o, const char* value) {
+    return styleCommand(e, value) ? SettingReply{false, ""} : refused(o, value);
 }
 
-SettingReply setVariant(const EngineOption&, const char* value) {
+SettingReply setVariant(Engine& e, const EngineOption&, const char* value) {
     if (std::strcmp(value, "crazyhouse") != 0 && std::strcmp(value, "bughouse") != 0)
         return {true, std::string("unknown variant ") + value};
-    startNewGame(engine(), value);
+    startNewGame(e, value);
     return {false, ""};
 }
 
-SettingReply setNothing(const EngineOption&, const char*) { return {false, ""}; }
+SettingReply setNothing(Engine&, const EngineOption&, const char*) { return {false, ""}; }
 
 EngineOption option(const char* name, const char* command, EngineOption::Kind kind, int faces, Steer steer) {
     EngineOption o{};
@@ -155,16 +155,16 @@ std::vector<EngineOption> makeOptions() {
     hash.min = MIN_HASH_MB;
     hash.max = MOST_UCI_HASH_MB;
     hash.initial = MIN_HASH_MB;
-    hash.run = [](const O&, const char*, const char* megabytes) { hashCommand(megabytes); };
-    hash.set = [](const O& o, const char* megabytes) { return hashSetting(o.name, megabytes, o.max); };
+    hash.run = [](Engine& e, const O&, const char*, const char* megabytes) { hashCommand(e, megabytes); };
+    hash.set = [](Engine& e, const O& o, const char* megabytes) { return hashSetting(e, o.name, megabytes, o.max); };
     t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 16)"));
 
     O depth = spin("sd", "sd", O::NO_FACE, [](Engine& e) { return &e.settings.maxDepth; }, 0, PARAMETER_LIMIT, 0);
     t.push_back(withHelp(depth, "-sd N", "stop after N search iterations (0: no limit)"));
 
     O clear = option("Clear Hash", nullptr, O::BUTTON, O::UCI, Steer::NONE);
-    clear.set = [](const O&, const char*) {
-        clearTransTable(engine().tables.trans);
+    clear.set = [](Engine& e, const O&, const char*) {
+        clearTransTable(e.tables.trans);
         return SettingReply{false, ""};
     };
     t.push_back(clear);
@@ -175,8 +175,8 @@ std::vector<EngineOption> makeOptions() {
     threads.min = 1;
     threads.max = MAX_SEARCH_THREADS;
     threads.initial = threads.pinned = 1;
-    threads.run = [](const O&, const char*, const char* count) { coresCommand(count); };
-    threads.set = [](const O& o, const char* count) { return coresSetting(o.name, count); };
+    threads.run = [](Engine& e, const O&, const char*, const char* count) { coresCommand(e, count); };
+    threads.set = [](Engine& e, const O& o, const char* count) { return coresSetting(e, o.name, count); };
     t.push_back(withHelp(threads, "-cores N", "search with N threads (default 1)"));
 
     // UCI interfaces ask for pondering with "go ponder"; the commands easy and hard set it.
@@ -185,7 +185,7 @@ std::vector<EngineOption> makeOptions() {
 
     O variant = option("UCI_Variant", nullptr, O::COMBO, O::UCI, Steer::STOP);
     variant.choices = variantChoices;
-    variant.currentChoice = [] { return variantChoices[0]; };
+    variant.currentChoice = [](Engine&) { return variantChoices[0]; };
     variant.set = setVariant;
     t.push_back(withHelp(variant, "-variant bughouse", "start a game (crazyhouse if no variant is named)"));
 
@@ -193,21 +193,21 @@ std::vector<EngineOption> makeOptions() {
     O style = option("Style", "style", O::COMBO, both, Steer::NONE);
     style.field = [](Engine& e) { return &e.settings.searchStyle; };
     style.choices = styleChoices;
-    style.currentChoice = [] { return styleName(engine().settings.searchStyle); };
-    style.run = [](const O&, const char*, const char* name) {
-        if (!styleCommand(name)) output(("Error (style is classic or modern): " + std::string(name) + "\n").c_str());
+    style.currentChoice = [](Engine& e) { return styleName(e.settings.searchStyle); };
+    style.run = [](Engine& e, const O&, const char*, const char* name) {
+        if (!styleCommand(e, name)) output(("Error (style is classic or modern): " + std::string(name) + "\n").c_str());
     };
     style.set = setStyle;
     t.push_back(withHelp(style, "-style NAME", "the search style: modern (default) or classic"));
 
     O learning = option("Learning", "learn", O::CHECK, both, Steer::RESTART);
     learning.field = [](Engine& e) { return &e.modes.learnEnabled; };
-    learning.run = [](const O&, const char*, const char*) { learnCommand(); };
+    learning.run = [](Engine& e, const O&, const char*, const char*) { learnCommand(e); };
     learning.set = setLearning;
     t.push_back(withHelp(learning, "-learn", "learn from finished crazyhouse games (off by default)"));
 
     O personality = option("Personality", "personality", O::FILE_NAME, both, Steer::NONE);
-    personality.run = [](const O&, const char*, const char* name) { personalityCommand(name); };
+    personality.run = [](Engine& e, const O&, const char*, const char* name) { personalityCommand(e, name); };
     personality.set = setPersonality;
     t.push_back(withHelp(personality, "-personality FILE", "a file of parameter commands, one chosen at each new game"));
 
@@ -268,34 +268,37 @@ const EngineOption* commandOption(const char* word) {
     return nullptr;
 }
 
-bool runOptionCommand(const char* word, const char* argument) {
+bool runOptionCommand(Engine& e, const char* word, const char* argument) {
     const EngineOption* o = commandOption(word);
     if (!o || !o->run) return false;
-    o->run(*o, word, argument);
+    o->run(e, *o, word, argument);
     return true;
 }
 
-int* namedParameter(const char* word) {
+int* namedParameter(Engine& e, const char* word) {
     const EngineOption* o = commandOption(word);
     if (!o || !o->parameter) return nullptr;
-    return o->named ? o->named(word) : o->valueIn(engine());
+    return o->named ? o->named(word) : o->valueIn(e);
 }
 
-int parameterCommand(const char* word, const char* value) {
+int parameterCommand(Engine& e, const char* word, const char* value) {
     const EngineOption* o = commandOption(word);
     if (!o || !o->parameter) return 0;
-    o->run(*o, word, value);
+    o->run(e, *o, word, value);
     return 1;
 }
 
-bool isParameterCommand(const char* word) { return namedParameter(word) != nullptr; }
+bool isParameterCommand(const char* word) {
+    const EngineOption* o = commandOption(word);
+    return o && o->parameter;
+}
 
-void setParameterDefaults(bool pinned) {
+void setParameterDefaults(Engine& e, bool pinned) {
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!o->parameter) continue;
         if (o->reset) o->reset();
-        else if (o->drawn > 0) *o->valueIn(engine()) = pinned ? o->pinned : o->initial + nextRandom() % o->drawn;
-        else *o->valueIn(engine()) = o->initial;
+        else if (o->drawn > 0) *o->valueIn(e) = pinned ? o->pinned : o->initial + nextRandom() % o->drawn;
+        else *o->valueIn(e) = o->initial;
     }
 }
 

@@ -45,15 +45,15 @@ struct EngineOption {
     const char* usage;
     const char* help;
     const char* const* choices;      // a COMBO's, ended by a null
-    const char* (*currentChoice)();  // a COMBO's choice in force
+    const char* (*currentChoice)(Engine&);  // a COMBO's choice in force
     // A family of parameters named by a function (the modern evaluation's weights): the value a
     // word names, or nullptr, and the reset to their defaults.
     int* (*named)(const char* word);
     void (*reset)();
     // Runs its command word (word: the family member named) with the word after it.
-    void (*run)(const EngineOption&, const char* word, const char* argument);
+    void (*run)(Engine&, const EngineOption&, const char* word, const char* argument);
     // Sets it from an interface's option dialogue.
-    SettingReply (*set)(const EngineOption&, const char* value);
+    SettingReply (*set)(Engine&, const EngineOption&, const char* value);
 
     // The value in force in engine e, or nullptr for an action.
     int* valueIn(Engine& e) const { return field ? field(e) : nullptr; }
@@ -66,17 +66,17 @@ const EngineOption* findOption(const char* name, EngineOption::Face face);
 // The option whose command word is word (a modern evaluation weight's name included); null when
 // none.
 const EngineOption* commandOption(const char* word);
-// Runs word as the command of its option with argument; false when word names none.
-bool runOptionCommand(const char* word, const char* argument);
+// Runs word as the command of its option with argument on engine e; false when word names none.
+bool runOptionCommand(Engine& e, const char* word, const char* argument);
 // The value an engine parameter's command word names (an evaluation weight's too), or nullptr.
-int* namedParameter(const char* word);
+int* namedParameter(Engine& e, const char* word);
 // Stores value (a decimal text, as atoi reads it, taken within +-100000) in the parameter word
 // names; returns 0 when it names none.
-int parameterCommand(const char* word, const char* value);
+int parameterCommand(Engine& e, const char* word, const char* value);
 bool isParameterCommand(const char* word);
 // Puts every engine parameter to its default, drawing the random ones (pinned: each at its
 // pinned value instead, as the bench has them).
-void setParameterDefaults(bool pinned = false);
+void setParameterDefaults(Engine& e, bool pinned = false);
 // The refusal of a value outside min to max (max INT_MAX: no upper end) for a setting called
 // name: 'name cannot be "value" (it takes min to max)'.
 std::string rangeError(const char* name, const char* value, int min, int max);

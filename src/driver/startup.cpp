@@ -85,7 +85,7 @@ void startUp() {
     writeBanner();
     std::signal(SIGINT, SIG_IGN);
     seedRandom(uint32_t(std::time(nullptr) + 2));
-    setParameterDefaults();
+    setParameterDefaults(engine());
     initAttackTables();
     buildSquareTables();
     engine().modes.forceMode = 1;
@@ -104,7 +104,7 @@ void startUp() {
         std::exit(1);
     }
     std::string settings = std::string("qb-") + VERSION_LABEL + ".ini";
-    readCommandFile(settings.c_str());
+    readCommandFile(engine(), settings.c_str());
 }
 
 // Settings and personality files are a few lines; a larger file is read no further.
@@ -152,25 +152,25 @@ static bool readCommandLine(FILE* f, char (&line)[512], long& left) {
     return read;
 }
 
-void readCommandFile(const char* name) {
+void readCommandFile(Engine& e, const char* name) {
     FILE* f = openCommandFile(name);
     if (!f) return;
     char line[512];
     long left = COMMAND_FILE_LIMIT;
-    engine().driver.commandFileDepth++;
-    while (readCommandLine(f, line, left)) interpretCommand(line);
-    engine().driver.commandFileDepth--;
+    e.driver.commandFileDepth++;
+    while (readCommandLine(f, line, left)) interpretCommand(e, line);
+    e.driver.commandFileDepth--;
     std::fclose(f);
 }
 
-void runCommandLine(int argc, char** argv) {
+void runCommandLine(Engine& e, int argc, char** argv) {
     std::string group;
     bool open = false;
     for (int i = 1; i < argc; i++) {
         // A negative number is the value of the command before it ("-zh_shelter -12").
         const bool dash = argv[i][0] == '-';
         if (dash && !(open && std::isdigit((unsigned char)argv[i][1]))) {
-            if (open) interpretCommand(group.c_str());
+            if (open) interpretCommand(e, group.c_str());
             group = argv[i] + 1;
             open = true;
         } else if (open) {
@@ -179,7 +179,7 @@ void runCommandLine(int argc, char** argv) {
         }
         if (group.size() > 511) group.resize(511);
     }
-    if (open) interpretCommand(group.c_str());
+    if (open) interpretCommand(e, group.c_str());
 }
 
 static void sendGameEndLines() {

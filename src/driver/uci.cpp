@@ -68,19 +68,19 @@ static void reportThinking(const ThinkingReport& r) {
     send(line);
 }
 
-static void identify() {
-    engine().driver.uciMode = 1;
+static void identify(Engine& e) {
+    e.driver.uciMode = 1;
     outputState.consoleMuted = 1;
     allowLongInputLines();
-    engine().chooser.noPartner = 1;
+    e.chooser.noPartner = 1;
     // Pondering is the interface's to ask for, with "go ponder".
-    engine().driver.ponderEnabled = 0;
+    e.driver.ponderEnabled = 0;
     faceReporter().lineForm = reportThinking;
     send(std::string("id name Quillbrae ") + VERSION_LABEL);
     send("id author the Quillbrae team");
     for (const EngineOption* o = engineOptions(); o->name; o++) {
         if (!(o->faces & EngineOption::UCI)) continue;
-        const int* field = o->valueIn(engine());
+        const int* field = o->valueIn(e);
         const int value = field ? *field : o->initial;
         std::string option = std::string("option name ") + o->name;
         if (o->kind == EngineOption::CHECK)
@@ -89,7 +89,7 @@ static void identify() {
             option += " type spin default " + std::to_string(value) + " min " + std::to_string(o->min) + " max " +
                       std::to_string(o->max);
         else if (o->kind == EngineOption::COMBO) {
-            option += std::string(" type combo default ") + o->currentChoice();
+            option += std::string(" type combo default ") + o->currentChoice(e);
             for (int i = 0; o->choices[i]; i++) option += std::string(" var ") + o->choices[i];
         } else if (o->kind == EngineOption::FILE_NAME)
             option += " type string default <empty>";
@@ -116,7 +116,7 @@ static std::string joined(const std::vector<std::string>& w, size_t from, const 
     return text;
 }
 
-static void setOption(const std::vector<std::string>& w) {
+static void setOption(Engine& e, const std::vector<std::string>& w) {
     size_t at = 0;
     if (w.size() < 3 || w[1] != "name") return send("info string setoption needs a name");
     std::string name = joined(w, 2, "value", &at);
@@ -124,39 +124,39 @@ static void setOption(const std::vector<std::string>& w) {
     if (value == "<empty>") value = "";
     const EngineOption* o = findOption(name.c_str(), EngineOption::UCI);
     if (!o) return send("info string unknown option " + name);
-    const SettingReply reply = o->set(*o, value.c_str());
+    const SettingReply reply = o->set(e, *o, value.c_str());
     if (!reply.text.empty()) send("info string " + reply.text);
 }
 
 // A move of a position command. pychess writes a castling as the king taking its own rook
 // (e1h1, e8a8): that is the king's castling move when the king stands there and may castle.
-static Move readPositionMove(const std::string& text) {
-    if (!engine().hasRoom()) return NO_MOVE;
-    const Move move = parseMove(engine().board, text.c_str());
-    if (isLegalMove(engine().board, move)) return move;
+static Move readPositionMove(Engine& e, const std::string& text) {
+    if (!e.hasRoom()) return NO_MOVE;
+    const Move move = parseMove(e.board, text.c_str());
+    if (isLegalMove(e.board, move)) return move;
     static const char* const kingTakesRook[][2] = {{"e1h1", "e1g1"}, {"e1a1", "e1c1"}, {"e8h8", "e8g8"}, {"e8a8", "e8c8"}};
     for (const auto& form : kingTakesRook) {
         if (text != form[0]) continue;
-        const Move castling = parseMove(engine().board, form[1]);
-        if (isMove(castling) && moveFrom(castling) == engine().board.kingSquare[engine().board.sideToMove()] &&
-            isLegalMove(engine().board, castling))
+        const Move castling = parseMove(e.board, form[1]);
+        if (isMove(castling) && moveFrom(castling) == e.board.kingSquare[e.board.sideToMove()] &&
+            isLegalMove(e.board, castling))
             return castling;
     }
     return move;
 }
 
 // Sets the game board to the position; on any fault it stays as it was.
-static void setPosition(const std::vector<std::string>& w) {
+static void setPosition(Engine& e, const std::vector<std::string>& w) {
     static Board before;
-    before.copyFrom(engine().board);
-    const int generation = engine().tables.trans.generation(), plyBefore = engine().board.ply();
-    const int forceBefore = engine().modes.forceMode, gameBefore = engine().modes.gameInProgress;
+    before.copyFrom(e.board);
+    const int generation = e.tables.trans.generation(), plyBefore = e.board.ply();
+    const int forceBefore = e.modes.forceMode, gameBefore = e.modes.gameInProgress;
     auto refuse = [&](const std::string& why) {
-        engine().board.copyFrom(before);
-        engine().tables.trans.setGeneration(generation);
-        engine().modes.forceMode = forceBefore;
-        engine().modes.gameInProgress = gameBefore;
-        session().noPosition = true;
+        e.board.copyFrom(before);
+        e.tables.trans.setGeneration(generation);
+        e.modes.forceMode = forceBefore;
+        e.modes.gameInProgress = gameBefore;
+        e.driver.uci.noPosition = true;
         send("info string " + why + "; position refused, no move until the next one");
     };
     size_t at = 2;
@@ -168,25 +168,25 @@ static void setPosition(const std::vector<std::string>& w) {
     } else {
         return refuse("position needs startpos or fen");
     }
-    if (setupFromFen(engine().board, fen.c_str()) != 0) return refuse("illegal position " + fen);
+    if (setupFromFen(e.board, fen.c_str()) != 0) return refuse("illegal position " + fen);
     if (at < w.size() && w[at] == "moves") {
         for (size_t i = at + 1; i < w.size(); i++) {
             // The history is a capacity, not a rule: a longer game goes on from where it stands.
-            if (engine().board.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(engine().board, boardToFen(engine().board).c_str());
-            if (playMove(readPositionMove(w[i]), 0) < 0) return refuse("illegal move " + w[i]);
+            if (e.board.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(e.board, boardToFen(e.board).c_str());
+            if (playMove(readPositionMove(e, w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
-    session().noPosition = false;
+    e.driver.uci.noPosition = false;
     // The table ages as it would in a game played move by move.
-    const int played = engine().board.ply() - plyBefore;
-    engine().tables.trans.setGeneration(generation + (played > 0 ? played : 1));
+    const int played = e.board.ply() - plyBefore;
+    e.tables.trans.setGeneration(generation + (played > 0 ? played : 1));
 }
 
 static int number(const std::vector<std::string>& w, size_t i) {
     return i < w.size() ? readNumber(w[i].c_str()) : 0;
 }
 
-static void go(const std::vector<std::string>& w) {
+static void go(Engine& e, const std::vector<std::string>& w) {
     int times[2] = {-1, -1}, increments[2] = {0, 0}, moveTime = 0, depth = 0, movesToGo = 0;
     int64_t nodes = 0;
     bool infinite = false, ponder = false;
@@ -204,63 +204,63 @@ static void go(const std::vector<std::string>& w) {
         else if (k == "infinite") infinite = true;
         else if (k == "ponder") ponder = true;
     }
-    if (session().noPosition) return send("bestmove 0000");
+    if (e.driver.uci.noPosition) return send("bestmove 0000");
     Move list[512];
     // An infinite search or a ponder waits for its stop or ponderhit even with no move to give.
-    if (generateLegalMoves(engine().board, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
-    const int own = engine().board.sideToMove();
-    engine().game.setComputerColor(own);
-    if (times[own] >= 0) reportEngineTime(engine().game, times[own] / 10);
-    if (times[1 - own] >= 0) reportOpponentTime(engine().game, times[1 - own] / 10);
-    session().savedMaxDepth = engine().settings.maxDepth;
+    if (generateLegalMoves(e.board, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
+    const int own = e.board.sideToMove();
+    e.game.setComputerColor(own);
+    if (times[own] >= 0) reportEngineTime(e.game, times[own] / 10);
+    if (times[1 - own] >= 0) reportOpponentTime(e.game, times[1 - own] / 10);
+    e.driver.uci.savedMaxDepth = e.settings.maxDepth;
     // Iteration N + 1 searches N plies.
-    session().depthAsked = std::max(0, std::min(depth, 59));
-    if (session().depthAsked > 0) engine().settings.maxDepth = session().depthAsked + 2;
-    engine().settings.nodeLimit = nodes > 0 ? nodes : 0;
-    engine().game.setIncrement(increments[own]);
-    engine().game.setMovesToGo(movesToGo);
+    e.driver.uci.depthAsked = std::max(0, std::min(depth, 59));
+    if (e.driver.uci.depthAsked > 0) e.settings.maxDepth = e.driver.uci.depthAsked + 2;
+    e.settings.nodeLimit = nodes > 0 ? nodes : 0;
+    e.game.setIncrement(increments[own]);
+    e.game.setMovesToGo(movesToGo);
     bool clocked = times[own] >= 0 || moveTime > 0;
-    engine().settings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
+    e.settings.fixedMoveTime = moveTime > 0 ? moveTime : 0;
     if (!clocked && depth == 0 && nodes == 0) infinite = true;
-    if (infinite || ponder || !clocked) engine().settings.fixedMoveTime = UNLIMITED_MS;
-    session().holdBestMove = infinite || ponder;
-    session().ponderSearch = ponder;
-    session().ponderMoveTime = moveTime;
-    engine().modes.gameInProgress = 1;
-    engine().modes.forceMode = 0;
-    engine().modes.analyzeMode = 0;
-    engine().game.startMoveClock();
-    session().busy = session().searchToRun = true;
+    if (infinite || ponder || !clocked) e.settings.fixedMoveTime = UNLIMITED_MS;
+    e.driver.uci.holdBestMove = infinite || ponder;
+    e.driver.uci.ponderSearch = ponder;
+    e.driver.uci.ponderMoveTime = moveTime;
+    e.modes.gameInProgress = 1;
+    e.modes.forceMode = 0;
+    e.modes.analyzeMode = 0;
+    e.game.startMoveClock();
+    e.driver.uci.busy = e.driver.uci.searchToRun = true;
 }
 
 // The opponent played the move pondered on: the search goes on under the clock from now.
-static void ponderHit() {
-    if (!session().ponderSearch) return;
-    session().ponderSearch = false;
-    session().holdBestMove = false;
-    engine().settings.fixedMoveTime = session().ponderMoveTime;
-    engine().game.startMoveClock();
+static void ponderHit(Engine& e) {
+    if (!e.driver.uci.ponderSearch) return;
+    e.driver.uci.ponderSearch = false;
+    e.driver.uci.holdBestMove = false;
+    e.settings.fixedMoveTime = e.driver.uci.ponderMoveTime;
+    e.game.startMoveClock();
     // The running search takes the move time from now.
-    Search& search = engine().search();
-    search.limits.moveTime = engine().settings.fixedMoveTime;
-    search.limits.game.moveStartTime = engine().game.moveStartTime;
+    Search& search = e.search();
+    search.limits.moveTime = e.settings.fixedMoveTime;
+    search.limits.game.moveStartTime = e.game.moveStartTime;
     search.computeMoveBudget();
 }
 
-static void sendBestMove(Move best) {
+static void sendBestMove(Engine& e, Move best) {
     if (!isMove(best)) return send("bestmove (none)");
     std::string line = "bestmove " + uciMove(best);
     static Board after;
-    after.copyFrom(engine().board);
-    const Search& search = engine().search();
+    after.copyFrom(e.board);
+    const Search& search = e.search();
     if (isLegalMove(after, best)) {
         after.makeMove(best);
         // The line's reply, else the table's move for the position after the best move (a
         // search that took the root's result from the table has no line).
         Move reply = search.pvLength[0] >= 2 && search.pv[0][0] == best ? search.pv[0][1] : NO_MOVE;
         if (!isLegalMove(after, reply)) {
-            const std::optional<TransEntry> e = transProbe(engine().tables.trans, after);
-            reply = e ? e->move : NO_MOVE;
+            const std::optional<TransEntry> entry = transProbe(e.tables.trans, after);
+            reply = entry ? entry->move : NO_MOVE;
         }
         if (isMove(reply) && isLegalMove(after, reply)) line += " ponder " + uciMove(reply);
     }
@@ -270,22 +270,22 @@ static void sendBestMove(Move best) {
 // The go is over: its settings end and its best move is sent.
 static void finishGo(Engine& e) {
     e.waiting = Engine::Waiting::NOTHING;
-    e.settings.maxDepth = session().savedMaxDepth;
+    e.settings.maxDepth = e.driver.uci.savedMaxDepth;
     e.settings.fixedMoveTime = 0;
     e.game.setIncrement(0);
     e.game.setMovesToGo(0);
     e.settings.nodeLimit = 0;
-    session().ponderSearch = false;
-    sendBestMove(session().bestMove);
-    session().busy = false;
+    e.driver.uci.ponderSearch = false;
+    sendBestMove(e, e.driver.uci.bestMove);
+    e.driver.uci.busy = false;
 }
 
 // Searches for the go; an infinite search or a ponder keeps its best move until released.
 static void runSearch(Engine& e) {
-    session().searchToRun = false;
-    session().bestMove = NO_MOVE;
-    chooseMove(e, session().bestMove);
-    if (session().holdBestMove)
+    e.driver.uci.searchToRun = false;
+    e.driver.uci.bestMove = NO_MOVE;
+    chooseMove(e, e.driver.uci.bestMove);
+    if (e.driver.uci.holdBestMove)
         e.waiting = Engine::Waiting::BEST_MOVE_RELEASE;
     else
         finishGo(e);
@@ -312,11 +312,11 @@ using C = CommandLine;
 using S = Steer;
 
 void stop(Engine& e, const C&) {
-    if (!session().busy) return;
-    session().holdBestMove = false;
-    session().ponderSearch = false;
+    if (!e.driver.uci.busy) return;
+    e.driver.uci.holdBestMove = false;
+    e.driver.uci.ponderSearch = false;
     // Told before its search began: the search still gives its best move, at once.
-    if (session().searchToRun) e.settings.fixedMoveTime = 1;
+    if (e.driver.uci.searchToRun) e.settings.fixedMoveTime = 1;
     e.stopSitting();
     interruptSearch(e);
     setMoveNow(e);
@@ -327,17 +327,17 @@ void ignored(Engine&, const C&) {}
 // The UCI commands. During a search stop, ponderhit and isready are answered at once, quit ends
 // it, and every other line waits; position, go, ucinewgame and setoption wait for the best move.
 const FaceCommand uciCommands[] = {
-    {"uci", [](Engine&, const C&) { identify(); }, S::WAIT},
+    {"uci", [](Engine& e, const C&) { identify(e); }, S::WAIT},
     {"isready", [](Engine&, const C&) { send("readyok"); }, S::ANSWER},
     {"ucinewgame", [](Engine& e, const C&) {
          session().noPosition = false;
          startNewGame(e, e.board.crazyhouse() ? "crazyhouse" : "bughouse");
      }, S::WAIT, nullptr, false, true},
-    {"setoption", [](Engine&, const C& c) { setOption(words(c.line)); }, S::WAIT, nullptr, false, true},
-    {"position", [](Engine&, const C& c) { setPosition(words(c.line)); }, S::WAIT, nullptr, false, true},
-    {"go", [](Engine&, const C& c) { go(words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"setoption", [](Engine& e, const C& c) { setOption(e, words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"position", [](Engine& e, const C& c) { setPosition(e, words(c.line)); }, S::WAIT, nullptr, false, true},
+    {"go", [](Engine& e, const C& c) { go(e, words(c.line)); }, S::WAIT, nullptr, false, true},
     {"stop", stop, S::ANSWER},
-    {"ponderhit", [](Engine&, const C&) { ponderHit(); }, S::ANSWER},
+    {"ponderhit", [](Engine& e, const C&) { ponderHit(e); }, S::ANSWER},
     {"quit", [](Engine&, const C&) { shutDown(); }, S::STOP},
     {"debug", ignored, S::WAIT},
     {"register", ignored, S::WAIT},

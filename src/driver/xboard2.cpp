@@ -76,7 +76,7 @@ static void sendFeatures(Engine& e) {
         else if (o->kind == EngineOption::COMBO)
             for (int i = 0; o->choices[i]; i++)
                 option += std::string(i ? " /// " : " -combo ") +
-                          (strcasecmp(o->choices[i], o->currentChoice()) == 0 ? "*" : "") + o->choices[i];
+                          (strcasecmp(o->choices[i], o->currentChoice(e)) == 0 ? "*" : "") + o->choices[i];
         else if (o->kind == EngineOption::FILE_NAME)
             option += " -file ";
         else
@@ -92,7 +92,7 @@ static void setBoard(Engine& e, const std::string& fen) {
     e.driver.gameEndSent = 0;
 }
 
-static void option(const std::string& text) {
+static void option(Engine& e, const std::string& text) {
     size_t eq = text.find('=');
     std::string name = text.substr(0, eq);
     std::string value = eq == std::string::npos ? "" : text.substr(eq + 1);
@@ -101,7 +101,7 @@ static void option(const std::string& text) {
         output(("Error (unknown option): " + name + "\n").c_str());
         return;
     }
-    const SettingReply reply = o->set(*o, value.c_str());
+    const SettingReply reply = o->set(e, *o, value.c_str());
     if (!reply.text.empty()) output(("Error (bad value): " + reply.text + "\n").c_str());
 }
 
@@ -212,9 +212,9 @@ const FaceCommand protocol2[] = {
     {"setboard", [](Engine& e, const C& c) { setBoard(e, c.rest); }, S::STOP},
     {"new", newGame, S::STOP},
     {"variant", variant, S::STOP},
-    {"memory", [](Engine&, const C& c) { tellSetting(hashSetting(c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
-    {"hash", [](Engine&, const C& c) { tellSetting(hashSetting(c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
-    {"cores", [](Engine&, const C& c) { tellSetting(coresSetting(c.word(0), c.rest.c_str())); }, S::NONE, coresSteering},
+    {"memory", [](Engine& e, const C& c) { tellSetting(hashSetting(e, c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
+    {"hash", [](Engine& e, const C& c) { tellSetting(hashSetting(e, c.word(0), c.rest.c_str(), INT_MAX)); }, S::RESTART, hashSteering},
+    {"cores", [](Engine& e, const C& c) { tellSetting(coresSetting(e, c.word(0), c.rest.c_str())); }, S::NONE, coresSteering},
     {"st", [](Engine& e, const C& c) { fixedTime(e, c.rest); }, S::NONE},
     {"level", [](Engine& e, const C& c) {
          e.settings.fixedMoveTime = 0;
@@ -227,7 +227,7 @@ const FaceCommand protocol2[] = {
     // The analysis status is answered at once, even behind lines that wait for the search.
     {".", [](Engine& e, const C&) { analysisStatus(e); }, S::ANSWER},
     {"playother", [](Engine& e, const C&) { playOther(e); }, S::INTERRUPT},
-    {"option", [](Engine&, const C& c) { option(c.rest); }, S::NONE, optionSteering},
+    {"option", [](Engine& e, const C& c) { option(e, c.rest); }, S::NONE, optionSteering},
     {"accepted", nothing, S::NONE},
     {"rejected", nothing, S::NONE},
     {"ics", nothing, S::NONE},

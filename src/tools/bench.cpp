@@ -51,7 +51,7 @@ const BenchPosition positions[] = {
 
 // Parameters that start-up draws at random, pinned to the middle of their ranges.
 void pinParameters(Engine& engine) {
-    setParameterDefaults(true);
+    setParameterDefaults(engine, true);
     engine.modes.ratingDifference = 0;
     engine.modes.learnEnabled = 0;
     engine.modes.analyzeMode = engine.modes.forceMode = engine.modes.xboardMode = 0;

@@ -36,7 +36,7 @@ TEST_F(OptionsTest, NamesAndCommandWordsAreEachOnce) {
 // Every default, drawn or pinned, is a value the interfaces' range allows.
 TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
     for (int draw = 0; draw < 40; draw++) {
-        setParameterDefaults(draw == 0);
+        setParameterDefaults(engine(), draw == 0);
         for (const EngineOption* o = engineOptions(); o->name; o++) {
             if (!o->parameter || !o->field) continue;
             EXPECT_GE(*o->valueIn(engine()), o->min) << o->name;
@@ -46,7 +46,7 @@ TEST_F(OptionsTest, DefaultsLieWithinTheOfferedRange) {
             }
         }
     }
-    setParameterDefaults(true);
+    setParameterDefaults(engine(), true);
     EXPECT_EQ(engine().settings.params.nullReduct, 2);
     EXPECT_TRUE(isParameterCommand("zh_value_q"));
 }

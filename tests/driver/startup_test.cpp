@@ -60,7 +60,7 @@ TEST_F(MainLoopTest, BughouseAsksPartnerToSitOnceAfterTenSeconds) {
 
 TEST(CommandFile, DirectoryIsNotReadForever) {
     OutputCapture capture;
-    readCommandFile("");
+    readCommandFile(engine(), "");
     EXPECT_EQ(capture.text(), "");
 }
 

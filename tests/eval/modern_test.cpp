@@ -114,16 +114,16 @@ TEST(ModernEvaluation, WeightsAreSetByName) {
     TestBoard b("6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1");
     const int before = evalModern(*b, false);
     EXPECT_TRUE(isParameterCommand("zh_hand_r"));
-    EXPECT_TRUE(parameterCommand("zh_hand_r", "115"));
+    EXPECT_TRUE(parameterCommand(engine(), "zh_hand_r", "115"));
     EXPECT_EQ(evalModern(*b, false), before + 100 - modernDefaults[0][MW_HAND + ROOK - 1] + 15);
-    EXPECT_TRUE(parameterCommand("bh_hand_r", "0"));
+    EXPECT_TRUE(parameterCommand(engine(), "bh_hand_r", "0"));
     EXPECT_EQ(modernTables.weights[0][MW_HAND + ROOK - 1], 115);
     // A piece's value on the board comes from the tables the command rebuilds, when the
     // vector values its pieces itself.
-    EXPECT_TRUE(parameterCommand("zh_base", "0"));
+    EXPECT_TRUE(parameterCommand(engine(), "zh_base", "0"));
     TestBoard rook("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
     const int withRook = evalModern(*rook, false);
-    EXPECT_TRUE(parameterCommand("zh_value_r", std::to_string(modernDefaults[0][MW_VALUE + ROOK - 1] + 100).c_str()));
+    EXPECT_TRUE(parameterCommand(engine(), "zh_value_r", std::to_string(modernDefaults[0][MW_VALUE + ROOK - 1] + 100).c_str()));
     EXPECT_EQ(evalModern(*rook, false), withRook + 100);
     EXPECT_FALSE(isParameterCommand("zh_hand_x"));
     EXPECT_FALSE(isParameterCommand("hand_r"));
