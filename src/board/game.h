@@ -10,6 +10,7 @@ struct TeamClocks {
     int partnerMs = -1;          // the partner's clock, -1 until it reports it
     int partnerOpponentMs = -1;  // the clock of the partner's opponent, likewise
     bool hurry = false;          // "fast" or "dead" until "slow" or "x"
+    bool partnerStuck = false;   // "dead" until "slow" or "x": the partner waits for a piece
 };
 
 class GameState {

@@ -12,6 +12,8 @@ struct MoveChooser {
     Move partnerMove = NO_MOVE;
     int sittingAnnounced = 0;
     int askedPartnerToSit = 0;
+    // The partner was told "dead" (only a piece from its board saves the engine) and not yet "x".
+    bool toldPartnerDead = false;
     // Set where no partner can be talked to (UCI): no pieces are assumed for the opponent and
     // the engine never sits.
     int noPartner = 0;

@@ -15,6 +15,7 @@ void Engine::forgetGame() {
     game.team = TeamClocks{};
     control.partnerSaidGo = 0;
     chooser.askedPartnerToSit = 0;
+    chooser.toldPartnerDead = false;
     control.partnerSitting = 0;
     stopSitting();
     driver.reportedClocks.engineReported = 0;

@@ -79,9 +79,18 @@ static void announceSitting(Engine& e, Move out, int score) {
     e.host().write(text.c_str());
 }
 
+// Tells the partner, once until the engine moves, that only a piece from its board saves the
+// engine: "dead" makes a partner (this engine, fairy-stockfish, a player) play fast to win one.
+static void tellPartnerDead(Engine& e) {
+    if (e.chooser.toldPartnerDead) return;
+    e.host().write("tellics ptell dead\n");
+    e.chooser.toldPartnerDead = true;
+}
+
 // Tells the partner that the engine is mated and sits, and how long its clock allows.
 static void announceMated(Engine& e) {
     e.host().write("tellics ptell sitting (I am mated)\ntellics ptell go\n");
+    tellPartnerDead(e);
     e.control.sitting = 1;
     reportClocks(e);
 }
@@ -105,6 +114,7 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
             // Only a piece from the partner's board can help now: a partner that sits waiting
             // for one from this board would wait until a flag falls.
             e.host().write("tellics ptell go (I have no legal move)\n");
+            tellPartnerDead(e);
             e.chooser.sittingAnnounced = 1;
         }
         e.host().waitForInput();
@@ -162,8 +172,10 @@ void chooseMove(Engine& e, Move& out) {
     for (;;) {
         search.board.copyFrom(e.board);
         e.chooser.partnerMove |= NO_MOVE;
-        // The opponent may receive a pawn and a knight from its partner at any moment.
-        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo) {
+        // The opponent may receive a pawn and a knight from its partner at any moment, unless
+        // the partner sits or (as the modern style takes it) waits for a piece itself.
+        const bool partnerStill = e.game.team.partnerStuck && e.settings.searchStyle == STYLE_MODERN;
+        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo && !partnerStill) {
             const int opponent = otherColor(e.board.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);
@@ -202,6 +214,8 @@ void chooseMove(Engine& e, Move& out) {
         e.stopSitting();
         if (e.chooser.askedPartnerToSit || e.chooser.partnerSitsUntilMoved) e.control.partnerSitting = 0;
         e.chooser.partnerSitsUntilMoved = false;
+        if (e.chooser.toldPartnerDead) e.host().write("tellics ptell x\n");
+        e.chooser.toldPartnerDead = false;
     }
     // Told to move now, the lines after that wait until the move is played.
     if (!e.chooser.moveNow) e.host().poll();

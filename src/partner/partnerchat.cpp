@@ -137,9 +137,11 @@ int handlePartnerCommand(Engine& e, const char* word1, const char* word2) {
         return 1;
     } else if (isAnyOf(word1, {"fast", "dead"})) {
         e.game.team.hurry = true;
+        // "dead": the partner cannot move until a piece comes from this board.
+        if (sameWord(word1, "dead")) e.game.team.partnerStuck = true;
         e.host().write("tellics ptell OK, I play fast.\n");
     } else if (isAnyOf(word1, {"slow", "x"})) {
-        e.game.team.hurry = false;
+        e.game.team.hurry = e.game.team.partnerStuck = false;
         e.host().write("tellics ptell OK, I play at my normal speed.\n");
     } else if (sameWord(word1, "i")) {
         // The partner tells what it does ("I sit, tell me 'go' to continue", "I play fast"):

@@ -35,12 +35,25 @@ int Search::learnedScore() {
     return learned;
 }
 
+// Every capture sends its piece to the partner: while the partner waits for one, the modern
+// style plays a capture that scores up to this much below the best move.
+constexpr int STUCK_PARTNER_CAPTURE_BONUS = 150;
+
+int Search::partnerCaptureBonus() const {
+    if (style_ != STYLE_MODERN || board.crazyhouse() || !limits.game.team.partnerStuck) return 0;
+    return board.history[board.ply() - 1].captured != EMPTY ? STUCK_PARTNER_CAPTURE_BONUS : 0;
+}
+
+// A mate found after a capture scores as a mate, bonus or not.
+static Score withoutBonusOnMate(Score v, int bonus) { return std::abs(v - bonus) >= MATE_BOUND ? v - bonus : v; }
+
 Score Search::searchFirstRootMove(Move move, Depth depth, Score prev) {
     Board& b = board;
     b.makeMove(move);
     int learned = learnedScore();
     if (style_ == STYLE_MODERN) {
-        const Score v = modernFirstRootMove(move, depth, prev, learned);
+        const int bonus = partnerCaptureBonus();
+        const Score v = withoutBonusOnMate(modernFirstRootMove(move, depth, prev, learned + bonus), bonus);
         b.unmakeMove();
         return stopped() ? 0 : v;
     }
@@ -59,7 +72,8 @@ Score Search::searchOtherRootMove(Move move, Depth depth, Score best) {
     b.makeMove(move);
     int learned = learnedScore();
     if (style_ == STYLE_MODERN) {
-        const Score v = modernOtherRootMove(move, depth, best, learned);
+        const int bonus = partnerCaptureBonus();
+        const Score v = withoutBonusOnMate(modernOtherRootMove(move, depth, best, learned + bonus), bonus);
         b.unmakeMove();
         return stopped() ? 0 : v;
     }

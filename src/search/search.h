@@ -185,6 +185,9 @@ private:
     void updateQuietStats(int p, Move best, const Move* quiets, int quietCount, Depth depth);
     void storeModern(Depth depth, Move move, Score score, Score alpha, Score beta);
     int learnedScore();
+    // After a root move: the bonus the modern style gives it for a capture while the partner
+    // waits for a piece from this board, else 0.
+    int partnerCaptureBonus() const;
     void takeScore(Score v, Move m, int p, Score& best, Move& bestMove, Score& alpha);
     Score searchMove(Move m, Score alpha, Score beta, Depth depth, int p);
     bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-double bughouseMoveBudget(int spread, int own, int opponent, const TeamClocks& team) {
+double bughouseMoveBudget(int spread, int own, int opponent, const TeamClocks& team, bool modern) {
     if (own <= 0) return 0;
     // A thirtieth of the clock, from half to one and a half times that at random: a bughouse
     // game rarely lasts thirty moves more, and the share shrinks with the clock, so it never flags.
@@ -16,5 +16,6 @@ double bughouseMoveBudget(int spread, int own, int opponent, const TeamClocks& t
     }
     budget *= theirs > 0 ? std::clamp(ours / theirs, 0.5, 1.25) : 1.25;
     if (team.hurry) budget *= 0.4;
-    return budget;
+    // Every moment spent here runs a stuck partner's clock.
+    return modern && team.partnerStuck ? budget * 0.5 : budget;
 }

@@ -49,7 +49,7 @@ void TimeManager::start(const SearchLimits& limits, bool crazyhouse) {
     }
     const int opponent = limits.game.opponentTime();
     if (crazyhouse) budget_ = classicBudget(own_, opponent);
-    else budget_ = bughouseMoveBudget(nextRandom() % 1800, own_, opponent, limits.game.team);
+    else budget_ = bughouseMoveBudget(nextRandom() % 1800, own_, opponent, limits.game.team, limits.style == STYLE_MODERN);
     // Most of the increment goes to the move it comes with; the cap keeps the clock itself.
     budget_ += 0.75 * limits.game.increment();
     cap();

@@ -117,10 +117,10 @@ TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
             engine.reply(line);
         engine.send("go\n");
         std::string before = engine.expect("tellics ptell sitting (none" + WAIT_FOR_PIECE +
-                                           "tellics ptell go (I have no legal move)\n");
+                                           "tellics ptell go (I have no legal move)\ntellics ptell dead\n");
         EXPECT_NE(before.find("  0 -32000       0        0  #-0   \n"), std::string::npos) << before;
-        // The partner is told not to sit for it. Still without a legal move after the wait, it
-        // is mated: it says so, once.
+        // The partner is told not to sit for it but to hurry ("dead"). Still without a legal
+        // move after the wait, it is mated: it says so, once.
         for (const char* line : nothing) engine.send(std::string(line) + "\n");
         if (!nothing.empty()) {
             std::string sat = engine.expect(mated);
@@ -128,9 +128,10 @@ TEST(Bughouse, SitsWithoutALegalMoveUntilAHoldingBringsThePiece) {
             EXPECT_EQ(sat.find("move "), std::string::npos) << sat;
         }
         engine.send("holding [P] []\n");
+        // Moving again, it takes the "dead" back.
         std::string found = engine.expect("\nmove P@");
         EXPECT_NE(found.find("Found move: P@"), std::string::npos) << found;
-        EXPECT_EQ(messagesWithoutClocks(found), "") << found;
+        EXPECT_EQ(messagesWithoutClocks(found), "tellics ptell x\n") << found;
         EXPECT_EQ(engine.quit(), 0);
     }
 }
@@ -161,7 +162,7 @@ TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     EXPECT_GT(std::stoi(engine.expect("\n")), 30000);
     engine.expect("tellics ptell otim 1000\n");
     std::string search =
-        engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell time ", 60000);
+        engine.expect("tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell dead\ntellics ptell time ", 60000);
     EXPECT_EQ(search.find("tellics"), std::string::npos) << search;
     EXPECT_GT(std::stoi(engine.expect("\n")), 30000);
     engine.expect("tellics ptell otim 1000\n");
@@ -173,21 +174,21 @@ TEST(Bughouse, MatedItSitsUntilThePartnerSaysGo) {
     EXPECT_EQ(sitting, "");
     engine.send("ptell go\n");
     std::string moved = engine.expect("move ");
-    EXPECT_EQ(messagesWithoutClocks(moved), "") << moved;
+    EXPECT_EQ(messagesWithoutClocks(moved), "tellics ptell x\n") << moved;
     EXPECT_EQ(engine.quit(), 0);
 }
 
 // Sitting lasts while the engine's clock is 2 s ahead of its opponent's and above 5 s.
 TEST(Bughouse, MatedSittingEndsWhenTheClocksSaySo) {
-    const std::string sits = "tellics ptell sitting (I am mated)\ntellics ptell go\n";
+    const std::string sits = "tellics ptell sitting (I am mated)\ntellics ptell go\ntellics ptell dead\n";
     const struct {
         const char* clocks;
         std::string moved;  // the messages after "sit (I am in trouble)" up to the move
     } cases[] = {
         // Ahead by 4 s: sits two seconds.
-        {"time 1000\notim 600\n", sits + "tellics ptell go (I am no longer ahead on time)\n"},
+        {"time 1000\notim 600\n", sits + "tellics ptell go (I am no longer ahead on time)\ntellics ptell x\n"},
         // Far ahead but close to the floor: sits until 5 s are left.
-        {"time 700\notim 100\n", sits + "tellics ptell go (my time is running out)\n"},
+        {"time 700\notim 100\n", sits + "tellics ptell go (my time is running out)\ntellics ptell x\n"},
         // Not ahead, or below the floor: it does not sit at all.
         {"time 3000\notim 3000\n", ""},
         {"time 400\notim 100\n", ""},
@@ -294,7 +295,7 @@ TEST(Bughouse, TwoEnginesAsPartnersUnderstandEachOther) {
     const std::string greetingOfA = a.reply("partner bob"), greetingOfB = b.reply("partner alice");
     EXPECT_EQ(relay(greetingOfA, b), "");
     EXPECT_EQ(relay(greetingOfB, a), "");
-    for (const char* request : {"ptell fast", "ptell slow", "ptell e2e4", "ptell sit", "ptell hi"})
+    for (const char* request : {"ptell fast", "ptell slow", "ptell dead", "ptell x", "ptell e2e4", "ptell sit", "ptell hi"})
         EXPECT_EQ(relay(b.reply(request), a), "") << request;
     EXPECT_EQ(a.quit(), 0);
     EXPECT_EQ(b.quit(), 0);

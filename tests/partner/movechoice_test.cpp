@@ -6,6 +6,7 @@
 #include "partner/movechoice.h"
 #include "driver/input.h"
 #include "driver/interpreter.h"
+#include "movegen/readmove.h"
 #include "search/host.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
@@ -186,6 +187,40 @@ TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     EXPECT_EQ(messages, "");
     engine().modes.gameInProgress = 0;
     engine().settings.maxDepth = 0;
+}
+
+// Black's bishop can take the knight on f3 for itself, an even trade that sends a knight to
+// the partner; a quiet developing move scores a little better.
+TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPieceAndAssumesNoneForTheOpponent) {
+    const char* const EVEN_TRADE = "rn1qkbnr/ppp1pppp/8/3p4/3P2b1/5N2/PPPNPPPP/R1BQKB1R[] b KQkq - 3 3";
+    const int defaultStyle = engine().settings.searchStyle;
+    const struct {
+        int style;
+        bool stuck;
+        int partnerSitting;
+        bool takes;
+        int assumed;  // the pawns and knights the search gives White's hand
+    } cases[] = {
+        {STYLE_MODERN, false, 1, false, 0},
+        {STYLE_MODERN, true, 0, true, 0},
+        // The classic style plays fast for a stuck partner, and no more (its move is its own).
+        {STYLE_CLASSIC, true, 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        std::string messages;
+        engine().settings.searchStyle = c.style;
+        setUpBughouse(EVEN_TRADE);
+        engine().control.partnerSitting = c.partnerSitting;
+        engine().game.team.partnerStuck = engine().game.team.hurry = c.stuck;
+        const Move out = chooseWithMessages(messages);
+        EXPECT_TRUE(isLegalMove(engine().board, out));
+        if (c.style == STYLE_MODERN) EXPECT_EQ(out == parseMove(engine().board, "g4f3"), c.takes) << c.stuck;
+        EXPECT_EQ(engine().search().board.handCount(WHITE, PAWN) + engine().search().board.handCount(WHITE, KNIGHT), c.assumed);
+        EXPECT_EQ(messages, "");
+        engine().game.team = TeamClocks{};
+        endBughouseGame();
+    }
+    engine().settings.searchStyle = defaultStyle;
 }
 
 namespace {

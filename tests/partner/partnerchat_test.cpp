@@ -127,22 +127,24 @@ TEST_F(PartnerChatTest, RequestsToPlayAreAcknowledged) {
         int engineColor;
         std::string reply;
         bool hurry;
+        bool stuck;  // the partner waits for a piece
     } cases[] = {
-        {"fast", "", BLACK, fast, true},
-        {"DEAD", "", BLACK, fast, true},
-        {"slow", "", BLACK, normal, false},
-        {"x", "", BLACK, normal, false},
-        {"move", "Nf3", WHITE, "tellics ptell OK, I play Nf3 if it is legal.\n", false},
-        {"e2e4", "", BLACK, "tellics ptell Sorry, it is not my move: tell me e2e4 again when it is.\n", false},
+        {"fast", "", BLACK, fast, true, false},
+        {"DEAD", "", BLACK, fast, true, true},
+        {"slow", "", BLACK, normal, false, false},
+        {"x", "", BLACK, normal, false, false},
+        {"move", "Nf3", WHITE, "tellics ptell OK, I play Nf3 if it is legal.\n", false, false},
+        {"e2e4", "", BLACK, "tellics ptell Sorry, it is not my move: tell me e2e4 again when it is.\n", false, false},
     };
     for (const auto& c : cases) {
         clearFlags();
         // Each request to change speed comes at the other speed.
-        engine().game.team.hurry = c.reply == normal;
+        engine().game.team.hurry = engine().game.team.partnerStuck = c.reply == normal;
         engine().game.setComputerColor(c.engineColor);
         EXPECT_EQ(handlePartnerCommand(engine(), c.word1, c.word2), 0) << c.word1;
         EXPECT_EQ(capture.text(), c.reply) << c.word1;
         EXPECT_EQ(engine().game.team.hurry, c.hurry) << c.word1;
+        EXPECT_EQ(engine().game.team.partnerStuck, c.stuck) << c.word1;
     }
     engine().game.setComputerColor(BLACK);
 }

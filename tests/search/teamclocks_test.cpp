@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+// The classic style's budget, as the first rules have it.
 TEST(TeamClocks, BughouseBudgetFollowsTheClocks) {
     const TeamClocks alone;
     const struct {
@@ -28,8 +29,27 @@ TEST(TeamClocks, BughouseBudgetFollowsTheClocks) {
         {900, -500, 60000, alone, 0},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(bughouseMoveBudget(c.spread, c.own, c.opponent, c.team), c.budget, 1e-6)
+        EXPECT_NEAR(bughouseMoveBudget(c.spread, c.own, c.opponent, c.team, false), c.budget, 1e-6)
             << c.spread << " " << c.own << " " << c.opponent;
+}
+
+// The modern style spends half as much while the partner is stuck.
+TEST(TeamClocks, ModernBughouseBudgetIsShorterForAStuckPartner) {
+    const struct {
+        TeamClocks team;
+        double budget;
+    } cases[] = {
+        {{-1, -1, false, false}, 1500},
+        {{-1, -1, true, false}, 1500 * 0.4},
+        {{-1, -1, true, true}, 1500 * 0.4 * 0.5},
+        {{15000, 90000, true, true}, 1500 * 0.5 * 0.4 * 0.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(bughouseMoveBudget(900, 45000, 45000, c.team, true), c.budget, 1e-6) << c.team.partnerMs;
+        EXPECT_NEAR(bughouseMoveBudget(900, 0, 45000, c.team, true), 0, 1e-6);
+    }
+    // The classic style hurries for "dead" as for "fast", no more.
+    EXPECT_NEAR(bughouseMoveBudget(900, 45000, 45000, {-1, -1, true, true}, false), 1500 * 0.4, 1e-6);
 }
 
 // Moves at the budget from one to five minutes: the clock never runs out, and after forty
@@ -40,7 +60,7 @@ TEST(TeamClocks, BughouseBudgetNeitherFlagsNorHoardsTheClock) {
         for (int spread : {0, 900, 1799}) {
             double own = start;
             for (int move = 1; move <= 200; move++) {
-                own -= bughouseMoveBudget(spread, int(own), start, TeamClocks{});
+                own -= bughouseMoveBudget(spread, int(own), start, TeamClocks{}, false);
                 ASSERT_GT(own, 0) << minutes << " " << spread << " " << move;
                 if (move == 40 && spread == 900) {
                     EXPECT_LT(own, 0.5 * start) << minutes;
