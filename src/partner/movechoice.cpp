@@ -152,6 +152,15 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
     return true;
 }
 
+// Whether the opponent has no legal move after move (a mate, or a wait for a piece).
+static bool leavesOpponentNoMove(Board& b, Move move) {
+    Move replies[MOVE_LIST_SIZE];
+    b.makeMove(move);
+    const bool none = generateLegalMoves(b, replies) == 0;
+    b.unmakeMove();
+    return none;
+}
+
 void chooseMove(Engine& e, Move& out) {
     Search& search = e.search();
     e.chooser.totalSearchNodes += search.total(&Search::nodes);
@@ -216,6 +225,12 @@ void chooseMove(Engine& e, Move& out) {
         e.chooser.partnerSitsUntilMoved = false;
         if (e.chooser.toldPartnerDead) e.host().write("tellics ptell x\n");
         e.chooser.toldPartnerDead = false;
+        // An opponent left waiting for a piece gets one only through the partner's board: the
+        // partner sits from this move on, not once the wait has grown long.
+        if (!e.chooser.askedPartnerToSit && isLegalMove(e.board, out) && leavesOpponentNoMove(e.board, out)) {
+            e.host().write("tellics ptell sit (my opponent cannot move)\n");
+            e.chooser.askedPartnerToSit = 1;
+        }
     }
     // Told to move now, the lines after that wait until the move is played.
     if (!e.chooser.moveNow) e.host().poll();

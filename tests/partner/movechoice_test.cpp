@@ -189,6 +189,19 @@ TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     engine().settings.maxDepth = 0;
 }
 
+// After 1.f3 e5 2.g4 Qh4 only a dropped pawn saves White: the partner is asked to sit at
+// once, so that no piece reaches White through its board; the next move tells it to go.
+TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenItsMoveLeavesTheOpponentNoMove) {
+    std::string messages;
+    setUpBughouse("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR[] b KQkq g3 0 2");
+    engine().settings.maxDepth = 4;
+    const Move out = chooseWithMessages(messages);
+    EXPECT_EQ(out, parseMove(engine().board, "d8h4"));
+    EXPECT_EQ(messages, "tellics ptell sit (my opponent cannot move)\n");
+    EXPECT_EQ(engine().chooser.askedPartnerToSit, 1);
+    endBughouseGame();
+}
+
 // Black's bishop can take the knight on f3 for itself, an even trade that sends a knight to
 // the partner; a quiet developing move scores a little better.
 TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPieceAndAssumesNoneForTheOpponent) {
@@ -214,7 +227,9 @@ TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPieceAndAssumesNoneForThe
         engine().game.team.partnerStuck = engine().game.team.hurry = c.stuck;
         const Move out = chooseWithMessages(messages);
         EXPECT_TRUE(isLegalMove(engine().board, out));
-        if (c.style == STYLE_MODERN) EXPECT_EQ(out == parseMove(engine().board, "g4f3"), c.takes) << c.stuck;
+        if (c.style == STYLE_MODERN) {
+            EXPECT_EQ(out == parseMove(engine().board, "g4f3"), c.takes) << c.stuck;
+        }
         EXPECT_EQ(engine().search().board.handCount(WHITE, PAWN) + engine().search().board.handCount(WHITE, KNIGHT), c.assumed);
         EXPECT_EQ(messages, "");
         engine().game.team = TeamClocks{};
