@@ -33,6 +33,7 @@ public:
 };
 
 struct ThreadsTest : testing::Test {
+    FreshEngine fresh;
     void SetUp() override {
         setUpGameBoard("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
         engine().game.startMoveClock();

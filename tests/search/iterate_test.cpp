@@ -54,7 +54,14 @@ int reportedFply(const std::string& text) {
 
 }  // namespace
 
-TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
+// Each case searches on an engine of its own; the search made beside it goes with it.
+class Iterate : public ::testing::Test {
+protected:
+    void TearDown() override { s.reset(); }
+    FreshEngine fresh;
+};
+
+TEST_F(Iterate, DepthLimitEndsAfterCompletedIterations) {
     // sd 3 searches iterations 1 and 2; sd 1, sd 2 and negative limits still finish one.
     const struct {
         int limit, fply;
@@ -73,7 +80,7 @@ TEST(Iterate, DepthLimitEndsAfterCompletedIterations) {
 }
 
 // The search tells its reporter each new best line and the move it found, and writes nothing.
-TEST(Iterate, ReportsGoToTheReporterHandedIn) {
+TEST_F(Iterate, ReportsGoToTheReporterHandedIn) {
     struct Recorder : Reporter {
         std::vector<int> iterations;
         Move lastLineFirst = NO_MOVE;
@@ -100,7 +107,7 @@ TEST(Iterate, ReportsGoToTheReporterHandedIn) {
     limits.depth = 0;
 }
 
-TEST(Iterate, SingleLegalMove) {
+TEST_F(Iterate, SingleLegalMove) {
     // Kg8 is Black's only move: crazyhouse plays it at once and silently.
     const char* fen = "7k/8/6K1/8/8/8/8/R7[] b - - 0 1";
     setUpRoot(fen);
@@ -117,7 +124,7 @@ TEST(Iterate, SingleLegalMove) {
     setUpRoot(nullptr);
 }
 
-TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
+TEST_F(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     setUpRoot(nullptr);
     // A line left over from an earlier search must not be reported.
     s->pv[0][0] = makeMoveWord(33, 35, PAWN);
@@ -133,7 +140,7 @@ TEST(Iterate, InterruptedAtOnceReportsTheFirstRootMove) {
     engine().control.stopSearch = 0;
 }
 
-TEST(Iterate, RootEntryFromTheTable) {
+TEST_F(Iterate, RootEntryFromTheTable) {
     setUpRoot(nullptr);
     const Move d2d4 = makeMoveWord(25, 27, PAWN);
     transStore(engine().tables.trans, s->board, 20, d2d4, 35, -100, 100);
@@ -166,7 +173,7 @@ TEST(Iterate, RootEntryFromTheTable) {
     limits.depth = 0;
 }
 
-TEST(Iterate, ThinkingLines) {
+TEST_F(Iterate, ThinkingLines) {
     setUpRoot(nullptr);
     const char* line[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "b1c3", "g8f6", "d2d3", "d7d6"};
     auto setLine = [&](int n) {

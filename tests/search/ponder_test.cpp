@@ -40,7 +40,14 @@ std::string ponderOn(const char* fen) {
 
 }  // namespace
 
-TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
+// Each case ponders on an engine of its own; the search made beside it goes with it.
+class Ponder : public ::testing::Test {
+protected:
+    void TearDown() override { s.reset(); }
+    FreshEngine fresh;
+};
+
+TEST_F(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
     // Bare kings: every depth is quick, so the ponder runs through all 31 passes.
     const std::string text = ponderOn("8/8/8/3k4/8/8/8/3K4[] w - - 0 1");
     int passes = 0;
@@ -60,7 +67,7 @@ TEST(Ponder, OneLinePerPassFromTheSixthThenTheLastDepth) {
     EXPECT_TRUE(samePosition(s->board, engine().board));
 }
 
-TEST(Ponder, NothingWhenTheOpponentCannotMove) {
+TEST_F(Ponder, NothingWhenTheOpponentCannotMove) {
     // Stalemated opponent: no replies to search.
     EXPECT_EQ(ponderOn("k7/2Q5/1K6/8/8/8/8/8[] b - - 0 1"), "");
     EXPECT_EQ(engine().control.pondering, 0);
@@ -88,7 +95,7 @@ public:
 };
 }  // namespace
 
-TEST(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
+TEST_F(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
     setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
     MoveArrivesHost host;
     Search search(host, engine().control, engine().tables);

@@ -28,7 +28,13 @@ const char* const PAWN_TAKES_KNIGHT = "4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1";
 
 }  // namespace
 
-TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
+// Each case searches on an engine of its own.
+class Quiesce : public ::testing::Test {
+protected:
+    FreshEngine fresh;
+};
+
+TEST_F(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
     engine().control.stopSearch = 0;
     // Pawn takes knight, pawn takes back: the line ends where no capture is left.
     auto s = searchFrom(PAWN_TAKES_KNIGHT);
@@ -56,7 +62,7 @@ TEST(Quiesce, ResolvesGoodCapturesAndStandsPatOtherwise) {
     }
 }
 
-TEST(Quiesce, CutOffsAndLimits) {
+TEST_F(Quiesce, CutOffsAndLimits) {
     engine().control.stopSearch = 0;
     auto s = searchFrom(PAWN_TAKES_KNIGHT);
     const int standPat = eval(s->board, false);

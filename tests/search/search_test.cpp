@@ -31,6 +31,7 @@ std::unique_ptr<Search> setUpSearch(const char* fen, bool bughouse = false) {
 }  // namespace
 
 TEST(Search, HashMovesAreCheckedBeforeTheyAreMade) {
+    FreshEngine fresh;  // each case on an engine of its own
     struct Case {
         const char* fen;
         Move move;
@@ -78,6 +79,7 @@ TEST(Search, HashMovesAreCheckedBeforeTheyAreMade) {
 }
 
 TEST(Search, MateAndStalemateScores) {
+    FreshEngine fresh;  // each case on an engine of its own
     struct Case {
         const char* fen;
         bool bughouse;
@@ -105,6 +107,7 @@ TEST(Search, MateAndStalemateScores) {
 }
 
 TEST(Search, FindsTheMateAndItsLine) {
+    FreshEngine fresh;  // each case on an engine of its own
     // A rook dropped on the back rank mates; Black has nothing in hand to block with.
     auto search = setUpSearch("6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1");
     int score = search->search(-INFINITE_SCORE, INFINITE_SCORE, 20, 1, 0);
@@ -126,6 +129,7 @@ TEST(Search, FindsTheMateAndItsLine) {
 }
 
 TEST(Search, AnInterruptedSearchStoresNothing) {
+    FreshEngine fresh;  // each case on an engine of its own
     auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
     // The engine's clock runs out at once: the next real input poll stops the search.
     engine().game.startMoveClock();
@@ -138,6 +142,7 @@ TEST(Search, AnInterruptedSearchStoresNothing) {
 }
 
 TEST(Search, NullMovePassesTheTurnAndRestores) {
+    FreshEngine fresh;  // each case on an engine of its own
     TestBoard board("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR[] b KQkq e3 0 1");
     TestBoard before;
     before->copyFrom(*board);
@@ -152,6 +157,7 @@ TEST(Search, NullMovePassesTheTurnAndRestores) {
 }
 
 TEST(Search, TwoSearchesKeepTheirOwnState) {
+    FreshEngine fresh;  // each case on an engine of its own
     const char* italian = "r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 4 4";
     const char* drops = "r1b1k2r/ppp2ppp/2n2n2/3qp3/1b6/2NP1N2/PPP2PPP/R1BQKB1R[Pp] w KQkq - 0 7";
     auto first = setUpSearch(italian);
