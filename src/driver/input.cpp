@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -21,11 +22,14 @@
 #include "driver/startup.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
+#include "driver/uci.h"
+#include "driver/xboard2.h"
 #include "engine/engine.h"
 #include "partner/movechoice.h"
 #include "search/host.h"
 #include "search/parameters.h"
 #include "search/search.h"
+#include "search/threadpool.h"
 
 InputState inputState;
 
@@ -204,10 +208,10 @@ static bool pollOnce() {
     return ran;
 }
 
-// The look at the input from inside a search: a line that leaves the search alone runs at once
-// unless lines wait before it; any other steers the search at once and is kept to run after it.
-static void checkDuringSearch() {
-    checkLimits();
+// The lines that come during a search: a line that leaves the search alone runs at once unless
+// lines wait before it, an answer runs at once; any other steers the search at once and is kept
+// to run after it.
+static void takeLinesDuringSearch() {
     char line[InputRing::SIZE];
     while (!movePending(engine()) && takeLine(line)) {
         const Steer steer = lineSteering(line);
@@ -228,25 +232,106 @@ static void checkDuringSearch() {
     if (shutdownDue()) engine().control.stopSearch = 1;
 }
 
+// The look at the input from inside a search that runs on this thread (the test modes').
+static void checkDuringSearch() {
+    checkLimits();
+    takeLinesDuringSearch();
+}
+
 bool pollInput() { return pollOnce(); }
 
 namespace {
-// The search's writer and polls: the engine's output and its input.
+// The search's writer and polls: the engine's output and its input. A search of the game runs
+// on a thread of its own while this one takes the input; the search's looks at the host then
+// only pass on what must be done on its thread (its time or node limit reached, the analysis
+// status asked for, a ponderhit's move time).
 class DriverHost : public SearchHost {
 public:
     void write(const char* text) override { output(text); }
-    void check() override { checkDuringSearch(); }
-    void runKept() override { runKeptLines(true); }
+    void check() override {
+        if (searching_)
+            searchSideCheck();
+        else
+            checkDuringSearch();
+    }
+    bool runKept() override { return runKeptLines(true); }
     bool poll() override { return pollOnce(); }
     void waitForInput() override { ::waitForInput(); }
-    bool lineWaiting() override { return inputLineCount > 0; }
+    bool lineWaiting() override { return searching_ ? statusAsked_ || ponderHitAsked_ : inputLineCount > 0; }
     void awaitInput(int timeoutMs) override { ::awaitInput(timeoutMs); }
-};
-}  // namespace
+    void runSearch(const std::function<void()>& search) override;
 
-SearchHost& driverHost() {
+    std::atomic<bool> searching_{false};
+    std::atomic<bool> statusAsked_{false};
+    std::atomic<bool> ponderHitAsked_{false};
+    std::atomic<int> ponderMoveTime_{0};
+    std::atomic<double> ponderStart_{0};
+
+private:
+    void searchSideCheck();
+    // The thread the searches of the game run on.
+    ThreadPool searchThread_;
+    // Set by the search's thread when its time or node limit is reached: this thread ends the
+    // search as a sitting engine allows.
+    std::atomic<bool> timeUp_{false};
+};
+
+void DriverHost::searchSideCheck() {
+    Engine& e = engine();
+    Search& s = e.search();
+    const bool nodesSpent = e.settings.nodeLimit > 0 && s.total(&Search::nodes) >= e.settings.nodeLimit;
+    if (s.timeManager.expired(s.limits.game.moveStartTime) || nodesSpent) {
+        timeUp_ = true;
+        inputChanged.notify_all();
+    }
+    // Protocol 2 asks for the status with ".".
+    if (e.modes.analyzeMode && e.modes.gameInProgress && e.driver.protocolVersion < 2) faceReporter().status(s);
+    if (statusAsked_.exchange(false)) analysisStatus(e);
+    if (ponderHitAsked_.exchange(false)) takeMoveTime(s, ponderMoveTime_, ponderStart_);
+}
+
+void DriverHost::runSearch(const std::function<void()>& search) {
+    if (searchThread_.helpers() == 0 && searchThread_.resize(1) == 0) return search();
+    std::atomic<bool> done{false};
+    searching_ = true;
+    searchThread_.start([&](int) {
+        search();
+        done = true;
+        inputChanged.notify_all();
+    });
+    while (!done) {
+        if (!inputThreadStarted) startInputThread();
+        if (timeUp_.exchange(false)) interruptSearch(engine());
+        takeLinesDuringSearch();
+        // Wake at once for a new line, and at least every millisecond for the search's end.
+        std::unique_lock<std::mutex> lock(inputLock);
+        if (!done) inputChanged.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    searchThread_.wait();
+    searching_ = false;
+    timeUp_ = false;
+    // What the search had no look left to do is done here.
+    if (statusAsked_.exchange(false)) analysisStatus(engine());
+    if (ponderHitAsked_.exchange(false)) takeMoveTime(engine().search(), ponderMoveTime_, ponderStart_);
+}
+
+DriverHost& theDriverHost() {
     static DriverHost host;
     return host;
+}
+}  // namespace
+
+SearchHost& driverHost() { return theDriverHost(); }
+
+bool searchRunning() { return theDriverHost().searching_; }
+
+void askForStatus() { theDriverHost().statusAsked_ = true; }
+
+void askForPonderHit(int moveTimeMs, double startMs) {
+    DriverHost& host = theDriverHost();
+    host.ponderMoveTime_ = moveTimeMs;
+    host.ponderStart_ = startMs;
+    host.ponderHitAsked_ = true;
 }
 
 void waitForInput() {

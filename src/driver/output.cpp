@@ -52,7 +52,8 @@ static void writeConsole(const char* text) {
         if (n < 0) {
             if (errno == EINTR) continue;
             std::perror("output()");
-            std::exit(1);
+            // From the search's thread as well: no destructor may run while the other works.
+            std::_Exit(1);
         }
         done += size_t(n);
     }
@@ -68,12 +69,14 @@ static void writeLog(const char* text) {
 }
 
 void output(const char* text) {
+    const auto hold = holdOutput();
     if (outputState.muted) return;
     if (!outputState.consoleMuted) writeConsole(text);
     writeLog(text);
 }
 
 void protocolOutput(const char* text) {
+    const auto hold = holdOutput();
     if (outputState.muted) return;
     writeConsole(text);
     writeLog(text);
@@ -89,6 +92,7 @@ void outputFormat(const char* format, ...) {
 }
 
 void logInput(const char* line) {
+    const auto hold = holdOutput();
     if (!outputState.log) return;
     std::fprintf(outputState.log, "< %s\n", line);
     std::fflush(outputState.log);

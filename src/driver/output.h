@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 
 struct OutputState {
     // The transcript, nullptr while the engine runs unlogged.
@@ -13,6 +14,9 @@ struct OutputState {
     // While set, output reaches only the log: a face that speaks another protocol keeps the
     // engine's own console lines off standard output.
     int consoleMuted = 0;
+    // Held by every write, and by a report of the search for all its writes, so that the
+    // search's lines and the answers of the commands that run beside it never mix.
+    std::recursive_mutex lock;
 };
 extern OutputState outputState;
 
@@ -27,5 +31,7 @@ void output(const char* text);
 void protocolOutput(const char* text);
 // Formats with printf rules into a 512-byte line (longer texts are cut) and outputs it.
 void outputFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Holds the output for this thread until it goes out of scope: writes of other threads wait.
+inline std::unique_lock<std::recursive_mutex> holdOutput() { return std::unique_lock<std::recursive_mutex>(outputState.lock); }
 // Records an input line in the log as "< line".
 void logInput(const char* line);

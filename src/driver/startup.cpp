@@ -216,7 +216,13 @@ static bool opponentsTurn() {
     } else if (engine().board.ply() != 1 && engine().driver.ponderEnabled && !engine().modes.analyzeMode) {
         Search& search = engine().search();
         search.board.copyFrom(engine().board);
-        const PonderEnd end = search.ponder(engine().searchLimits());
+        const SearchLimits limits = engine().searchLimits();
+        PonderEnd end = PonderEnd::STOPPED;
+        // Pondering from now: a line that comes as the search's thread starts steers it so.
+        engine().control.stopSearch = 0;
+        engine().control.pondering = 1;
+        engine().host().runSearch([&] { end = search.ponder(limits); });
+        engine().control.pondering = 0;
         // The input that came while pondering runs now.
         runKeptLines();
         if (end == PonderEnd::NO_REPLIES) return false;

@@ -14,6 +14,7 @@
 #include "search/transtable.h"
 
 void FaceReporter::line(const ThinkingReport& r, Board& b) {
+    const auto hold = holdOutput();
     // The learn table takes the ply at which the closing score first called the game decided.
     if (r.closing && r.score <= MATE_BOUND && engine().game.decisivePly == 0) {
         if (r.score > 500) engine().game.decisivePly = engine().board.ply();
@@ -62,19 +63,25 @@ void FaceReporter::line(const ThinkingReport& r, Board& b) {
     lastLineAt = lastStatusAt = clockMs();
 }
 
-void FaceReporter::noMoves() { output("  0 -32000       0        0  #-0   \n"); }
+void FaceReporter::noMoves() {
+    const auto hold = holdOutput();
+    output("  0 -32000       0        0  #-0   \n");
+}
 
 void FaceReporter::alreadySearched(int iteration, int score, Move move) {
+    const auto hold = holdOutput();
     outputFormat("%3d  %6d      0%8d  ", iteration, score, 0);
     output(moveText(move).c_str());
     output(" <already searched>\n");
 }
 
 void FaceReporter::pondering(Move best, int score, int pass, int deepest) {
+    const auto hold = holdOutput();
     outputFormat("pondering %s %6d [%2d-%2d]\n", moveText(best).c_str(), score, pass, deepest);
 }
 
 void FaceReporter::found(const FoundReport& r) {
+    const auto hold = holdOutput();
     output("\n");
     output("Found move: ");
     output(moveText(r.move).c_str());
@@ -86,6 +93,7 @@ void FaceReporter::found(const FoundReport& r) {
 }
 
 void FaceReporter::status(const Search& search) {
+    const auto hold = holdOutput();
     if (clockMs() - lastStatusAt <= 4000) return;
     if (lastStatusAt - search.startTime <= 200) return;
     const Move m = search.plyMoves[0][search.rootMoveIndex];

@@ -240,10 +240,16 @@ static void ponderHit(Engine& e) {
     e.driver.uci.holdBestMove = false;
     e.settings.fixedMoveTime = e.driver.uci.ponderMoveTime;
     e.game.startMoveClock();
-    // The running search takes the move time from now.
-    Search& search = e.search();
-    search.limits.moveTime = e.settings.fixedMoveTime;
-    search.limits.game.moveStartTime = e.game.moveStartTime;
+    // The running search takes the move time from now, on its own thread.
+    if (searchRunning())
+        askForPonderHit(e.settings.fixedMoveTime, e.game.moveStartTime);
+    else
+        takeMoveTime(e.search(), e.settings.fixedMoveTime, e.game.moveStartTime);
+}
+
+void takeMoveTime(Search& search, int moveTimeMs, double startMs) {
+    search.limits.moveTime = moveTimeMs;
+    search.limits.game.moveStartTime = startMs;
     search.computeMoveBudget();
 }
 

@@ -5,11 +5,14 @@
 #include "search/control.h"
 
 class Engine;
+class Search;
 struct CommandLine;
 
 // Runs one line of UCI input. A position, go, ucinewgame or setoption that arrives while a
 // search runs waits until its best move has been sent.
 void uciCommand(const char* line);
+// "ponderhit" for search: its move time of moveTimeMs counts from startMs (a clock time).
+void takeMoveTime(Search& search, int moveTimeMs, double startMs);
 // What the line does to a running search (see Steer).
 Steer uciSteering(Engine& e, const CommandLine& c);
 // The main loop's pass in UCI: runs the search "go" asked for, sends its best move, then runs

@@ -15,6 +15,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "driver/commands.h"
+#include "driver/input.h"
 #include "driver/interpreter.h"
 #include "driver/options.h"
 #include "driver/output.h"
@@ -107,6 +108,8 @@ static void option(Engine& e, const std::string& text) {
 
 // The protocol's hint: the reply the last search expected, or the table's move.
 static void hint(Engine& e) {
+    // The search beside this thread writes its last line under the output's hold.
+    const auto hold = holdOutput();
     Move m = NO_MOVE;
     if (e.board.ply() > 1 && e.board.moveHistory[e.board.ply() - 1] == e.driver.lastReportMoves[0])
         m = e.driver.lastReportMoves[1];
@@ -118,7 +121,7 @@ static void hint(Engine& e) {
 }
 
 // The analysis status: time, nodes, depth, root moves left and in all, the move searched.
-static void analysisStatus(Engine& e) {
+void analysisStatus(Engine& e) {
     if (!e.modes.analyzeMode || !e.modes.gameInProgress) return;
     Move list[512];
     int total = generateLegalMoves(e.board, list);
@@ -225,7 +228,8 @@ const FaceCommand protocol2[] = {
     {"hint", [](Engine& e, const C&) { hint(e); }, S::NONE},
     {"bk", [](Engine&, const C&) { output("\tno book moves\n\n"); }, S::NONE},
     // The analysis status is answered at once, even behind lines that wait for the search.
-    {".", [](Engine& e, const C&) { analysisStatus(e); }, S::ANSWER},
+    // A search that runs writes it itself, where its counts can be read.
+    {".", [](Engine& e, const C&) { searchRunning() ? askForStatus() : analysisStatus(e); }, S::ANSWER},
     {"playother", [](Engine& e, const C&) { playOther(e); }, S::INTERRUPT},
     {"option", [](Engine& e, const C& c) { option(e, c.rest); }, S::NONE, optionSteering},
     {"accepted", nothing, S::NONE},

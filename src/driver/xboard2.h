@@ -11,6 +11,9 @@ void protoverCommand(Engine& e, const CommandLine& c);
 // The commands of the second protocol, which refine the first's once "protover 2" or higher
 // was received; ended by a null name.
 const FaceCommand* xboard2Commands();
+// "." in analysis: the time, nodes, depth and root moves of the search, which is not running
+// (or is, on this thread).
+void analysisStatus(Engine& e);
 // In the second protocol, a word that is neither a command nor a move gets its error line;
 // true when it was answered so.
 bool xboard2UnknownCommand(const char* word);

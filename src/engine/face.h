@@ -2,6 +2,7 @@
 // partner and the command files being read, and each face's own state.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <string>
 
@@ -67,7 +68,7 @@ struct DriverState {
     // The clocks the interface reported, by role.
     ReportedClocks reportedClocks;
     // Whether thinking lines are sent ("post", the default, and "nopost").
-    bool posting = true;
+    std::atomic<bool> posting{true};
     // The last line reported, so that the search's closing report of it is not sent twice; its
     // first two moves are the engine's move and the reply it expects.
     ThinkingReport lastReport{};

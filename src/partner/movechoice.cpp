@@ -104,9 +104,10 @@ static void sitMated(Engine& e, unsigned game) {
     }
 }
 
-// The sitting rules after a bughouse search; sets searchAgain when the chooser must search
-// once more. Returns false when the game or the position changed meanwhile.
-static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
+// The sitting rules after a bughouse search (keptRan: lines kept during it have run since);
+// sets searchAgain when the chooser must search once more. Returns false when the game or the
+// position changed meanwhile.
+static bool applySittingRules(Engine& e, unsigned game, Move out, int score, bool keptRan) {
     if (!stillToPlay(e, game)) return false;
     if (!isLegalMove(e.board, out)) {
         if (!e.chooser.sittingAnnounced) {
@@ -117,7 +118,8 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score) {
             tellPartnerDead(e);
             e.chooser.sittingAnnounced = 1;
         }
-        e.host().waitForInput();
+        // Lines that came during the search are the input waited for.
+        if (!keptRan) e.host().waitForInput();
         e.control.searchAgain = 1;
         e.game.startMoveClock();
         if (!stillToPlay(e, game)) return false;
@@ -200,18 +202,19 @@ void chooseMove(Engine& e, Move& out) {
         limits.moveTime = hurried ? 1 : e.settings.fixedMoveTime;
         limits.clockGiven = e.settings.clockGiven;
         limits.game = e.game;
-        search.iterativeDeepening(limits, MAX_ITERATIONS, out, score);
+        e.host().runSearch([&] { search.iterativeDeepening(limits, MAX_ITERATIONS, out, score); });
         // A "?" that came before this search: its move is played, no sitting, no second search.
         if (hurried) e.chooser.moveNow = 1;
         hurried = e.chooser.moveAtOnce = false;
         // The input that came during the search runs now, before the move is judged.
-        e.host().runKept();
-        // Where only a command can change anything, the engine waits for one as its state.
-        if (search.conclude(out, score, e.modes)) {
+        const bool keptRan = e.host().runKept();
+        // Where only a command can change anything, the engine waits for one as its state
+        // (unless lines that came during the search have just run).
+        if (search.conclude(out, score, e.modes) && !keptRan) {
             e.waiting = Engine::Waiting::NEXT_COMMAND;
             break;
         }
-        if (bughouse && !applySittingRules(e, game, out, score)) break;
+        if (bughouse && !applySittingRules(e, game, out, score, keptRan)) break;
         // A changed game is the main loop's to decide on, not another search's.
         if (!searchedPositionIsCurrent(e, game)) break;
         if (!e.control.searchAgain || isLegalMove(e.board, e.chooser.partnerMove) || e.chooser.moveNow) break;

@@ -1,6 +1,7 @@
 // The flags through which the program steers a running search, and the game settings that
-// the search and the move chooser read. Commands set them; the search only reads them,
-// except stopSearch, which it raises itself when it is done.
+// the search and the move chooser read. Commands set them, from another thread while the
+// search runs (hence atomics); the search only reads them, except stopSearch, which it raises
+// itself when it is done.
 #pragma once
 
 #include <atomic>
@@ -12,11 +13,11 @@ struct SearchControl {
     // Ends the running search at its next node.
     std::atomic<int> stopSearch{0};
     // The move chooser is to search once more when the running search ends.
-    int searchAgain = 0;
+    std::atomic<int> searchAgain{0};
     // The engine sits: the search goes on past its budget and its decided scores.
-    int sitting = 0;
+    std::atomic<int> sitting{0};
     // The running search ponders on the opponent's time.
-    int pondering = 0;
+    std::atomic<int> pondering{0};
     // The partner sits (no pieces come from the other board) or told the engine to go; either
     // turns the bughouse hand term off.
     int partnerSitting = 0;

@@ -10,7 +10,7 @@ class QuietHost : public SearchHost {
 public:
     void write(const char*) override {}
     void check() override {}
-    void runKept() override {}
+    bool runKept() override { return false; }
     bool poll() override { return false; }
     void waitForInput() override {}
 };
@@ -21,9 +21,10 @@ class InstalledHost : public SearchHost {
 public:
     void write(const char* text) override { currentHost->write(text); }
     void check() override { currentHost->check(); }
-    void runKept() override { currentHost->runKept(); }
+    bool runKept() override { return currentHost->runKept(); }
     bool poll() override { return currentHost->poll(); }
     void waitForInput() override { currentHost->waitForInput(); }
+    void runSearch(const std::function<void()>& search) override { currentHost->runSearch(search); }
     bool lineWaiting() override { return currentHost->lineWaiting(); }
     void awaitInput(int timeoutMs) override { currentHost->awaitInput(timeoutMs); }
 };

@@ -1,8 +1,11 @@
 // What the search and the move chooser need from the program that runs them: a writer for
-// their lines and the input polls. Inside a search the input is only looked at; commands run
-// between searches. The driver installs its own host; without one nothing is written and
-// nothing is polled.
+// their lines, the input polls, and the running of a search. The driver's host runs a search of
+// the game on a thread of its own while the caller's thread takes the input; the search's own
+// looks at the host then run no command. The driver installs its own host; without one nothing
+// is written and nothing is polled.
 #pragma once
+
+#include <functional>
 
 class SearchHost {
 public:
@@ -13,11 +16,16 @@ public:
     // A look at the input from inside a search: it may raise the stop and steering flags and
     // keep lines to run once the search is over, but it runs no command.
     virtual void check() = 0;
-    // Right after a search: runs the lines kept during it, and no others.
-    virtual void runKept() = 0;
+    // Right after a search: runs the lines kept during it, and no others; returns whether there
+    // were any.
+    virtual bool runKept() = 0;
     // Outside a search: runs every waiting line, those kept during the search first; returns
     // whether a line was run.
     virtual bool poll() = 0;
+    // Runs a search (search: the call that runs it to its end) and returns once it is over. The
+    // driver's host runs it on a thread of its own and meanwhile takes the input on this one,
+    // steering the search and answering what can be answered; other hosts run it here.
+    virtual void runSearch(const std::function<void()>& search) { search(); }
     // Polls until at least one line has been taken.
     virtual void waitForInput() = 0;
     // Whether a line is waiting for check(): cheap enough for a running search to ask every

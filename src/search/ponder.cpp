@@ -16,7 +16,6 @@ PonderEnd Search::ponder(const SearchLimits& ponderLimits) {
     // Nothing to ponder on when the opponent cannot move.
     if (n == 0) return PonderEnd::NO_REPLIES;
     control.pondering = 1;
-    control.stopSearch = 0;
     iteration = 1;
     timeManager.setUnlimited(NO_TIME_LIMIT);
     startHelpers();

@@ -70,7 +70,8 @@ public:
     bool conclude(Move out, int score, const GameModes& modes);
     // Searches every legal reply of the opponent to growing depth, so that the transposition
     // table holds results for the position after the actual reply, until stopSearch is set or
-    // every depth has been searched; limits gives the style, parameters and threads.
+    // every depth has been searched; limits gives the style, parameters and threads. The caller
+    // clears stopSearch first: a stop raised from another thread as the ponder begins holds.
     PonderEnd ponder(const SearchLimits& limits);
     // The loop of helper index (1 to helpers): the root moves of its board to growing depth
     // until stopSearch is raised. Helpers search the iteration the main search is on, each

@@ -34,7 +34,7 @@ class NodeBudgetHost : public SearchHost {
 public:
     void write(const char*) override {}
     void check() override { engine().control.stopSearch = 1; }
-    void runKept() override {}
+    bool runKept() override { return false; }
     bool poll() override { return false; }
     void waitForInput() override {}
     bool lineWaiting() override { return true; }

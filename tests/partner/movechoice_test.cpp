@@ -251,10 +251,11 @@ public:
         steerSearch(line_);
         kept_ = true;
     }
-    void runKept() override {
-        if (!kept_) return;
+    bool runKept() override {
+        if (!kept_) return false;
         kept_ = false;
         interpretCommand(line_);
+        return true;
     }
     bool poll() override { return false; }
     void waitForInput() override {}
@@ -304,11 +305,12 @@ public:
         steerSearch(lines_[next_]);
         kept_ = true;
     }
-    void runKept() override {
-        if (!kept_) return;
+    bool runKept() override {
+        if (!kept_) return false;
         kept_ = false;
         sinceRun_ = 0;
         interpretCommand(lines_[next_++]);
+        return true;
     }
     bool poll() override { return false; }
     void waitForInput() override {}

@@ -25,7 +25,7 @@ public:
     void check() override {
         if (++checks == 3) engine().control.stopSearch = 1;
     }
-    void runKept() override {}
+    bool runKept() override { return false; }
     bool poll() override { return false; }
     void waitForInput() override {}
 

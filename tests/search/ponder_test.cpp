@@ -73,6 +73,17 @@ TEST_F(Ponder, NothingWhenTheOpponentCannotMove) {
     EXPECT_EQ(engine().control.pondering, 0);
 }
 
+// The input's thread may stop the ponder as the search's thread starts it: the stop holds.
+TEST_F(Ponder, AStopRaisedAsItBeginsHolds) {
+    setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
+    s = std::make_unique<Search>(searchHost(), engine().control, engine().tables);
+    s->board.copyFrom(engine().board);
+    engine().control.stopSearch = 1;
+    EXPECT_EQ(s->ponder(engine().searchLimits()), PonderEnd::STOPPED);
+    EXPECT_EQ(s->total(&Search::nodes), 0);
+    engine().control.stopSearch = 0;
+}
+
 namespace {
 // A host whose line (the opponent's move) arrives once the search has counted a given number
 // of nodes; its look at the input then stops the search, as the move would.
@@ -84,7 +95,7 @@ public:
         nodesWhenSeen = search->nodes;
         engine().control.stopSearch = 1;
     }
-    void runKept() override {}
+    bool runKept() override { return false; }
     bool poll() override { return false; }
     void waitForInput() override {}
     bool lineWaiting() override { return search->nodes >= arrivesAt; }
@@ -107,6 +118,7 @@ TEST_F(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
         search.nodes = 0;
         host.arrivesAt = arrivesAt;
         host.nodesWhenSeen = -1;
+        engine().control.stopSearch = 0;
         EXPECT_EQ(search.ponder(engine().searchLimits()), PonderEnd::STOPPED);
         EXPECT_GE(host.nodesWhenSeen, arrivesAt);
         EXPECT_LE(host.nodesWhenSeen, arrivesAt + 256) << arrivesAt;
