@@ -55,12 +55,14 @@ AttackMaps attackMaps(const Board& b) {
 #endif
 
 // Adds count times weight i to a sum, or the count to a trace; pieces adds a colour's pieces
-// on the board and in hand at their values, held adds the bonus of those in hand.
+// on the board and in hand at their values, held adds the bonus of those in hand; weighs tells
+// whether a count is worth making.
 struct Sum {
     const int* w;
     const int (*squares)[7][64];
     long long total = 0;
     void add(int i, int count) { total += (long long)w[i] * count; }
+    bool weighs(int i) const { return w[i] != 0; }
     void pieces(const Board& b, int c) {
         for (int t = PAWN; t <= KING; t++)
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) total += squares[c][t][popLowest(on)];
@@ -73,6 +75,7 @@ struct Sum {
 struct Count {
     int* counts;
     void add(int i, int count) { counts[i] += count; }
+    bool weighs(int) const { return true; }
     void pieces(const Board& b, int c) {
         for (int t = PAWN; t <= KING; t++) {
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) {
@@ -107,6 +110,20 @@ void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, bool b
         int control = 0;
         for (int sq = 16; sq < 56; sq++) control += b.attackCount[c][sq];
         out.add(MW_CONTROL, control);
+    }
+
+    // Threats: pieces the enemy attacks that nothing guards, pieces an enemy pawn attacks.
+    Bitboard pawnThreats = 0;
+    for (Bitboard pawns = b.pieceBB[PAWN] & b.colorBB[o]; pawns;) pawnThreats |= pawnAttacks[o][popLowest(pawns)];
+    const Bitboard loose = own & m.any[o] & ~m.any[c];
+    for (int t = PAWN; t <= QUEEN; t++) out.add(MW_HANGING + t - 1, -popCount(loose & b.pieceBB[t]));
+    out.add(MW_PAWN_THREAT, -popCount(pawnThreats & own & ~(b.pieceBB[PAWN] | b.pieceBB[KING])));
+    // Mobility: squares each piece reaches that are neither its own side's nor an enemy pawn's.
+    for (int t = ROOK; t <= QUEEN; t++) {
+        if (!out.weighs(MW_MOBILITY + t - ROOK)) continue;
+        int reach = 0;
+        for (Bitboard on = b.pieceBB[t] & own; on;) reach += popCount(b.attacksFrom(t, popLowest(on)) & ~own & ~pawnThreats);
+        out.add(MW_MOBILITY + t - ROOK, reach);
     }
 
     // Drop mobility: where a piece this side holds could land in the opponent's half unharmed.

@@ -6,28 +6,32 @@
 #include "board/types.h"
 #include "eval/squares.h"
 
-// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; control and base last.
+// Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; then control,
+// base, the threats and mobility.
 const int modernDefaults[2][MW_COUNT] = {
     {
-        100, 280, 200, 200, 400,    // value
-        25, 15, 35, 20, 20,         // hand
-        180, 225, 270, 165, 195,    // check
-        0, 90, 90, 60, 20, 3,       // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        84, 189, 147, 142, 313,     // value
+        -34, -9, -44, -49, -61,     // hand
+        278, 134, 132, 100, 98,     // check
+        64, 208, 134, 82, 162, 16,  // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
-        0, 0, 5, 10, 20, 35, 50, 0,
-        0, 0, 0, 0, 0, 5, 10, 0,
-        -10, 0, 5, 10, 15, 15, 5, -10,
-        0, 5, 5, 5, 5, 5, 0, -5,
-        -5, 0, 0, 0, 0, 0, 0, -5,
-        20, 0, -20, -40, -50, -60, -60, -60,
-        0, 0, 5, 10,
-        0, 0, 5, 5,
-        -15, 0, 5, 10,
-        -5, 0, 5, 5,
-        0, 0, 0, 0,
-        10, 15, -5, -15,
-        0,                          // control
-        1,                          // base
+        0, 1, -21, -20, -15, 89, 11, 0,
+        -51, -84, -77, -72, -60, 1, 2, 99,
+        -90, -32, -41, -5, 59, 96, 19, 14,
+        -47, -31, -4, 12, 28, 34, -13, 2,
+        -22, -19, -57, -45, -45, -13, 5, 21,
+        92, -65, -151, -281, -461, -461, -461, -461,
+        -36, 13, -3, 11,
+        -20, -63, 9, 7,
+        -46, -30, -7, 5,
+        1, 3, -20, 7,
+        -24, -43, -68, -70,
+        63, 84, -60, -61,
+        3,                          // control
+        0,                          // base
+        38, 114, 61, 79, 158,       // hanging
+        115,                        // pawn threat
+        10, 12, 16, 10,             // mobility of R, N, B, Q
     },
     // Bughouse: the classic score alone, the terms over it at 0 until a set is shown to gain.
     {
@@ -50,6 +54,9 @@ const int modernDefaults[2][MW_COUNT] = {
         10, 15, -5, -15,
         0,                          // control
         1,                          // base
+        0, 0, 0, 0, 0,
+        0,
+        0, 0, 0, 0,
     },
 };
 
@@ -77,6 +84,12 @@ struct NameTable {
                     std::snprintf(base, sizeof base, "control");
                 else if (i == MW_BASE)
                     std::snprintf(base, sizeof base, "base");
+                else if (i >= MW_HANGING && i < MW_PAWN_THREAT)
+                    std::snprintf(base, sizeof base, "hanging_%c", PIECE_LETTERS[i - MW_HANGING]);
+                else if (i == MW_PAWN_THREAT)
+                    std::snprintf(base, sizeof base, "pawn_threat");
+                else if (i >= MW_MOBILITY)
+                    std::snprintf(base, sizeof base, "mobility_%c", PIECE_LETTERS[i - MW_MOBILITY + 1]);
                 else if (i >= MW_FILE)
                     std::snprintf(base, sizeof base, "psq_%c_f%d", PIECE_LETTERS[(i - MW_FILE) / 4], (i - MW_FILE) % 4 + 1);
                 else {

@@ -22,7 +22,10 @@ enum ModernWeight {
     MW_CONTROL = 96,     // per attack on the files c to g
     MW_BASE,             // 1: the classic evaluation's score stands for pieces, squares, control and the
                          // bughouse lack, and the weights of those go unused; 0: this vector's own
-    MW_COUNT
+    MW_HANGING,          // P, R, N, B, Q: an own piece the enemy attacks and nothing of ours guards
+    MW_PAWN_THREAT = MW_HANGING + 5,  // an own piece other than a pawn that an enemy pawn attacks
+    MW_MOBILITY,         // R, N, B, Q: squares a piece reaches that hold no own piece nor an enemy pawn's attack
+    MW_COUNT = MW_MOBILITY + 4
 };
 
 // The weights in force and the piece tables made from them.

@@ -293,7 +293,8 @@ TEST(Uci, TheIncrementAddsToTheMovesTime) {
     for (size_t at = log.find("Time Alloc: "); at != std::string::npos; at = log.find("Time Alloc: ", at + 1))
         budgets.push_back(std::atoi(log.c_str() + at + 12));
     ASSERT_EQ(budgets.size(), 2u) << log;
-    // 8 s on the clock: 160 ms, or twice that after a fall; with the increment 750 ms more.
-    EXPECT_LE(budgets[0], 320);
+    // 8 s on the clock: 160 ms, doubled by each fall of the score (two at most in this search);
+    // with the increment 750 ms more.
+    EXPECT_LE(budgets[0], 640);
     EXPECT_GE(budgets[1], 160 + 750);
 }

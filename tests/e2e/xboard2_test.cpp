@@ -314,8 +314,9 @@ TEST(Protocol2, TheLevelsIncrementAddsToTheMovesTime) {
         budgets.push_back(std::atoi(engine.expect(" ").c_str()));
         engine.expect("\nmove ");
     }
-    // 10 s on the clock: 200 ms, or twice that after a fall; with the increment 750 ms more.
-    EXPECT_LE(budgets[0], 400);
+    // 10 s on the clock: 200 ms, doubled by each fall of the score (two at most in this search);
+    // with the increment 750 ms more.
+    EXPECT_LE(budgets[0], 800);
     EXPECT_GE(budgets[1], 200 + 750);
     EXPECT_EQ(engine.quit(), 0);
 }

@@ -31,13 +31,14 @@ TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
 }
 
 TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
-    // Every weight in use, board control and the king-zone attacks too, with and without the
-    // classic base.
+    // Every weight in use, board control, the king-zone attacks, threats, mobility and checks by
+    // moves too, with and without the classic base.
     for (int base : {0, 1}) {
         for (int set = 0; set < 2; set++) {
             modernTables.weights[set][MW_CONTROL] = 7;
             modernTables.weights[set][MW_RING_ATTACK] = 30;
             modernTables.weights[set][MW_BASE] = base;
+            for (int i = MW_HANGING; i < MW_COUNT; i++) modernTables.weights[set][i] = 20 + i;
         }
         for (bool bughouse : {false, true}) {
             for (const char* fen : POSITIONS) {
@@ -62,6 +63,7 @@ TEST(ModernEvaluation, ClassicBaseAddsOnlyTheDropTerms) {
         w[MW_BASE] = 1;
         w[MW_TEMPO] = w[MW_DROP_MOBILITY] = 0;
         for (int i = MW_HAND; i < MW_TEMPO; i++) w[i] = 0;
+        for (int i = MW_HANGING; i < MW_COUNT; i++) w[i] = 0;
         w[MW_VALUE + ROOK - 1] = 999;
         w[MW_CONTROL] = 50;
         w[MW_LACK] = 300;
