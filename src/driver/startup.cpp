@@ -79,32 +79,33 @@ void catchStopSignals() {
 bool stopSignalled() { return stopSignal != 0; }
 
 void startUp() {
+    Engine& e = engine();
     // A vanished reader must make the failed write report itself, not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     openLog();
     writeBanner();
     std::signal(SIGINT, SIG_IGN);
     seedRandom(uint32_t(std::time(nullptr) + 2));
-    setParameterDefaults(engine());
+    setParameterDefaults(e);
     initAttackTables();
     buildSquareTables();
-    engine().modes.forceMode = 1;
-    engine().modes.gameInProgress = 0;
-    engine().driver.partnerPresent = 0;
-    engine().driver.ponderEnabled = 1;
+    e.modes.forceMode = 1;
+    e.modes.gameInProgress = 0;
+    e.driver.partnerPresent = 0;
+    e.driver.ponderEnabled = 1;
     setSearchHost(&driverHost());
-    engine().search().setReporter(faceReporter());
-    engine().newGame();
-    engine().board.setVariant(Variant::CRAZYHOUSE);
+    e.search().setReporter(faceReporter());
+    e.newGame();
+    e.board.setVariant(Variant::CRAZYHOUSE);
     std::string told;
-    const int made = allocateTables(engine().tables, MIN_TABLE_BYTES, told);
+    const int made = allocateTables(e.tables, MIN_TABLE_BYTES, told);
     output(told.c_str());
     if (made != 0) {
         std::fputs("Not enough memory!\n", stderr);
         std::exit(1);
     }
     std::string settings = std::string("qb-") + VERSION_LABEL + ".ini";
-    readCommandFile(engine(), settings.c_str());
+    readCommandFile(e, settings.c_str());
 }
 
 // Settings and personality files are a few lines; a larger file is read no further.
@@ -182,8 +183,8 @@ void runCommandLine(Engine& e, int argc, char** argv) {
     if (open) interpretCommand(e, group.c_str());
 }
 
-static void sendGameEndLines() {
-    engine().driver.gameEndSent = 1;
+static void sendGameEndLines(Engine& e) {
+    e.driver.gameEndSent = 1;
     output("tellics gameend1\n");
     output("tellics gameend2\n");
     output("tellics gameend3\n");
@@ -191,44 +192,44 @@ static void sendGameEndLines() {
 }
 
 // Returns whether the engine moved, or analysed until the input ended the search.
-static bool enginesTurn() {
-    applyReportedClocks(engine().game);
+static bool enginesTurn(Engine& e) {
+    applyReportedClocks(e.game);
     Move move = NO_MOVE;
-    chooseMove(engine(), move);
-    if (engine().modes.analyzeMode) return true;
-    if (!isMove(move) || !engine().modes.gameInProgress || engine().modes.forceMode) return false;
+    chooseMove(e, move);
+    if (e.modes.analyzeMode) return true;
+    if (!isMove(move) || !e.modes.gameInProgress || e.modes.forceMode) return false;
     if (playMove(move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
-    if (!engine().board.crazyhouse() && engine().driver.partnerPresent && engine().modes.gameInProgress) reportClocks(engine());
+    if (!e.board.crazyhouse() && e.driver.partnerPresent && e.modes.gameInProgress) reportClocks(e);
     return true;
 }
 
 // Returns whether it pondered until the input or the depth ended it.
-static bool opponentsTurn() {
-    if (!engine().board.crazyhouse()) {
-        const bool waitedLong = clockMs() - engine().game.moveStartTime >= 10000;
+static bool opponentsTurn(Engine& e) {
+    if (!e.board.crazyhouse()) {
+        const bool waitedLong = clockMs() - e.game.moveStartTime >= 10000;
         // The input polls find no move's time up while the opponent thinks.
-        engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
-        if (waitedLong && !engine().chooser.askedPartnerToSit && !engine().control.partnerSitting) {
-            engine().chooser.askedPartnerToSit = 1;
+        e.search().timeManager.setUnlimited(UNLIMITED_BUDGET);
+        if (waitedLong && !e.chooser.askedPartnerToSit && !e.control.partnerSitting) {
+            e.chooser.askedPartnerToSit = 1;
             output("tellics ptell sit (my opponent is waiting for something)\n");
         }
-    } else if (engine().board.ply() != 1 && engine().driver.ponderEnabled && !engine().modes.analyzeMode) {
-        Search& search = engine().search();
-        search.board.copyFrom(engine().board);
-        const SearchLimits limits = engine().searchLimits();
+    } else if (e.board.ply() != 1 && e.driver.ponderEnabled && !e.modes.analyzeMode) {
+        Search& search = e.search();
+        search.board.copyFrom(e.board);
+        const SearchLimits limits = e.searchLimits();
         PonderEnd end = PonderEnd::STOPPED;
         // Pondering from now: a line that comes as the search's thread starts steers it so.
-        engine().control.stopSearch = 0;
-        engine().control.pondering = 1;
-        engine().host().runSearch([&] { end = search.ponder(limits); });
-        engine().control.pondering = 0;
+        e.control.stopSearch = 0;
+        e.control.pondering = 1;
+        e.host().runSearch([&] { end = search.ponder(limits); });
+        e.control.pondering = 0;
         // The input that came while pondering runs now.
         runKeptLines();
         if (end == PonderEnd::NO_REPLIES) return false;
         output("\n");
         // After the deepest pass there is nothing more to ponder: wait for the reply.
-        if (end == PonderEnd::EVERY_DEPTH) engine().waiting = Engine::Waiting::OPPONENTS_REPLY;
+        if (end == PonderEnd::EVERY_DEPTH) e.waiting = Engine::Waiting::OPPONENTS_REPLY;
         return true;
     }
     return false;
@@ -242,16 +243,17 @@ static bool waitingForReply(Engine& e) {
 }
 
 bool mainLoopPass() {
-    if (engine().driver.uciMode) return uciPass();
-    if (engine().waiting == Engine::Waiting::NEXT_COMMAND) return false;
-    if (engine().waiting == Engine::Waiting::OPPONENTS_REPLY) {
-        if (waitingForReply(engine())) return false;
-        engine().waiting = Engine::Waiting::NOTHING;
+    Engine& e = engine();
+    if (e.driver.uciMode) return uciPass();
+    if (e.waiting == Engine::Waiting::NEXT_COMMAND) return false;
+    if (e.waiting == Engine::Waiting::OPPONENTS_REPLY) {
+        if (waitingForReply(e)) return false;
+        e.waiting = Engine::Waiting::NOTHING;
     }
-    if (engine().modes.xboardMode && !engine().modes.gameInProgress && !engine().driver.partnerPresent && !engine().modes.analyzeMode && !engine().driver.gameEndSent)
-        sendGameEndLines();
-    if (!engine().modes.gameInProgress || engine().modes.forceMode) return false;
-    return engine().board.sideToMove() == engine().game.computerColor() ? enginesTurn() : opponentsTurn();
+    if (e.modes.xboardMode && !e.modes.gameInProgress && !e.driver.partnerPresent && !e.modes.analyzeMode && !e.driver.gameEndSent)
+        sendGameEndLines(e);
+    if (!e.modes.gameInProgress || e.modes.forceMode) return false;
+    return e.board.sideToMove() == e.game.computerColor() ? enginesTurn(e) : opponentsTurn(e);
 }
 
 // Longest idle wait between passes: the opponent's thinking time is watched by the clock.
@@ -268,11 +270,12 @@ void mainLoop() {
 }
 
 void shutDown() {
+    Engine& e = engine();
     // No helper thread may search on while the process takes its objects down.
-    engine().search().endHelpers();
+    e.search().endHelpers();
     // The learn file is the other engine's to write when two share the folder.
     std::string told;
-    if (engine().modes.learnEnabled && !outputState.folderShared) saveLearnFile(engine().tables.learn, told);
+    if (e.modes.learnEnabled && !outputState.folderShared) saveLearnFile(e.tables.learn, told);
     output(told.c_str());
     stopInputThread();
     std::exit(0);
