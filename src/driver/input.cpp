@@ -256,9 +256,9 @@ public:
     }
     bool runKept() override { return runKeptLines(true); }
     bool poll() override { return pollOnce(); }
-    void waitForInput() override { ::waitForInput(); }
+    void waitForInput() override { waitForLine(); }
     bool lineWaiting() override { return searching_ ? statusAsked_ || ponderHitAsked_ : inputLineCount > 0; }
-    void awaitInput(int timeoutMs) override { ::awaitInput(timeoutMs); }
+    void awaitInput(int timeoutMs) override { awaitLine(timeoutMs); }
     void runSearch(const std::function<void()>& search) override;
 
     std::atomic<bool> searching_{false};
@@ -334,7 +334,7 @@ void askForPonderHit(int moveTimeMs, double startMs) {
     host.ponderHitAsked_ = true;
 }
 
-void waitForInput() {
+void waitForLine() {
     while (!pollOnce()) {
         // Wake at once for a new line, and at least every millisecond for the time check.
         std::unique_lock<std::mutex> lock(inputLock);
@@ -343,7 +343,7 @@ void waitForInput() {
     }
 }
 
-void awaitInput(int timeoutMs) {
+void awaitLine(int timeoutMs) {
     if (!inputThreadStarted) startInputThread();
     std::unique_lock<std::mutex> lock(inputLock);
     inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {

@@ -31,10 +31,10 @@ bool pollInput();
 // there were any.
 bool runKeptLines();
 // Polls until at least one line has been run.
-void waitForInput();
+void waitForLine();
 // Returns as soon as a line is waiting to run (or the input has ended, when that shuts the
 // engine down), at the latest after timeoutMs; runs nothing.
-void awaitInput(int timeoutMs);
+void awaitLine(int timeoutMs);
 // Whether a search runs on its own thread now, while this one takes the input.
 bool searchRunning();
 // Has the running search write the analysis status at its next look at the host (within a few

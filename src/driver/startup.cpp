@@ -264,7 +264,7 @@ void mainLoop() {
     for (;;) {
         // After a search the next pass may have work at once (the reply that ended a ponder);
         // otherwise only a line or the clock can bring any.
-        if (!mainLoopPass()) awaitInput(IDLE_PASS_MS);
+        if (!mainLoopPass()) awaitLine(IDLE_PASS_MS);
         pollInput();
     }
 }
