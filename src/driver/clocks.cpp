@@ -15,21 +15,24 @@ static int toMilliseconds(int centiseconds) {
     return int(ms);
 }
 
-void reportEngineTime(GameState& game, int centiseconds) {
-    engine().driver.reportedClocks.engineTime = toMilliseconds(centiseconds);
-    engine().driver.reportedClocks.engineReported = 1;
-    engine().settings.clockGiven = 1;
-    game.setTimeLeft(game.computerColor(), engine().driver.reportedClocks.engineTime);
+void reportEngineTime(Engine& e, int centiseconds) {
+    GameState& game = e.game;
+    e.driver.reportedClocks.engineTime = toMilliseconds(centiseconds);
+    e.driver.reportedClocks.engineReported = 1;
+    e.settings.clockGiven = 1;
+    game.setTimeLeft(game.computerColor(), e.driver.reportedClocks.engineTime);
 }
 
-void reportOpponentTime(GameState& game, int centiseconds) {
-    engine().driver.reportedClocks.opponentTime = toMilliseconds(centiseconds);
-    engine().driver.reportedClocks.opponentReported = 1;
-    game.setTimeLeft(otherColor(game.computerColor()), engine().driver.reportedClocks.opponentTime);
+void reportOpponentTime(Engine& e, int centiseconds) {
+    GameState& game = e.game;
+    e.driver.reportedClocks.opponentTime = toMilliseconds(centiseconds);
+    e.driver.reportedClocks.opponentReported = 1;
+    game.setTimeLeft(otherColor(game.computerColor()), e.driver.reportedClocks.opponentTime);
 }
 
-void applyReportedClocks(GameState& game) {
-    if (engine().driver.reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), engine().driver.reportedClocks.engineTime);
-    if (engine().driver.reportedClocks.opponentReported)
-        game.setTimeLeft(otherColor(game.computerColor()), engine().driver.reportedClocks.opponentTime);
+void applyReportedClocks(Engine& e) {
+    GameState& game = e.game;
+    if (e.driver.reportedClocks.engineReported) game.setTimeLeft(game.computerColor(), e.driver.reportedClocks.engineTime);
+    if (e.driver.reportedClocks.opponentReported)
+        game.setTimeLeft(otherColor(game.computerColor()), e.driver.reportedClocks.opponentTime);
 }

@@ -5,11 +5,11 @@
 
 #include "engine/face.h"
 
-class GameState;
+class Engine;
 
 // Records a "time" (own) or "otim" (opponent's) report, given in centiseconds, and sets the
 // clock of the colour that role plays now.
-void reportEngineTime(GameState& game, int centiseconds);
-void reportOpponentTime(GameState& game, int centiseconds);
+void reportEngineTime(Engine& e, int centiseconds);
+void reportOpponentTime(Engine& e, int centiseconds);
 // Sets the game's clocks of the engine's and the opponent's colour from the last reports.
-void applyReportedClocks(GameState& game);
+void applyReportedClocks(Engine& e);

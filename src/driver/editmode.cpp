@@ -12,8 +12,6 @@
 #include "engine/engine.h"
 
 
-// The position being set up, the engine's.
-static EditSession& edit() { return engine().driver.edit; }
 
 static std::string trimmed(const char* line) {
     std::string s = line;
@@ -23,57 +21,60 @@ static std::string trimmed(const char* line) {
     return s.substr(start);
 }
 
-static void beginEditing() {
-    edit().editingNow = true;
-    edit().placingColor = WHITE;
+static void beginEditing(Engine& e) {
+    EditSession& edit = e.driver.edit;
+    edit.editingNow = true;
+    edit.placingColor = WHITE;
     for (int sq = 0; sq < 64; sq++) {
-        edit().pieces[sq] = engine().board.square[sq];
-        edit().colors[sq] = (engine().board.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
+        edit.pieces[sq] = e.board.square[sq];
+        edit.colors[sq] = (e.board.colorBB[BLACK] >> sq) & 1 ? BLACK : WHITE;
     }
 }
 
 // The edited squares with the game board's hands and side to move, as FEN text.
-static std::string editedFen() {
+static std::string editedFen(Engine& e) {
+    const EditSession& edit = e.driver.edit;
     // Castling needs king and rook at home; the set-up drops the rights that lack them.
-    return placementToFen(edit().pieces, edit().colors, 0, engine().board.hand) + (engine().board.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
+    return placementToFen(edit.pieces, edit.colors, 0, e.board.hand) + (e.board.sideToMove() == WHITE ? " w KQkq -" : " b KQkq -");
 }
 
-static void finishEditing() {
-    edit().editingNow = false;
-    setUpGameBoard(editedFen().c_str());
+static void finishEditing(Engine& e) {
+    e.driver.edit.editingNow = false;
+    setUpGameBoard(e, editedFen(e).c_str());
 }
 
 // "Pe4" puts a piece of the colour being placed, "xe4" empties the square.
-static bool placePiece(const std::string& s) {
+static bool placePiece(EditSession& edit, const std::string& s) {
     if (s.size() != 3 || s[1] < 'a' || s[1] > 'h' || s[2] < '1' || s[2] > '8') return false;
     int sq = makeSquare(s[1] - 'a', s[2] - '1');
     if (s[0] == 'x' || s[0] == 'X') {
-        edit().pieces[sq] = EMPTY;
+        edit.pieces[sq] = EMPTY;
         return true;
     }
     int t = charToPiece(s[0]);
     if (t == EMPTY) return false;
-    edit().pieces[sq] = t;
-    edit().colors[sq] = edit().placingColor;
+    edit.pieces[sq] = t;
+    edit.colors[sq] = edit.placingColor;
     return true;
 }
 
-bool editing() { return edit().editingNow; }
+bool editing(Engine& e) { return e.driver.edit.editingNow; }
 
-bool editModeCommand(const char* line) {
+bool editModeCommand(Engine& e, const char* line) {
+    EditSession& edit = e.driver.edit;
     const std::string s = trimmed(line);
-    if (!edit().editingNow) {
+    if (!edit.editingNow) {
         if (s != "edit") return false;
-        beginEditing();
+        beginEditing(e);
         return true;
     }
     if (s == ".") {
-        finishEditing();
+        finishEditing(e);
     } else if (s == "#") {
-        for (int sq = 0; sq < 64; sq++) edit().pieces[sq] = EMPTY;
+        for (int sq = 0; sq < 64; sq++) edit.pieces[sq] = EMPTY;
     } else if (s == "c") {
-        edit().placingColor = otherColor(edit().placingColor);
-    } else if (!placePiece(s)) {
+        edit.placingColor = otherColor(edit.placingColor);
+    } else if (!placePiece(edit, s)) {
         // Anything else leaves the set-up unchanged and runs as usual.
         return false;
     }

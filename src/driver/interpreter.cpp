@@ -129,7 +129,7 @@ void playOpponentMove(Engine& e, const char* word, const char* line) {
         return reportIllegal("Illegal move: ", line);
     if (e.board.sideToMove() == e.game.computerColor() && !e.modes.forceMode && !e.modes.analyzeMode)
         output("It is not your move\n");
-    if (playMove(move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
+    if (playMove(e, move, 0) < 0) return reportIllegal("Tried to play illegal move: ", line);
     interruptSearch(e);
     if (e.modes.analyzeMode) e.game.setComputerColor(e.board.sideToMove());
 }
@@ -175,7 +175,7 @@ S exitSteering(Engine& e, const C&) { return e.modes.analyzeMode || e.driver.pro
 
 // "edit" begins the set-up (its later lines never reach the table); with more words it is none.
 void edit(Engine& e, const C& c) {
-    if (!editModeCommand(c.line)) moveOrUnknown(e, c);
+    if (!editModeCommand(e, c.line)) moveOrUnknown(e, c);
 }
 
 // Partner talk changes the sitting the search runs under, so it waits like a move.
@@ -218,8 +218,8 @@ const FaceCommand protocol1[] = {
     {"resign", [](Engine& e, const C&) { opponentResigned(e); }, S::STOP},
     {"tellics", [](Engine&, const C& c) { tellicsCommand(c.word(1)); }, S::NONE},
     {"rating", [](Engine& e, const C& c) { ratingCommand(e, c.word(1), c.word(2)); }, S::NONE},
-    {"time", [](Engine& e, const C& c) { reportEngineTime(e.game, readNumber(c.word(1))); }, S::NONE},
-    {"otim", [](Engine& e, const C& c) { reportOpponentTime(e.game, readNumber(c.word(1))); }, S::NONE},
+    {"time", [](Engine& e, const C& c) { reportEngineTime(e, readNumber(c.word(1))); }, S::NONE},
+    {"otim", [](Engine& e, const C& c) { reportOpponentTime(e, readNumber(c.word(1))); }, S::NONE},
     {"white", [](Engine& e, const C&) { handTheMoveTo(e, WHITE); }, S::NONE},
     {"black", [](Engine& e, const C&) { handTheMoveTo(e, BLACK); }, S::NONE},
     {"go", [](Engine& e, const C&) { go(e); }, S::STOP},
@@ -257,7 +257,7 @@ Steer lineSteering(const char* line) {
     if (e.driver.uciMode) return uciSteering(e, c);
     const Steer s = xboardSteering(e, c);
     // The set-up's own lines wait for the search as moves do.
-    return s == Steer::NONE && editing() ? Steer::WAIT : s;
+    return s == Steer::NONE && editing(e) ? Steer::WAIT : s;
 }
 
 void steerSearch(const char* line) { applySteering(engine(), lineSteering(line)); }
@@ -282,7 +282,7 @@ void interpretCommand(Engine& e, const char* line) {
     const CommandLine c(line);
     if (!c.word(0)[0]) return;
     if (e.driver.uciMode || (inputState.commandLinesTaken == 1 && is(c.word(0), "uci"))) return uciCommand(line);
-    if (editing() && editModeCommand(line)) return;
+    if (editing(e) && editModeCommand(e, line)) return;
     if (const FaceCommand* f = xboardCommand(e, c.word(0))) return f->run(e, c);
     if (runOptionCommand(e, c.word(0), c.word(1))) return;
     moveOrUnknown(e, c);

@@ -30,26 +30,26 @@ void giveMove(Move move) {
         outputFormat("Illegal move: %02X to %02X in giveMove()\n", unsigned(moveFrom(move)), unsigned(moveTo(move)));
 }
 
-int playMove(Move move, int send) {
-    const Engine::Played played = engine().playMove(move);
+int playMove(Engine& e, Move move, int send) {
+    const Engine::Played played = e.playMove(move);
     if (played == Engine::Played::REFUSED) return -1;
     if (send) giveMove(move);
     if (played == Engine::Played::MATE)
-        reportResult(engine().board.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
+        reportResult(e.board.sideToMove() == WHITE ? BLACK_MATES : WHITE_MATES);
     else if (played == Engine::Played::DRAW_BY_LENGTH)
         reportResult(DRAW_BY_LENGTH);
     return 0;
 }
 
-int setUpGameBoard(const char* fen) {
+int setUpGameBoard(Engine& e, const char* fen) {
     static Board trial;
-    trial.copyFrom(engine().board);
+    trial.copyFrom(e.board);
     if (setupFromFen(trial, fen) != 0) {
         output((std::string("tellusererror Illegal position: ") + fen + "\n").c_str());
         return -1;
     }
-    interruptSearch(engine());
-    setupFromFen(engine().board, fen);
-    if (engine().modes.analyzeMode) engine().game.setComputerColor(engine().board.sideToMove());
+    interruptSearch(e);
+    setupFromFen(e.board, fen);
+    if (e.modes.analyzeMode) e.game.setComputerColor(e.board.sideToMove());
     return 0;
 }

@@ -13,7 +13,7 @@ void giveMove(Move move);
 // Plays a legal move on the game board, sends it when send is 1 and reports a mate, or a
 // draw when the move fills the history (outside analysis both end the game).
 // Returns -1 and leaves the board unchanged for an illegal move or a full history.
-int playMove(Move move, int send);
+int playMove(Engine& e, Move move, int send);
 // Sets up the game board from FEN text, stopping any search of the old position. A refused
 // text is named in a "tellusererror Illegal position" line and changes nothing; returns -1 then.
-int setUpGameBoard(const char* fen);
+int setUpGameBoard(Engine& e, const char* fen);

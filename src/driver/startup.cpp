@@ -193,12 +193,12 @@ static void sendGameEndLines(Engine& e) {
 
 // Returns whether the engine moved, or analysed until the input ended the search.
 static bool enginesTurn(Engine& e) {
-    applyReportedClocks(e.game);
+    applyReportedClocks(e);
     Move move = NO_MOVE;
     chooseMove(e, move);
     if (e.modes.analyzeMode) return true;
     if (!isMove(move) || !e.modes.gameInProgress || e.modes.forceMode) return false;
-    if (playMove(move, 1) < 0) return false;
+    if (playMove(e, move, 1) < 0) return false;
     // A bughouse partner times its moves by both boards' clocks.
     if (!e.board.crazyhouse() && e.driver.partnerPresent && e.modes.gameInProgress) reportClocks(e);
     return true;

@@ -173,7 +173,7 @@ static void setPosition(Engine& e, const std::vector<std::string>& w) {
         for (size_t i = at + 1; i < w.size(); i++) {
             // The history is a capacity, not a rule: a longer game goes on from where it stands.
             if (e.board.historyRoom() <= SEARCH_HISTORY_RESERVE + 1) setupFromFen(e.board, boardToFen(e.board).c_str());
-            if (playMove(readPositionMove(e, w[i]), 0) < 0) return refuse("illegal move " + w[i]);
+            if (playMove(e, readPositionMove(e, w[i]), 0) < 0) return refuse("illegal move " + w[i]);
         }
     }
     e.driver.uci.noPosition = false;
@@ -210,8 +210,8 @@ static void go(Engine& e, const std::vector<std::string>& w) {
     if (generateLegalMoves(e.board, list) == 0 && !infinite && !ponder) return send("bestmove (none)");
     const int own = e.board.sideToMove();
     e.game.setComputerColor(own);
-    if (times[own] >= 0) reportEngineTime(e.game, times[own] / 10);
-    if (times[1 - own] >= 0) reportOpponentTime(e.game, times[1 - own] / 10);
+    if (times[own] >= 0) reportEngineTime(e, times[own] / 10);
+    if (times[1 - own] >= 0) reportOpponentTime(e, times[1 - own] / 10);
     e.driver.uci.savedMaxDepth = e.settings.maxDepth;
     // Iteration N + 1 searches N plies.
     e.driver.uci.depthAsked = std::max(0, std::min(depth, 59));

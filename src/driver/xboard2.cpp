@@ -88,7 +88,7 @@ static void sendFeatures(Engine& e) {
 }
 
 static void setBoard(Engine& e, const std::string& fen) {
-    if (setUpGameBoard(fen.c_str()) != 0) return;
+    if (setUpGameBoard(e, fen.c_str()) != 0) return;
     e.modes.gameInProgress = 1;
     e.driver.gameEndSent = 0;
 }

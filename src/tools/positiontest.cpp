@@ -54,7 +54,7 @@ int runPositionTest(Engine& e, int argc, char** argv) {
             break;
         }
         const bool over = !std::strcmp(text, "OVER");
-        if (!over && playMove(parseMove(e.board, text), 0) != 0) {
+        if (!over && playMove(e, parseMove(e.board, text), 0) != 0) {
             output("Illegal move in file: ");
             output(text);
             output("\n");

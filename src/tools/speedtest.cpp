@@ -46,7 +46,7 @@ static int replayGame(Engine& e, FILE* file) {
             break;
         }
         Move move = parseMove(e.board, text);
-        if (playMove(move, 0) != 0) {
+        if (playMove(e, move, 0) != 0) {
             output("Illegal move in file: ");
             output(text);
             output("\n");

@@ -123,14 +123,14 @@ TEST_F(InterpreterTest, ReportedClocksFollowTheRoles) {
     run("otim 4500");
     // "go" makes the engine White after the clocks arrived.
     run("go");
-    applyReportedClocks(engine().game);
+    applyReportedClocks(engine());
     EXPECT_EQ(engine().game.timeLeft(WHITE), 30000);
     EXPECT_EQ(engine().game.timeLeft(BLACK), 45000);
     run("time 99999999999");
     EXPECT_EQ(engine().game.timeLeft(WHITE), INT_MAX);
     // A new game forgets the reports.
     run("reset");
-    applyReportedClocks(engine().game);
+    applyReportedClocks(engine());
     EXPECT_EQ(engine().game.timeLeft(WHITE), 60000);
     EXPECT_EQ(engine().game.timeLeft(BLACK), 60000);
 }

@@ -10,9 +10,9 @@ protected:
     // Plays each move but the last unsent, the last one sent; returns what the last wrote.
     std::string playGame(const std::vector<const char*>& moves) {
         for (size_t i = 0; i + 1 < moves.size(); i++)
-            EXPECT_EQ(playMove(parse(moves[i]), 0), 0) << moves[i];
+            EXPECT_EQ(playMove(engine(), parse(moves[i]), 0), 0) << moves[i];
         capture.text();
-        EXPECT_EQ(playMove(parse(moves.back()), 1), 0) << moves.back();
+        EXPECT_EQ(playMove(engine(), parse(moves.back()), 1), 0) << moves.back();
         return capture.text();
     }
 };
@@ -55,21 +55,21 @@ TEST_F(PlayMoveTest, RefusedMovesLeaveTheBoardAlone) {
     int generation = engine().tables.trans.generation();
     for (Move m : {parse("e2e5"), parse("e7e5"), NO_MOVE, parse("e2e4") | NO_MOVE,
                    makeMoveWord(DROP_FROM, makeSquare(4, 3), KNIGHT)}) {
-        EXPECT_EQ(playMove(m, 1), -1) << std::hex << m;
+        EXPECT_EQ(playMove(engine(), m, 1), -1) << std::hex << m;
     }
     EXPECT_EQ(engine().board.ply(), 1);
     EXPECT_EQ(engine().board.hashKey, key);
     EXPECT_EQ(engine().tables.trans.generation(), generation);
     EXPECT_EQ(capture.text(), "");
 
-    EXPECT_EQ(playMove(parse("e2e4"), 0), 0);
+    EXPECT_EQ(playMove(engine(), parse("e2e4"), 0), 0);
     EXPECT_EQ(engine().tables.trans.generation(), (generation + 1) & 7);
 }
 
 TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {
     const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     int played = 0;
-    while (playMove(parse(shuffle[played % 4]), 0) == 0) played++;
+    while (playMove(engine(), parse(shuffle[played % 4]), 0) == 0) played++;
     EXPECT_GT(played, 1000);
     EXPECT_EQ(engine().board.ply(), played + 1);
     EXPECT_GE(engine().board.historyRoom(), 48);
@@ -79,7 +79,7 @@ TEST_F(PlayMoveTest, HistoryKeepsRoomForASearchAndAFullOneEndsTheGameDrawn) {
     EXPECT_EQ(engine().modes.forceMode, 1);
     // Taking a move back makes room again.
     EXPECT_EQ(engine().board.takeBack(), 0);
-    EXPECT_EQ(playMove(parse(shuffle[(played - 1) % 4]), 0), 0);
+    EXPECT_EQ(playMove(engine(), parse(shuffle[(played - 1) % 4]), 0), 0);
 }
 
 TEST_F(PlayMoveTest, BughouseTracksPromotedPieces) {
@@ -95,7 +95,7 @@ TEST_F(PlayMoveTest, BughouseTracksPromotedPieces) {
         {"b8b5", b5},   {"e2e3", b5},  {"b5e5", e5},  {"e3e5", 0},
     };
     for (const auto& s : steps) {
-        ASSERT_EQ(playMove(parse(s.move), 0), 0) << s.move;
+        ASSERT_EQ(playMove(engine(), parse(s.move), 0), 0) << s.move;
         EXPECT_EQ(engine().board.promotedBB, s.promoted) << s.move;
     }
 }
