@@ -183,10 +183,8 @@ void chooseMove(Engine& e, Move& out) {
     for (;;) {
         search.board.copyFrom(e.board);
         e.chooser.partnerMove |= NO_MOVE;
-        // The opponent may receive a pawn and a knight from its partner at any moment, unless
-        // the partner sits or (as the modern style takes it) waits for a piece itself.
-        const bool partnerStill = e.game.team.partnerStuck && e.settings.searchStyle == STYLE_MODERN;
-        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo && !partnerStill) {
+        // The opponent may receive a pawn and a knight from its partner at any moment.
+        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo) {
             const int opponent = otherColor(e.board.sideToMove());
             search.board.addToHand(opponent, PAWN, true);
             search.board.addToHand(opponent, KNIGHT, true);

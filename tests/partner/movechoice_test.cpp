@@ -204,7 +204,7 @@ TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenItsMoveLeavesTheOpponentNoMove
 
 // Black's bishop can take the knight on f3 for itself, an even trade that sends a knight to
 // the partner; a quiet developing move scores a little better.
-TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPieceAndAssumesNoneForTheOpponent) {
+TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPiece) {
     const char* const EVEN_TRADE = "rn1qkbnr/ppp1pppp/8/3p4/3P2b1/5N2/PPPNPPPP/R1BQKB1R[] b KQkq - 3 3";
     const int defaultStyle = engine().settings.searchStyle;
     const struct {
@@ -215,7 +215,8 @@ TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPieceAndAssumesNoneForThe
         int assumed;  // the pawns and knights the search gives White's hand
     } cases[] = {
         {STYLE_MODERN, false, 1, false, 0},
-        {STYLE_MODERN, true, 0, true, 0},
+        // "dead" may mean lost rather than stuck: pieces may still reach the opponent.
+        {STYLE_MODERN, true, 0, true, 2},
         // The classic style plays fast for a stuck partner, and no more (its move is its own).
         {STYLE_CLASSIC, true, 0, false, 2},
     };
