@@ -29,7 +29,9 @@ TEST(Games, AMoveSearchedForAnEarlierPositionIsNotPlayed) {
         std::string meanwhile = engine.pending(2500);
         EXPECT_EQ(meanwhile.find("\nmove "), std::string::npos) << c.change << ":\n" << meanwhile;
         engine.send(std::string(c.reply) + "\n");
-        std::string answer = engine.expect("\nmove ", 10000);
+        // The budget may double with each fall of the score, and a loaded machine slows the search:
+        // the wait is generous, since what matters is which position the move answers.
+        std::string answer = engine.expect("\nmove ", 30000);
         EXPECT_EQ(engine.quit(), 0);
     }
 }
