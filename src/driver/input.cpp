@@ -256,9 +256,7 @@ public:
     }
     bool runKept() override { return runKeptLines(true); }
     bool poll() override { return pollOnce(); }
-    void waitForInput() override { waitForLine(); }
     bool lineWaiting() override { return searching_ ? statusAsked_ || ponderHitAsked_ : inputLineCount > 0; }
-    void awaitInput(int timeoutMs) override { awaitLine(timeoutMs); }
     void runSearch(const std::function<void()>& search) override;
 
     std::atomic<bool> searching_{false};
@@ -332,15 +330,6 @@ void askForPonderHit(int moveTimeMs, double startMs) {
     host.ponderMoveTime_ = moveTimeMs;
     host.ponderStart_ = startMs;
     host.ponderHitAsked_ = true;
-}
-
-void waitForLine() {
-    while (!pollOnce()) {
-        // Wake at once for a new line, and at least every millisecond for the time check.
-        std::unique_lock<std::mutex> lock(inputLock);
-        inputChanged.wait_for(lock, std::chrono::milliseconds(1),
-                              [] { return inputLineCount != 0; });
-    }
 }
 
 void awaitLine(int timeoutMs) {

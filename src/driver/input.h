@@ -30,8 +30,6 @@ bool pollInput();
 // Runs the lines kept during the search that has just ended, and no others; returns whether
 // there were any.
 bool runKeptLines();
-// Polls until at least one line has been run.
-void waitForLine();
 // Returns as soon as a line is waiting to run (or the input has ended, when that shuts the
 // engine down), at the latest after timeoutMs; runs nothing.
 void awaitLine(int timeoutMs);

@@ -277,8 +277,9 @@ void applySteering(Engine& e, Steer steer) {
 }
 
 void interpretCommand(Engine& e, const char* line) {
-    // Any line, a blank one too, ends a wait for the next command.
+    // Any line, a blank one too, ends a wait for the next command or line.
     if (e.waiting == Engine::Waiting::NEXT_COMMAND) e.waiting = Engine::Waiting::NOTHING;
+    e.linesTaken++;
     const CommandLine c(line);
     if (!c.word(0)[0]) return;
     if (e.driver.uciMode || (inputState.commandLinesTaken == 1 && is(c.word(0), "uci"))) return uciCommand(line);

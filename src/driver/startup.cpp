@@ -193,9 +193,11 @@ static void sendGameEndLines(Engine& e) {
 
 // Returns whether the engine moved, or analysed until the input ended the search.
 static bool enginesTurn(Engine& e) {
-    applyReportedClocks(e);
+    // A choice that waits took the clocks when it began.
+    if (!choiceWaits(e)) applyReportedClocks(e);
     Move move = NO_MOVE;
     chooseMove(e, move);
+    if (choiceWaits(e)) return false;
     if (e.modes.analyzeMode) return true;
     if (!isMove(move) || !e.modes.gameInProgress || e.modes.forceMode) return false;
     if (playMove(e, move, 1) < 0) return false;
@@ -250,6 +252,8 @@ bool mainLoopPass() {
         if (waitingForReply(e)) return false;
         e.waiting = Engine::Waiting::NOTHING;
     }
+    // The chooser's waits are on the engine's turn, whatever the commands changed meanwhile.
+    if (choiceWaits(e)) return enginesTurn(e);
     if (e.modes.xboardMode && !e.modes.gameInProgress && !e.driver.partnerPresent && !e.modes.analyzeMode && !e.driver.gameEndSent)
         sendGameEndLines(e);
     if (!e.modes.gameInProgress || e.modes.forceMode) return false;

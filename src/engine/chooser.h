@@ -25,8 +25,16 @@ struct MoveChooser {
     unsigned gamesStarted = 0;
     // The partner said it sits: no pieces come from its board until the engine has moved.
     bool partnerSitsUntilMoved = false;
-    // Set while the move is chosen: only then does the engine's own clock run.
+    // Set while the move is chosen, its waits included: only then does the engine's own clock run.
     bool choosing = false;
+    // The choice under way: the game it is for, whether a partner is talked to, and its last
+    // search's move and score, kept while it waits.
+    unsigned choiceGame = 0;
+    bool bughouse = false;
+    Move found = NO_MOVE;
+    int foundScore = 0;
+    // The engine's count of lines taken when the wait for a piece began.
+    uint64_t linesAtWait = 0;
     // Told to move now on its turn before its search began: the next search plays at once.
     bool moveAtOnce = false;
     // The engine's clock as last reported, and when that report was first seen.

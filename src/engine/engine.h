@@ -68,7 +68,8 @@ public:
     Played playMove(Move move);
 
     // What the engine waits for when no search runs and no command is to be run: the main
-    // loop's passes then do nothing until the wait ends, while every command is answered.
+    // loop's passes then do nothing until the wait ends (the chooser's waits are the chooser's
+    // to end), while every command is answered.
     enum class Waiting {
         NOTHING,
         // Pondered to every depth on the opponent's time: the reply, or a change of mode.
@@ -79,8 +80,16 @@ public:
         // A search found that only a command can change anything: no legal move to play, or
         // an analysis searched to its limit.
         NEXT_COMMAND,
+        // Bughouse, on move and mated soon: the engine sits until it is told to search again
+        // or to stop sitting, the clocks end the sitting, or the game changes.
+        MATED_SITTING,
+        // Bughouse, on move without a legal move: the next line, which may bring the piece.
+        PIECE,
     };
     Waiting waiting = Waiting::NOTHING;
+    // Lines the engine has been given, blank ones included: a wait for the next line ends when
+    // this moves.
+    uint64_t linesTaken = 0;
 
     // The game: its position with its history, and its clocks and colours.
     Board board{};

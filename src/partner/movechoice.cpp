@@ -95,20 +95,33 @@ static void announceMated(Engine& e) {
     reportClocks(e);
 }
 
-// Mated: sits, polling the input, until told to search again or to stop sitting, or the
-// clocks end it.
-static void sitMated(Engine& e, unsigned game) {
-    announceMated(e);
-    while (!e.control.searchAgain && e.control.sitting && stillToPlay(e, game) && !sittingEndedByClocks(e)) {
-        if (!e.host().poll()) e.host().awaitInput(2);
+// Whether the sitting of a mated engine is over: it is told to search again or to stop
+// sitting, the game changed, or the clocks end it.
+static bool matedSittingOver(Engine& e) {
+    return e.control.searchAgain || !e.control.sitting || !stillToPlay(e, e.chooser.choiceGame) || sittingEndedByClocks(e);
+}
+
+// The line waited for without a legal move has come (or lines came during the search): the
+// next search decides afresh, with whatever the input brought; a piece that arrived makes it an
+// ordinary search. Returns false when the game or the position changed meanwhile.
+static bool searchForThePiece(Engine& e) {
+    e.control.searchAgain = 1;
+    e.game.startMoveClock();
+    if (!stillToPlay(e, e.chooser.choiceGame)) return false;
+    Move moves[MOVE_LIST_SIZE];
+    if (generateLegalMoves(e.board, moves) != 0) {
+        e.stopSitting();
+    } else if (!e.control.sitting) {
+        announceMated(e);
     }
+    return true;
 }
 
 // The sitting rules after a bughouse search (keptRan: lines kept during it have run since);
-// sets searchAgain when the chooser must search once more. Returns false when the game or the
-// position changed meanwhile.
-static bool applySittingRules(Engine& e, unsigned game, Move out, int score, bool keptRan) {
-    if (!stillToPlay(e, game)) return false;
+// sets searchAgain when the chooser must search once more, and e.waiting when it must wait
+// first. Returns false when the game or the position changed meanwhile.
+static bool applySittingRules(Engine& e, Move out, int score, bool keptRan) {
+    if (!stillToPlay(e, e.chooser.choiceGame)) return false;
     if (!isLegalMove(e.board, out)) {
         if (!e.chooser.sittingAnnounced) {
             announceSitting(e, out, score);
@@ -119,18 +132,9 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score, boo
             e.chooser.sittingAnnounced = 1;
         }
         // Lines that came during the search are the input waited for.
-        if (!keptRan) e.host().waitForInput();
-        e.control.searchAgain = 1;
-        e.game.startMoveClock();
-        if (!stillToPlay(e, game)) return false;
-        // The next search decides afresh, with whatever the input brought; a piece that
-        // arrived makes it an ordinary search.
-        Move moves[MOVE_LIST_SIZE];
-        if (generateLegalMoves(e.board, moves) != 0) {
-            e.stopSitting();
-        } else if (!e.control.sitting) {
-            announceMated(e);
-        }
+        if (keptRan) return searchForThePiece(e);
+        e.waiting = Engine::Waiting::PIECE;
+        e.chooser.linesAtWait = e.linesTaken;
         return true;
     }
     if (score > -MATE_BOUND && e.chooser.askedPartnerToSit) {
@@ -142,7 +146,10 @@ static bool applySittingRules(Engine& e, unsigned game, Move out, int score, boo
     // Told to move now (by "?" or the partner's move): no sitting, no asking.
     if (e.chooser.moveNow) return true;
     if (score <= MATED_SOON) {
-        if (!e.control.sitting && !clocksEndSitting(e)) sitMated(e, game);
+        if (!e.control.sitting && !clocksEndSitting(e)) {
+            announceMated(e);
+            e.waiting = Engine::Waiting::MATED_SITTING;
+        }
     } else if (score <= -MATE_BOUND && !e.control.partnerSitting) {
         e.control.searchAgain = 1;
         e.game.startMoveClock();
@@ -163,7 +170,19 @@ static bool leavesOpponentNoMove(Board& b, Move move) {
     return none;
 }
 
-void chooseMove(Engine& e, Move& out) {
+// Where the choice stands after a search or a wait.
+enum class Step { SEARCH, DONE, WAIT };
+
+// After the sitting rules: another search, unless the game changed or the move is to be played.
+static Step nextStep(Engine& e) {
+    // A changed game is the main loop's to decide on, not another search's.
+    if (!searchedPositionIsCurrent(e, e.chooser.choiceGame)) return Step::DONE;
+    if (!e.control.searchAgain || isLegalMove(e.board, e.chooser.partnerMove) || e.chooser.moveNow) return Step::DONE;
+    return Step::SEARCH;
+}
+
+// A new choice: the counts of the last one go to the game's totals.
+static void beginChoice(Engine& e) {
     Search& search = e.search();
     e.chooser.totalSearchNodes += search.total(&Search::nodes);
     e.chooser.totalQuiesceNodes += search.total(&Search::quiesceNodes);
@@ -171,72 +190,111 @@ void chooseMove(Engine& e, Move& out) {
     search.nodes = 0;
     search.quiesceNodes = 0;
     search.tableHits = search.tableFills = 0;
-    const unsigned game = e.chooser.gamesStarted;
+    e.chooser.choiceGame = e.chooser.gamesStarted;
     // Without a partner to talk to, the hands are as given and nobody sits.
-    const bool bughouse = !e.board.crazyhouse() && !e.chooser.noPartner;
-    int score = 0;
+    e.chooser.bughouse = !e.board.crazyhouse() && !e.chooser.noPartner;
+    e.chooser.found = NO_MOVE;
+    e.chooser.foundScore = 0;
     e.chooser.choosing = true;
-    // Hurried by a "?", the first search takes no line until it is over.
-    bool hurried = e.chooser.moveAtOnce;
     e.chooser.ownClockRead = e.game.engineTime();
     e.chooser.ownClockReadAt = clockMs();
-    for (;;) {
-        search.board.copyFrom(e.board);
-        e.chooser.partnerMove |= NO_MOVE;
-        // The opponent may receive a pawn and a knight from its partner at any moment.
-        if (bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo) {
-            const int opponent = otherColor(e.board.sideToMove());
-            search.board.addToHand(opponent, PAWN, true);
-            search.board.addToHand(opponent, KNIGHT, true);
-        }
-        e.chooser.moveNow = 0;
-        e.control.searchAgain = 0;
-        e.control.stopSearch = 0;
-        e.control.partnerSaidGo = 0;
-        SearchLimits limits = e.searchLimits();
-        limits.depth = e.settings.maxDepth;
-        limits.analysis = e.modes.analyzeMode;
-        // Hurried, the first iteration is all the time there is.
-        limits.moveTime = hurried ? 1 : e.settings.fixedMoveTime;
-        limits.clockGiven = e.settings.clockGiven;
-        limits.game = e.game;
-        e.host().runSearch([&] { search.iterativeDeepening(limits, MAX_ITERATIONS, out, score); });
-        // A "?" that came before this search: its move is played, no sitting, no second search.
-        if (hurried) e.chooser.moveNow = 1;
-        hurried = e.chooser.moveAtOnce = false;
-        // The input that came during the search runs now, before the move is judged.
-        const bool keptRan = e.host().runKept();
-        // Where only a command can change anything, the engine waits for one as its state
-        // (unless lines that came during the search have just run).
-        if (search.conclude(out, score, e.modes) && !keptRan) {
-            e.waiting = Engine::Waiting::NEXT_COMMAND;
-            break;
-        }
-        if (bughouse && !applySittingRules(e, game, out, score, keptRan)) break;
-        // A changed game is the main loop's to decide on, not another search's.
-        if (!searchedPositionIsCurrent(e, game)) break;
-        if (!e.control.searchAgain || isLegalMove(e.board, e.chooser.partnerMove) || e.chooser.moveNow) break;
+}
+
+// One search of the choice and the judgement of what it found.
+static Step searchOnce(Engine& e) {
+    Search& search = e.search();
+    MoveChooser& c = e.chooser;
+    // Hurried by a "?", the first search takes no line until it is over.
+    const bool hurried = c.moveAtOnce;
+    search.board.copyFrom(e.board);
+    c.partnerMove |= NO_MOVE;
+    // The opponent may receive a pawn and a knight from its partner at any moment.
+    if (c.bughouse && !e.control.partnerSitting && !e.control.partnerSaidGo) {
+        const int opponent = otherColor(e.board.sideToMove());
+        search.board.addToHand(opponent, PAWN, true);
+        search.board.addToHand(opponent, KNIGHT, true);
     }
-    // The partner's move, when it is legal now, is played instead of the engine's own.
-    if (bughouse && isLegalMove(e.board, e.chooser.partnerMove)) out = e.chooser.partnerMove;
-    e.chooser.choosing = false;
+    c.moveNow = 0;
+    e.control.searchAgain = 0;
+    e.control.stopSearch = 0;
+    e.control.partnerSaidGo = 0;
+    SearchLimits limits = e.searchLimits();
+    limits.depth = e.settings.maxDepth;
+    limits.analysis = e.modes.analyzeMode;
+    // Hurried, the first iteration is all the time there is.
+    limits.moveTime = hurried ? 1 : e.settings.fixedMoveTime;
+    limits.clockGiven = e.settings.clockGiven;
+    limits.game = e.game;
+    e.host().runSearch([&] { search.iterativeDeepening(limits, MAX_ITERATIONS, c.found, c.foundScore); });
+    // A "?" that came before this search: its move is played, no sitting, no second search.
+    if (hurried) c.moveNow = 1;
+    c.moveAtOnce = false;
+    // The input that came during the search runs now, before the move is judged.
+    const bool keptRan = e.host().runKept();
+    // Where only a command can change anything, the engine waits for one as its state
+    // (unless lines that came during the search have just run).
+    if (search.conclude(c.found, c.foundScore, e.modes) && !keptRan) {
+        e.waiting = Engine::Waiting::NEXT_COMMAND;
+        return Step::DONE;
+    }
+    if (c.bughouse && !applySittingRules(e, c.found, c.foundScore, keptRan)) return Step::DONE;
+    return choiceWaits(e) ? Step::WAIT : nextStep(e);
+}
+
+// A look at the chooser's wait: whether it is over, and what comes after it.
+static Step afterWait(Engine& e) {
+    if (e.waiting == Engine::Waiting::MATED_SITTING) {
+        if (!matedSittingOver(e)) return Step::WAIT;
+        e.waiting = Engine::Waiting::NOTHING;
+        return nextStep(e);
+    }
+    if (e.linesTaken == e.chooser.linesAtWait) return Step::WAIT;
+    e.waiting = Engine::Waiting::NOTHING;
+    return searchForThePiece(e) ? nextStep(e) : Step::DONE;
+}
+
+// The choice is over: out is its move, the partner's when that is legal now.
+static void finishChoice(Engine& e, Move& out) {
+    MoveChooser& c = e.chooser;
+    out = c.found;
+    const bool bughouse = c.bughouse;
+    if (bughouse && isLegalMove(e.board, c.partnerMove)) out = c.partnerMove;
+    c.choosing = false;
     if (bughouse) {
         e.stopSitting();
-        if (e.chooser.askedPartnerToSit || e.chooser.partnerSitsUntilMoved) e.control.partnerSitting = 0;
-        e.chooser.partnerSitsUntilMoved = false;
-        if (e.chooser.toldPartnerDead) e.host().write("tellics ptell x\n");
-        e.chooser.toldPartnerDead = false;
+        if (c.askedPartnerToSit || c.partnerSitsUntilMoved) e.control.partnerSitting = 0;
+        c.partnerSitsUntilMoved = false;
+        if (c.toldPartnerDead) e.host().write("tellics ptell x\n");
+        c.toldPartnerDead = false;
         // An opponent left waiting for a piece gets one only through the partner's board: the
         // partner sits from this move on, not once the wait has grown long.
-        if (!e.chooser.askedPartnerToSit && isLegalMove(e.board, out) && leavesOpponentNoMove(e.board, out)) {
+        if (!c.askedPartnerToSit && isLegalMove(e.board, out) && leavesOpponentNoMove(e.board, out)) {
             e.host().write("tellics ptell sit (my opponent cannot move)\n");
-            e.chooser.askedPartnerToSit = 1;
+            c.askedPartnerToSit = 1;
         }
     }
     // Told to move now, the lines after that wait until the move is played.
-    if (!e.chooser.moveNow) e.host().poll();
-    decayHistory(search.history);
-    if (!searchedPositionIsCurrent(e, game)) out = NO_MOVE;
+    if (!c.moveNow) e.host().poll();
+    decayHistory(e.search().history);
+    if (!searchedPositionIsCurrent(e, c.choiceGame)) out = NO_MOVE;
+}
+
+bool choiceWaits(const Engine& e) {
+    return e.waiting == Engine::Waiting::MATED_SITTING || e.waiting == Engine::Waiting::PIECE;
+}
+
+void chooseMove(Engine& e, Move& out) {
+    Step step = Step::SEARCH;
+    if (choiceWaits(e))
+        step = afterWait(e);
+    else
+        beginChoice(e);
+    while (step == Step::SEARCH) step = searchOnce(e);
+    if (step == Step::WAIT) {
+        out = NO_MOVE;
+        return;
+    }
+    finishChoice(e, out);
 }
 
 void interruptSearch(Engine& e) {

@@ -15,8 +15,13 @@ constexpr int SIT_MARGIN_MS = 2000;
 constexpr int SIT_FLOOR_MS = 5000;
 
 // Searches the game board's position and leaves the move to play in out (bit 23 if none, and
-// also when a move, take-back, new game or side change reached the game board meanwhile).
+// also when a move, take-back, new game or side change reached the game board meanwhile). In
+// bughouse the choice may have to wait, mated and sitting or without a legal move: it then
+// returns with no move and e.waiting saying what for, and the next call, once commands have
+// been run, ends the choice if the wait is over or returns again with no move if it is not.
 void chooseMove(Engine& e, Move& out);
+// Whether a choice waits for chooseMove to be called again.
+bool choiceWaits(const Engine& e);
 void interruptSearch(Engine& e);
 void restartThinking(Engine& e);
 void startSitting(Engine& e);

@@ -1,9 +1,7 @@
 #include "search/host.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <thread>
 
 namespace {
 class QuietHost : public SearchHost {
@@ -12,7 +10,6 @@ public:
     void check() override {}
     bool runKept() override { return false; }
     bool poll() override { return false; }
-    void waitForInput() override {}
 };
 QuietHost quietHost;
 SearchHost* currentHost = &quietHost;
@@ -23,17 +20,11 @@ public:
     void check() override { currentHost->check(); }
     bool runKept() override { return currentHost->runKept(); }
     bool poll() override { return currentHost->poll(); }
-    void waitForInput() override { currentHost->waitForInput(); }
     void runSearch(const std::function<void()>& search) override { currentHost->runSearch(search); }
     bool lineWaiting() override { return currentHost->lineWaiting(); }
-    void awaitInput(int timeoutMs) override { currentHost->awaitInput(timeoutMs); }
 };
 InstalledHost installedHost;
 }  // namespace
-
-void SearchHost::awaitInput(int timeoutMs) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-}
 
 SearchHost& installedSearchHost() { return installedHost; }
 

@@ -26,14 +26,9 @@ public:
     // driver's host runs it on a thread of its own and meanwhile takes the input on this one,
     // steering the search and answering what can be answered; other hosts run it here.
     virtual void runSearch(const std::function<void()>& search) { search(); }
-    // Polls until at least one line has been taken.
-    virtual void waitForInput() = 0;
     // Whether a line is waiting for check(): cheap enough for a running search to ask every
     // few hundred nodes, so that it sees a line within a millisecond or so.
     virtual bool lineWaiting() { return false; }
-    // Outside a search: returns once a line is waiting to be polled, at the latest after
-    // timeoutMs; runs nothing. A host without input just waits.
-    virtual void awaitInput(int timeoutMs);
 };
 
 // Writes nothing and polls nothing: the host of searches that no one watches.

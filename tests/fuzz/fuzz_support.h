@@ -36,9 +36,7 @@ public:
     void check() override { engine().control.stopSearch = 1; }
     bool runKept() override { return false; }
     bool poll() override { return false; }
-    void waitForInput() override {}
     bool lineWaiting() override { return true; }
-    void awaitInput(int) override {}
 };
 
 // After start-up: searches of a few hundred nodes, and a small table, since every new game and

@@ -241,6 +241,78 @@ TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPiece) {
 
 namespace {
 
+// Runs a command line, as the main loop does between the chooser's calls, its output dropped.
+void runCommand(const char* line) {
+    CaptureStdout();
+    interpretCommand(engine(), line);
+    GetCapturedStdout();
+}
+
+}  // namespace
+
+// White has no legal move after 1.f3 e5 2.g4 Qh4, but a dropped pawn would block the check.
+// The choice returns with the wait as the engine's state; called again it waits on until a
+// line has run, and with the pawn in hand it moves.
+TEST_F(MoveChoice, WithoutALegalMoveTheChoiceWaitsForALineAsAState) {
+    std::string messages;
+    setUpBughouse("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR[] w KQkq - 1 3");
+    EXPECT_FALSE(isMove(chooseWithMessages(messages)));
+    EXPECT_EQ(engine().waiting, Engine::Waiting::PIECE);
+    EXPECT_EQ(messages.rfind("tellics ptell sitting (none)", 0), 0u) << messages;
+    EXPECT_EQ(messages.substr(messages.find("\n") + 1), "tellics ptell go (I have no legal move)\ntellics ptell dead\n");
+    const int64_t nodes = engine().search().nodes;
+    EXPECT_FALSE(isMove(chooseWithMessages(messages)));
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(engine().search().nodes, nodes);
+    EXPECT_TRUE(choiceWaits(engine()));
+    // A holding without the pawn: mated, it says so once and waits for the next line.
+    runCommand("holding [] [q]");
+    EXPECT_FALSE(isMove(chooseWithMessages(messages)));
+    EXPECT_EQ(messages, "tellics ptell sitting (I am mated)\ntellics ptell go\n");
+    EXPECT_EQ(engine().waiting, Engine::Waiting::PIECE);
+    runCommand("holding [P] []");
+    const Move out = chooseWithMessages(messages);
+    EXPECT_TRUE(isLegalMove(engine().board, out));
+    EXPECT_EQ(moveText(out).substr(0, 2), "P@");
+    EXPECT_EQ(messages, "tellics ptell x\n");
+    EXPECT_EQ(engine().waiting, Engine::Waiting::NOTHING);
+    EXPECT_FALSE(engine().chooser.choosing);
+    endBughouseGame();
+}
+
+// White's drops leave Black no defence against mate; without pieces for White from the
+// partner's board Black is mated at once and sits, the clocks far ahead. The sitting is the
+// engine's state: holdings leave it, the partner's "go" ends it and the move found is played.
+TEST_F(MoveChoice, MatedTheChoiceSitsAsAStateUntilThePartnerSaysGo) {
+    std::string messages;
+    const int defaultStyle = engine().settings.searchStyle;
+    engine().settings.searchStyle = STYLE_CLASSIC;
+    setUpBughouse("r1bqkbnr/1pppppp1/n3B1Bp/p1N2Q2/8/8/PPPPPPPP/RNBQKBNR[] b KQkq - 0 6");
+    runCommand("time 60000");
+    runCommand("otim 1000");
+    EXPECT_FALSE(isMove(chooseWithMessages(messages)));
+    EXPECT_EQ(messages, "tellics ptell sit (I am in trouble)\ntellics ptell sitting (I am mated)\ntellics ptell go\n"
+                        "tellics ptell dead\n");
+    EXPECT_EQ(engine().waiting, Engine::Waiting::MATED_SITTING);
+    const int64_t nodes = engine().search().nodes;
+    runCommand("holding [] []");
+    EXPECT_FALSE(isMove(chooseWithMessages(messages)));
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(engine().search().nodes, nodes);
+    EXPECT_EQ(engine().control.sitting, 1);
+    runCommand("ptell go");
+    const Move out = chooseWithMessages(messages);
+    EXPECT_TRUE(isLegalMove(engine().board, out));
+    EXPECT_EQ(messages, "tellics ptell x\n");
+    EXPECT_EQ(engine().waiting, Engine::Waiting::NOTHING);
+    EXPECT_EQ(engine().control.sitting, 0);
+    engine().settings.searchStyle = defaultStyle;
+    engine().game.team = TeamClocks{};
+    endBughouseGame();
+}
+
+namespace {
+
 // Writes through the engine's output and, at the first look at the input from inside the
 // search, brings one line, as the driver's host does when it arrives then.
 class LineDuringSearch : public SearchHost {
@@ -259,7 +331,6 @@ public:
         return true;
     }
     bool poll() override { return false; }
-    void waitForInput() override {}
     int checks() const { return checks_; }
 
 private:
@@ -314,7 +385,6 @@ public:
         return true;
     }
     bool poll() override { return false; }
-    void waitForInput() override {}
     size_t linesRun() const { return next_; }
 
 private:

@@ -27,7 +27,6 @@ public:
     }
     bool runKept() override { return false; }
     bool poll() override { return false; }
-    void waitForInput() override {}
 
     int checks = 0;
 };

@@ -97,7 +97,6 @@ public:
     }
     bool runKept() override { return false; }
     bool poll() override { return false; }
-    void waitForInput() override {}
     bool lineWaiting() override { return search->nodes >= arrivesAt; }
 
     Search* search = nullptr;
