@@ -257,7 +257,7 @@ public:
     bool runKept() override { return runKeptLines(true); }
     bool poll() override { return pollOnce(); }
     bool lineWaiting() override { return searching_ ? statusAsked_ || ponderHitAsked_ : inputLineCount > 0; }
-    void runSearch(const std::function<void()>& search) override;
+    void runSearch(ThreadPool& thread, const std::function<void()>& search) override;
 
     std::atomic<bool> searching_{false};
     std::atomic<bool> statusAsked_{false};
@@ -267,8 +267,6 @@ public:
 
 private:
     void searchSideCheck();
-    // The thread the searches of the game run on.
-    ThreadPool searchThread_;
     // Set by the search's thread when its time or node limit is reached: this thread ends the
     // search as a sitting engine allows.
     std::atomic<bool> timeUp_{false};
@@ -288,11 +286,11 @@ void DriverHost::searchSideCheck() {
     if (ponderHitAsked_.exchange(false)) takeMoveTime(s, ponderMoveTime_, ponderStart_);
 }
 
-void DriverHost::runSearch(const std::function<void()>& search) {
-    if (searchThread_.helpers() == 0 && searchThread_.resize(1) == 0) return search();
+void DriverHost::runSearch(ThreadPool& thread, const std::function<void()>& search) {
+    if (thread.helpers() == 0 && thread.resize(1) == 0) return search();
     std::atomic<bool> done{false};
     searching_ = true;
-    searchThread_.start([&](int) {
+    thread.start([&](int) {
         search();
         done = true;
         inputChanged.notify_all();
@@ -305,7 +303,7 @@ void DriverHost::runSearch(const std::function<void()>& search) {
         std::unique_lock<std::mutex> lock(inputLock);
         if (!done) inputChanged.wait_for(lock, std::chrono::milliseconds(1));
     }
-    searchThread_.wait();
+    thread.wait();
     searching_ = false;
     timeUp_ = false;
     // What the search had no look left to do is done here.

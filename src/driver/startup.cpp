@@ -224,7 +224,7 @@ static bool opponentsTurn(Engine& e) {
         // Pondering from now: a line that comes as the search's thread starts steers it so.
         e.control.stopSearch = 0;
         e.control.pondering = 1;
-        e.host().runSearch([&] { end = search.ponder(limits); });
+        e.runSearch([&] { end = search.ponder(limits); });
         e.control.pondering = 0;
         // The input that came while pondering runs now.
         runKeptLines();

@@ -9,6 +9,8 @@ Engine::Engine(SearchHost& host) : host_(host), search_(std::make_unique<Search>
 
 Engine::~Engine() = default;
 
+void Engine::runSearch(const std::function<void()>& search) { host_.runSearch(searchThread_, search); }
+
 void Engine::forgetGame() {
     search_->history.reset();
     chooser.partnerSitsUntilMoved = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "board/board.h"
@@ -13,6 +14,7 @@
 #include "search/control.h"
 #include "search/limits.h"
 #include "search/parameters.h"
+#include "search/threadpool.h"
 #include "search/transtable.h"
 
 class Search;
@@ -36,6 +38,9 @@ public:
     const Search& search() const { return *search_; }
     // What this engine writes through and polls: its search's host.
     SearchHost& host() { return host_; }
+    // Runs search (the call that runs it to its end) as the host runs a search of the game: on
+    // this engine's own search thread while the host takes the input, or on this thread.
+    void runSearch(const std::function<void()>& search);
     // The limits of the next search with the settings, modes and partner flags in force.
     SearchLimits searchLimits() const { return limitsFor(settings, modes, control); }
 
@@ -107,6 +112,8 @@ public:
 private:
     SearchHost& host_;
     std::unique_ptr<Search> search_;
+    // The thread the searches of the game run on (its helpers are the search's own).
+    ThreadPool searchThread_;
 };
 
 // The engine the program runs, which main (or a test's set-up) makes and attaches; the driver,

@@ -225,7 +225,7 @@ static Step searchOnce(Engine& e) {
     limits.moveTime = hurried ? 1 : e.settings.fixedMoveTime;
     limits.clockGiven = e.settings.clockGiven;
     limits.game = e.game;
-    e.host().runSearch([&] { search.iterativeDeepening(limits, MAX_ITERATIONS, c.found, c.foundScore); });
+    e.runSearch([&] { search.iterativeDeepening(limits, MAX_ITERATIONS, c.found, c.foundScore); });
     // A "?" that came before this search: its move is played, no sitting, no second search.
     if (hurried) c.moveNow = 1;
     c.moveAtOnce = false;

@@ -20,7 +20,7 @@ public:
     void check() override { currentHost->check(); }
     bool runKept() override { return currentHost->runKept(); }
     bool poll() override { return currentHost->poll(); }
-    void runSearch(const std::function<void()>& search) override { currentHost->runSearch(search); }
+    void runSearch(ThreadPool& thread, const std::function<void()>& search) override { currentHost->runSearch(thread, search); }
     bool lineWaiting() override { return currentHost->lineWaiting(); }
 };
 InstalledHost installedHost;

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class ThreadPool;
+
 class SearchHost {
 public:
     virtual ~SearchHost() = default;
@@ -23,9 +25,10 @@ public:
     // whether a line was run.
     virtual bool poll() = 0;
     // Runs a search (search: the call that runs it to its end) and returns once it is over. The
-    // driver's host runs it on a thread of its own and meanwhile takes the input on this one,
-    // steering the search and answering what can be answered; other hosts run it here.
-    virtual void runSearch(const std::function<void()>& search) { search(); }
+    // driver's host runs it on thread (a pool of one, made when first needed) and meanwhile
+    // takes the input on this one, steering the search and answering what can be answered;
+    // other hosts run it here.
+    virtual void runSearch(ThreadPool&, const std::function<void()>& search) { search(); }
     // Whether a line is waiting for check(): cheap enough for a running search to ask every
     // few hundred nodes, so that it sees a line within a millisecond or so.
     virtual bool lineWaiting() { return false; }

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/engine.h"
 #include "search/host.h"
@@ -97,4 +98,19 @@ TEST(Engine, PlayMoveTellsTheEndOfTheGame) {
     EXPECT_EQ(e->playMove(parseMove(e->board, "d8h4")), Engine::Played::MATE);
     EXPECT_EQ(e->modes.gameInProgress, 0);
     EXPECT_EQ(e->modes.forceMode, 1);
+}
+
+// Each engine runs the searches of its game on a thread of its own, the same one each time,
+// not on the caller's nor on another engine's.
+TEST(Engine, SearchesOnAThreadOfItsOwn) {
+    FreshEngine one, two;
+    auto searchThread = [](Engine& e) {
+        std::thread::id id;
+        e.runSearch([&] { id = std::this_thread::get_id(); });
+        return id;
+    };
+    const std::thread::id first = searchThread(*one);
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_EQ(searchThread(*one), first);
+    EXPECT_NE(searchThread(*two), first);
 }
