@@ -17,6 +17,10 @@ struct MoveHistory {
     Move counter[2][7][2][64];     // [colour of the reply][piece][drop][target] of the move replied to
     // Two plies of moves before: how a quiet move did after the move one and two plies back.
     int16_t follow[2][14][64][14][64];  // [plies back - 1][piece of that move, +7 for a drop][its target][piece (+7)][target]
+    // How far searches found the static evaluation off, by side to move and pawn structure, in
+    // 1/CORRECTION_GRAIN centipawns.
+    static constexpr int CORRECTION_SLOTS = 16384, CORRECTION_GRAIN = 256, CORRECTION_LIMIT = 300;
+    int32_t correction[2][CORRECTION_SLOTS];
 
     void clear();
     // Moves toward bonus with gravity: the nearer the limit, the smaller the step.

@@ -48,6 +48,13 @@ bool hasPieces(const Board& b, int s) {
     return own != 0 || b.hand[s][KNIGHT] + b.hand[s][BISHOP] + b.hand[s][ROOK] + b.hand[s][QUEEN] > 0;
 }
 
+// The correction slot of the position: its pawns of either colour.
+int pawnSlot(const Board& b) {
+    const uint64_t white = b.pieceBB[PAWN] & b.colorBB[WHITE], black = b.pieceBB[PAWN] & b.colorBB[BLACK];
+    const uint64_t h = white * 0x9E3779B97F4A7C15ULL ^ (black + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+    return int(h >> 50) & (MoveHistory::CORRECTION_SLOTS - 1);
+}
+
 }  // namespace
 
 void Search::resetPlies() {
@@ -96,6 +103,21 @@ Score Search::modernOtherRootMove(Move move, Depth depth, Score best, int learne
 }
 
 Score Search::modernEval() { return evalModern(board, handTermOn(board, limits.piecesMayArrive)); }
+
+Score Search::correctedEval() {
+    const Score raw = modernEval();
+    const int c = moveHistory.correction[board.sideToMove()][pawnSlot(board)] / MoveHistory::CORRECTION_GRAIN;
+    return std::max(-MATE_BOUND + 1, std::min(MATE_BOUND - 1, raw + c));
+}
+
+// Moves the correction of the position toward what the search found, more for deeper searches.
+void Search::updateCorrection(Score staticEval, Score found, Depth depth) {
+    constexpr int G = MoveHistory::CORRECTION_GRAIN, LIMIT = MoveHistory::CORRECTION_LIMIT * G;
+    int32_t& c = moveHistory.correction[board.sideToMove()][pawnSlot(board)];
+    const int w = std::min(16, depth / PLY + 1);
+    const int64_t target = int64_t(found - staticEval) * G + c;
+    c = int32_t(std::max<int64_t>(-LIMIT, std::min<int64_t>(LIMIT, (int64_t(c) * (256 - w) + target * w) / 256)));
+}
 
 Score Search::noMoveScore() {
     Board& b = board;
@@ -199,7 +221,7 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p, bool checks) {
     Score best = -INFINITE_SCORE;
     Score standPat = NO_EVAL;
     if (!inCheck) {
-        standPat = best = modernEval();
+        standPat = best = correctedEval();
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
     }
@@ -260,7 +282,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     Score staticEval = NO_EVAL;
     bool improving = false;
     if (!inCheck) {
-        staticEval = modernEval();
+        staticEval = correctedEval();
         const Score before = plyAt(p - 2)->staticEval;
         improving = p < 2 || before == NO_EVAL || staticEval > before;
     }
@@ -411,6 +433,12 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
                              historyBonus(depth));
         }
     }
-    if (!isMove(excluded)) storeModern(depth, bestMove, best, origAlpha, beta);
+    if (!isMove(excluded)) {
+        // Where a quiet line's score says the evaluation was off, and the bound allows it.
+        if (!inCheck && std::abs(best) < MATE_BOUND && (!isMove(bestMove) || !isCaptureMove(b, bestMove)) &&
+            !(best >= beta && best <= staticEval) && !(best <= origAlpha && best >= staticEval))
+            updateCorrection(staticEval, best, depth);
+        storeModern(depth, bestMove, best, origAlpha, beta);
+    }
     return best;
 }

@@ -102,6 +102,9 @@ public:
     // the king attacked is never searched, so INFINITE_SCORE is never returned.
     Score modernSearch(Score alpha, Score beta, Depth depth, int searchPly, bool cutNode);
     Score modernQuiesce(Score alpha, Score beta, int searchPly, bool checks = false);
+    // The modern evaluation with the correction its pawn structure has earned in searches.
+    Score correctedEval();
+    void updateCorrection(Score staticEval, Score found, Depth depth);
     // The node search of the style in force.
     Score searchNode(Score alpha, Score beta, Depth depth, int searchPly, int afterNull) {
         return style_ == STYLE_MODERN ? modernSearch(alpha, beta, depth, searchPly, false)
