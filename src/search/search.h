@@ -130,8 +130,9 @@ public:
     SearchTables& tables;
     Board board;
     History history;
-    // The modern style's histories, kept from move to move.
-    MoveHistory moveHistory;
+    // The modern style's histories, kept from move to move; empty at first, not what the
+    // memory held before.
+    MoveHistory moveHistory{};
     SearchLimits limits;
     // The move's time budget; a helper's is never read.
     TimeManager timeManager;

@@ -1,4 +1,7 @@
 // What both search styles must agree on: mate scores, the bughouse mate rules, legal moves.
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "board/fen.h"
@@ -111,4 +114,19 @@ TEST(Styles, TheModernStyleFindsLegalMovesWhereTheClassicOneDoes) {
             EXPECT_LT(score, MATE_BOUND) << fen;
         }
     }
+}
+
+// A search made where other data lay (a helper's, an engine's made after another's) starts
+// with empty move histories, so that its move order does not depend on that memory.
+TEST(Styles, ASearchStartsWithEmptyHistoriesWhateverItsMemoryHeld) {
+    FreshEngine fresh;
+    Engine& e = *fresh;
+    const std::align_val_t align{alignof(Search)};
+    void* memory = ::operator new(sizeof(Search), align);
+    std::memset(memory, 0x35, sizeof(Search));
+    Search* search = new (memory) Search(e.host(), e.control, e.tables, true);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&search->moveHistory);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(MoveHistory), [](unsigned char c) { return c == 0; }));
+    search->~Search();
+    ::operator delete(memory, align);
 }
