@@ -124,9 +124,16 @@ void startInputThread() {
     inputThreadStarted = true;
 }
 
-// Lines taken during a search, to run once it is over. Past MAX_WAITING_LINES a line is refused,
-// but the ring is always read: stop, quit and the end of input act however many lines wait.
-static std::deque<std::string> keptLines;
+// A line taken to run later, and whether the log and the count have it already: a line kept
+// during a search is logged when it runs, one that waits for a UCI best move as it comes.
+struct KeptLine {
+    std::string text;
+    bool noted;
+};
+// Lines taken during a search, to run once it is over, and UCI lines that wait for the best
+// move of a go. Past MAX_WAITING_LINES a line is refused, but the ring is always read: stop,
+// quit and the end of input act however many lines wait.
+static std::deque<KeptLine> keptLines;
 
 // Takes the oldest complete line out of the ring; false when there is none.
 static bool takeLine(char (&line)[InputRing::SIZE]) {
@@ -142,9 +149,14 @@ static bool blank(const char* line) {
     return !*line;
 }
 
-static void runLine(const char* line) {
+// What the log and the count of lines learn of a line as it is taken.
+static void noteLine(const char* line) {
     logInput(line);
     if (!blank(line)) inputState.commandLinesTaken++;
+}
+
+static void runLine(const char* line) {
+    noteLine(line);
     interpretCommand(line);
 }
 
@@ -158,19 +170,32 @@ static void checkLimits() {
 
 static bool shutdownDue() { return (inputState.quitAtEndOfInput && inputEnded && inputLineCount == 0) || stopSignalled(); }
 
-// Runs the kept lines in order. With untilMoveNow it stops after a line that makes the engine
-// move now ("?"): the lines after it are answered once the move is played.
+// Runs the kept lines in order, but for those that still wait (lineWaits), which keep their
+// place. With untilMoveNow it stops after a line that makes the engine move now ("?"): the
+// lines after it are answered once the move is played.
 static bool runKeptLines(bool untilMoveNow) {
     bool ran = false;
-    while (!keptLines.empty() && !movePending(engine())) {
-        const std::string line = keptLines.front();
-        keptLines.pop_front();
+    for (size_t i = 0; i < keptLines.size() && !movePending(engine());) {
+        if (lineWaits(engine(), keptLines[i].text.c_str())) {
+            i++;
+            continue;
+        }
+        const KeptLine line = keptLines[i];
+        keptLines.erase(keptLines.begin() + long(i));
         const int moveNowBefore = engine().chooser.moveNow;
-        runLine(line.c_str());
+        if (!line.noted) noteLine(line.text.c_str());
+        interpretCommand(line.text.c_str());
         ran = true;
         if (untilMoveNow && engine().chooser.moveNow && !moveNowBefore) break;
     }
     return ran;
+}
+
+// Whether a kept line would run at the next poll.
+static bool keptLineRuns() {
+    for (const KeptLine& line : keptLines)
+        if (!lineWaits(engine(), line.text.c_str())) return true;
+    return false;
 }
 
 bool runKeptLines() { return runKeptLines(false); }
@@ -193,15 +218,30 @@ static bool endsEngine(const char* line) {
     return word("quit") || word("exit");
 }
 
-// One poll without its result: the time check, the lines kept during a search, then every
-// waiting line.
+// Keeps a line that waits though no search runs (lineWaits), noted already unless noted is
+// false; one past MAX_WAITING_LINES is refused.
+static void keepWaitingLine(const char* line, bool noted) {
+    if (keptLines.size() < MAX_WAITING_LINES) return keptLines.push_back({line, noted});
+    if (!noted) logInput(line);
+    refuseWaitingLine(line);
+}
+
+void keepLine(const char* line) { keepWaitingLine(line, false); }
+
+// One poll without its result: the time check, the kept lines that can run, then every line
+// that came, each run unless it waits.
 static bool pollOnce() {
     checkLimits();
     bool ran = runKeptLines(false);
     char line[InputRing::SIZE];
     // After a "?" for the search about to start, the next lines wait for its move.
     while (!movePending(engine()) && takeLine(line)) {
-        runLine(line);
+        if (lineWaits(engine(), line)) {
+            noteLine(line);
+            keepWaitingLine(line, true);
+        } else {
+            runLine(line);
+        }
         ran = true;
     }
     if (shutdownDue()) shutDown();
@@ -222,7 +262,7 @@ static void takeLinesDuringSearch() {
             runLine(line);
         } else if (keptLines.size() < MAX_WAITING_LINES || endsEngine(line)) {
             applySteering(engine(), steer);
-            keptLines.push_back(line);
+            keptLines.push_back({line, false});
         } else {
             logInput(line);
             refuseWaitingLine(line);
@@ -332,9 +372,11 @@ void askForPonderHit(int moveTimeMs, double startMs) {
 
 void awaitLine(int timeoutMs) {
     if (!inputThreadStarted) startInputThread();
+    // Only this thread changes the kept lines and what they wait for.
+    const bool keptToRun = keptLineRuns();
     std::unique_lock<std::mutex> lock(inputLock);
-    inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] {
-        return inputLineCount != 0 || !keptLines.empty() || (inputState.quitAtEndOfInput && inputEnded);
+    inputChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return keptToRun || inputLineCount != 0 || (inputState.quitAtEndOfInput && inputEnded);
     });
 }
 

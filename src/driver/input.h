@@ -15,9 +15,13 @@ struct InputState {
 };
 extern InputState inputState;
 
-// Lines that may wait for the end of a search; one more is refused with refuseWaitingLine.
+// Lines that may wait for the end of a search or a UCI best move; one more is refused with
+// refuseWaitingLine.
 constexpr size_t MAX_WAITING_LINES = 1024;
 void refuseWaitingLine(const char* line);
+// Keeps a line that must wait (see lineWaits) with the lines kept during a search, to run in
+// its turn once it no longer waits; past MAX_WAITING_LINES it is refused.
+void keepLine(const char* line);
 
 // Keeps input lines whole up to the ring's size instead of cutting them at 511 characters (UCI
 // positions carry the whole game).
@@ -27,8 +31,8 @@ void startInputThread();
 // Checks the move's time budget, then runs every complete input line. Returns whether a
 // line was run.
 bool pollInput();
-// Runs the lines kept during the search that has just ended, and no others; returns whether
-// there were any.
+// Runs the lines kept during the search that has just ended, and no others, leaving those that
+// still wait; returns whether any ran.
 bool runKeptLines();
 // Returns as soon as a line is waiting to run (or the input has ended, when that shuts the
 // engine down), at the latest after timeoutMs; runs nothing.

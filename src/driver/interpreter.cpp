@@ -276,6 +276,9 @@ void applySteering(Engine& e, Steer steer) {
     }
 }
 
+// Outside a go nothing waits: the words are read only while there is one.
+bool lineWaits(Engine& e, const char* line) { return e.driver.uciMode && e.driver.uci.busy && uciLineWaits(e, CommandLine(line)); }
+
 void interpretCommand(Engine& e, const char* line) {
     // Any line, a blank one too, ends a wait for the next command or line.
     if (e.waiting == Engine::Waiting::NEXT_COMMAND) e.waiting = Engine::Waiting::NOTHING;

@@ -16,6 +16,9 @@ Steer lineSteering(const char* line);
 void steerSearch(const char* line);
 // Acts on engine e's running search as steer says.
 void applySteering(Engine& e, Steer steer);
+// Whether the line must wait before it runs though no search runs: under UCI, a line that waits
+// for the best move of a go not yet sent.
+bool lineWaits(Engine& e, const char* line);
 // A new game of the variant named ("bughouse", else crazyhouse) from the start position.
 void startNewGame(Engine& e, const char* variant);
 // The rules of the variant named ("bughouse", else crazyhouse) for the game board as it stands.

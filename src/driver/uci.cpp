@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <deque>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -305,11 +304,6 @@ bool uciPass() {
         if (session().holdBestMove) return searched;
         finishGo(e);
     }
-    while (!session().busy && !session().waiting.empty()) {
-        std::string line = session().waiting.front();
-        session().waiting.pop_front();
-        uciCommand(line.c_str());
-    }
     return searched;
 }
 
@@ -356,17 +350,16 @@ Steer uciSteering(Engine&, const CommandLine& c) {
     return f ? f->steer : Steer::WAIT;
 }
 
+bool uciLineWaits(Engine& e, const CommandLine& c) {
+    const FaceCommand* f = findCommand(uciCommands, c.word(0));
+    return f && f->waitsForBestMove && e.driver.uci.busy;
+}
+
 void uciCommand(const char* line) {
     const CommandLine c(line);
     if (!c.word(0)[0]) return;
     const FaceCommand* f = findCommand(uciCommands, c.word(0));
     if (!f) return send(std::string("info string unknown command ") + c.word(0));
-    if (session().busy && f->waitsForBestMove) {
-        if (session().waiting.size() < MAX_WAITING_LINES)
-            session().waiting.push_back(line);
-        else
-            refuseWaitingLine(line);
-        return;
-    }
+    if (session().busy && f->waitsForBestMove) return keepLine(line);
     f->run(engine(), c);
 }

@@ -15,6 +15,8 @@ void uciCommand(const char* line);
 void takeMoveTime(Search& search, int moveTimeMs, double startMs);
 // What the line does to a running search (see Steer).
 Steer uciSteering(Engine& e, const CommandLine& c);
-// The main loop's pass in UCI: runs the search "go" asked for, sends its best move, then runs
-// the lines that waited for it. Returns whether it searched.
+// Whether the line waits for the best move of a go not yet sent (the input keeps it until then).
+bool uciLineWaits(Engine& e, const CommandLine& c);
+// The main loop's pass in UCI: runs the search "go" asked for and sends its best move (the lines
+// that waited for it run at the next poll). Returns whether it searched.
 bool uciPass();

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
-#include <string>
 
 #include "board/types.h"
 #include "search/reporter.h"
@@ -29,8 +27,6 @@ struct UciSession {
     bool noPosition = false;
     // The best move of the go, kept from the end of its search until it is sent.
     Move bestMove = NO_MOVE;
-    // Lines that came while the search ran, to run after it.
-    std::deque<std::string> waiting;
 };
 
 // The position that xboard's edit mode is setting up.

@@ -277,6 +277,32 @@ TEST(Uci, ManyWaitingLinesNeitherDeafenNorLose) {
     }
 }
 
+// The lines for the next go wait in their order for the best move of the go before, whether its
+// search still runs or is over and holds its move; isready is answered meanwhile.
+TEST(Uci, LinesForTheNextGoWaitInTheirTurn) {
+    const struct {
+        const char* position;
+        bool moves;  // whether the first go has a move to give
+    } cases[] = {{"position startpos", true}, {"position startpos moves f2f3 e7e5 g2g4 d8h4", false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        Engine engine(dir);
+        startUci(engine);
+        engine.send(std::string(c.position) + "\ngo infinite\n");
+        EXPECT_EQ(engine.pending(300).find("bestmove"), std::string::npos) << c.position;
+        engine.send("position startpos moves e2e4\ngo depth 2\n");
+        EXPECT_EQ(uciReply(engine, "").find("bestmove"), std::string::npos) << c.position;
+        engine.send("stop\n");
+        const std::string first = bestMove(engine), second = bestMove(engine);
+        if (c.moves)
+            EXPECT_TRUE(legalAfter(engine, c.position, first)) << first;
+        else
+            EXPECT_EQ(first, "(none)");
+        EXPECT_TRUE(legalAfter(engine, "position startpos moves e2e4", second)) << second;
+        EXPECT_EQ(engine.quit(), 0);
+    }
+}
+
 // The increment counts in the move's time: most of it is spent on the move it comes with.
 TEST(Uci, TheIncrementAddsToTheMovesTime) {
     TempDir dir;
