@@ -24,7 +24,7 @@
 // One engine for the tests that play through the driver, made before any test runs; every
 // test writes through the engine's own output.
 static const bool hostInstalled = (attachEngine(new Engine(installedSearchHost())), setSearchHost(&driverHost()),
-                                   engine().search().setReporter(faceReporter()), true);
+                                   faceReporter().serve(engine()), true);
 
 void initTestTables() {
     static bool done = false;
@@ -69,12 +69,15 @@ FreshEngine::FreshEngine() : shared_(&engine()), engine_(std::make_unique<Engine
     initTestTables();
     std::string told;
     allocateTables(engine_->tables, MIN_TABLE_BYTES, told);
-    engine_->search().setReporter(faceReporter());
+    faceReporter().serve(*engine_);
     engine_->newGame();
     attachEngine(engine_.get());
 }
 
-FreshEngine::~FreshEngine() { attachEngine(shared_); }
+FreshEngine::~FreshEngine() {
+    attachEngine(shared_);
+    faceReporter().serve(*shared_);
+}
 
 void setUpGameBoard(const char* fen, bool bughouse, bool emptyTable) {
     initTestTables();

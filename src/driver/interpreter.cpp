@@ -136,7 +136,7 @@ void playOpponentMove(Engine& e, const char* word, const char* line) {
 
 // A word that is no command: a move, or in the second protocol an unknown command's error.
 static void moveOrUnknown(Engine& e, const CommandLine& c) {
-    if (!xboard2UnknownCommand(c.word(0))) playOpponentMove(e, c.word(0), c.line);
+    if (!xboard2UnknownCommand(e, c.word(0))) playOpponentMove(e, c.word(0), c.line);
 }
 
 namespace {

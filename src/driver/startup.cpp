@@ -94,7 +94,7 @@ void startUp() {
     e.driver.partnerPresent = 0;
     e.driver.ponderEnabled = 1;
     setSearchHost(&driverHost());
-    e.search().setReporter(faceReporter());
+    faceReporter().serve(e);
     e.newGame();
     e.board.setVariant(Variant::CRAZYHOUSE);
     std::string told;

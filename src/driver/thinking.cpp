@@ -13,17 +13,23 @@
 #include "search/search.h"
 #include "search/transtable.h"
 
+void FaceReporter::serve(Engine& e) {
+    engine_ = &e;
+    e.search().setReporter(*this);
+}
+
 void FaceReporter::line(const ThinkingReport& r, Board& b) {
     const auto hold = holdOutput();
+    Engine& e = *engine_;
     // The learn table takes the ply at which the closing score first called the game decided.
-    if (r.closing && r.score <= MATE_BOUND && engine().game.decisivePly == 0) {
-        if (r.score > 500) engine().game.decisivePly = engine().board.ply();
-        if (r.score <= -500) engine().game.decisivePly = -engine().board.ply();
+    if (r.closing && r.score <= MATE_BOUND && e.game.decisivePly == 0) {
+        if (r.score > 500) e.game.decisivePly = e.board.ply();
+        if (r.score <= -500) e.game.decisivePly = -e.board.ply();
     }
     const double elapsed = clockMs() - lastLineAt;
     const int cs = int(elapsed / 10);
     if (lineForm) {
-        lineForm(r);
+        lineForm(e, r);
         if (!r.closing) return;
     }
     if (cs < 2 && !r.analysis) return;
@@ -46,13 +52,13 @@ void FaceReporter::line(const ThinkingReport& r, Board& b) {
         output(line.c_str());
         output(r.analysis && elapsed < 200 ? "\r" : "\n");
     } else if (r.score > MATE_BOUND) {
-        if (r.score < CLOSE_MATE && engine().modes.xboardMode)
+        if (r.score < CLOSE_MATE && e.modes.xboardMode)
             outputFormat("\ntellics kibitz Mate in %d moves or less ! \n", (MATE_SCORE - r.score) / MATE_PLY);
     } else {
         const int s = r.score;
         const char* mood = s > 500 ? ":-))" : s > 140 ? ":-)" : s > -140 ? ":-|" : s > -500 ? ":-(" : ":-((";
         output("\n\n");
-        if (engine().modes.xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
+        if (e.modes.xboardMode) outputFormat("tellics whisper %s %2d: ", mood, r.iteration);
         output(line.c_str());
         char breakdown[512] = "";
         evalBreakdown(b, r.engineColor, breakdown, sizeof breakdown);
@@ -100,7 +106,7 @@ void FaceReporter::status(const Search& search) {
     if (isMove(m)) {
         outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r", int((clockMs() - lastLineAt) / 10),
                      (long long)search.total(&Search::nodes), moveText(m).c_str(),
-                     ttFillPercent(engine().tables.trans, search.total(&Search::tableFills)));
+                     ttFillPercent(engine_->tables.trans, search.total(&Search::tableFills)));
     }
     lastStatusAt = clockMs();
 }

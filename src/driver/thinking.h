@@ -3,6 +3,7 @@
 
 #include "search/reporter.h"
 
+class Engine;
 class Search;
 
 // Thinking lines in the console form of the first protocol, or in the form of the face in force
@@ -10,6 +11,9 @@ class Search;
 // passes and the first protocol's analysis status line.
 class FaceReporter : public Reporter {
 public:
+    // Reports the searches of engine e, for whose game and modes the lines are written: becomes
+    // its search's reporter (the other searches it is handed report for e too).
+    void serve(Engine& e);
     void started(double startMs) override { lastLineAt = startMs; }
     void line(const ThinkingReport& report, Board& root) override;
     void noMoves() override;
@@ -22,11 +26,14 @@ public:
 
     // When set, every new best line goes here instead of the console form (the closing
     // whisper and kibitz lines are written as ever).
-    void (*lineForm)(const ThinkingReport&) = nullptr;
+    void (*lineForm)(Engine&, const ThinkingReport&) = nullptr;
     // When (clockMs) the last console thinking line and the last status line were written: the
     // console's time column counts from the first, and lines closer than 20 ms are left out.
     double lastLineAt = 0;
     double lastStatusAt = 0;
+
+private:
+    Engine* engine_ = nullptr;
 };
 
 // The one reporter of the engine's searches.

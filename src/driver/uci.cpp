@@ -48,12 +48,12 @@ static std::string uciMove(Move m) {
     return text;
 }
 
-static void reportThinking(const ThinkingReport& r) {
+static void reportThinking(Engine& e, const ThinkingReport& r) {
     int ms = int(r.elapsedMs);
     // Iteration 1 is the quiescence search, then one ply more each; the closing report of a
     // search that reached its depth limit names the iteration it did not begin.
     int depth = std::max(1, r.iteration - 1);
-    if (session().depthAsked > 0) depth = std::min(depth, session().depthAsked);
+    if (e.driver.uci.depthAsked > 0) depth = std::min(depth, e.driver.uci.depthAsked);
     std::string score = r.score > MATE_BOUND    ? "mate " + std::to_string(mateInMoves(r.score))
                         : r.score < -MATE_BOUND ? "mate -" + std::to_string(mateInMoves(r.score))
                                                 : "cp " + std::to_string(r.score);
@@ -61,7 +61,7 @@ static void reportThinking(const ThinkingReport& r) {
                        std::to_string(std::max(r.selDepth, depth)) + " score " + score +
                        " nodes " + std::to_string(r.nodes) + " nps " +
                        std::to_string(r.nodes * 1000 / (ms > 0 ? ms : 1)) + " time " + std::to_string(ms) +
-                       " hashfull " + std::to_string(ttFillPercent(engine().tables.trans, engine().search().total(&Search::tableFills)) * 10);
+                       " hashfull " + std::to_string(ttFillPercent(e.tables.trans, e.search().total(&Search::tableFills)) * 10);
     if (r.pvLength > 0) line += " pv";
     for (int i = 0; i < r.pvLength; i++) line += " " + uciMove(r.pv[i]);
     send(line);

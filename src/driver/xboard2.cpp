@@ -38,15 +38,14 @@ static int thinkingScore(int score) {
     return score;
 }
 
-static bool sameReport(const ThinkingReport& r) {
-    const DriverState& d = engine().driver;
+static bool sameReport(const DriverState& d, const ThinkingReport& r) {
     return r.iteration == d.lastReport.iteration && r.score == d.lastReport.score && r.pvLength == d.lastReport.pvLength &&
            r.pvLength >= 1 && r.pv[0] == d.lastReportMoves[0] && (r.pvLength < 2 || r.pv[1] == d.lastReportMoves[1]);
 }
 
-static void reportThinking(const ThinkingReport& r) {
-    if (sameReport(r)) return;
-    DriverState& d = engine().driver;
+static void reportThinking(Engine& e, const ThinkingReport& r) {
+    DriverState& d = e.driver;
+    if (sameReport(d, r)) return;
     d.lastReport = r;
     d.lastReportMoves[0] = r.pvLength >= 1 ? r.pv[0] : NO_MOVE;
     d.lastReportMoves[1] = r.pvLength >= 2 ? r.pv[1] : NO_MOVE;
@@ -242,10 +241,10 @@ const FaceCommand protocol2[] = {
 
 const FaceCommand* xboard2Commands() { return protocol2; }
 
-bool xboard2UnknownCommand(const char* word) {
-    if (engine().driver.protocolVersion < 2) return false;
-    if (isMove(parseCoordinates(engine().board, word))) return false;
-    if (engine().hasRoom() && isMove(parseMove(engine().board, word))) return false;
+bool xboard2UnknownCommand(Engine& e, const char* word) {
+    if (e.driver.protocolVersion < 2) return false;
+    if (isMove(parseCoordinates(e.board, word))) return false;
+    if (e.hasRoom() && isMove(parseMove(e.board, word))) return false;
     output((std::string("Error (unknown command): ") + word + "\n").c_str());
     return true;
 }

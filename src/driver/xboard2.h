@@ -16,4 +16,4 @@ const FaceCommand* xboard2Commands();
 void analysisStatus(Engine& e);
 // In the second protocol, a word that is neither a command nor a move gets its error line;
 // true when it was answered so.
-bool xboard2UnknownCommand(const char* word);
+bool xboard2UnknownCommand(Engine& e, const char* word);
