@@ -189,14 +189,15 @@ TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenFacingMate) {
     engine().settings.maxDepth = 0;
 }
 
-// After 1.f3 e5 2.g4 Qh4 only a dropped pawn saves White: the partner is asked to sit at
-// once, so that no piece reaches White through its board; the next move tells it to go.
+// The queen takes the rook on h4 with check, and only a dropped piece on g3 or f2 saves
+// White: the partner is asked to sit at once, so that no piece reaches White through its
+// board; the next move tells it to go.
 TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenItsMoveLeavesTheOpponentNoMove) {
     std::string messages;
-    setUpBughouse("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR[] b KQkq g3 0 2");
+    setUpBughouse("rnbqkbnr/pppp1ppp/8/4p3/6PR/5P2/PPPPP2P/RNBQKBN1[] b Qkq - 1 2");
     engine().settings.maxDepth = 4;
     const Move out = chooseWithMessages(messages);
-    EXPECT_EQ(out, parseMove(engine().board, "d8h4"));
+    EXPECT_EQ(moveText(out), "d8h4");
     EXPECT_EQ(messages, "tellics ptell sit (my opponent cannot move)\n");
     EXPECT_EQ(engine().chooser.askedPartnerToSit, 1);
     endBughouseGame();
@@ -205,7 +206,7 @@ TEST_F(MoveChoice, BughouseAsksThePartnerToSitWhenItsMoveLeavesTheOpponentNoMove
 // Black's bishop can take the knight on f3 for itself, an even trade that sends a knight to
 // the partner; a quiet developing move scores a little better.
 TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPiece) {
-    const char* const EVEN_TRADE = "rn1qkbnr/ppp1pppp/8/3p4/3P2b1/5N2/PPPNPPPP/R1BQKB1R[] b KQkq - 3 3";
+    const char* const EVEN_TRADE = "rn1qkbnr/ppp1pppp/8/3p4/3P2b1/5N2/PPP1PPPP/RNBQKB1R[] b KQkq - 1 3";
     const int defaultStyle = engine().settings.searchStyle;
     const struct {
         int style;
@@ -224,6 +225,9 @@ TEST_F(MoveChoice, ForAStuckPartnerTheModernStyleTakesAPiece) {
         std::string messages;
         engine().settings.searchStyle = c.style;
         setUpBughouse(EVEN_TRADE);
+        // Each case searches afresh, not from the table and history the one before it left.
+        clearTransTable(engine().tables.trans);
+        engine().search().moveHistory.clear();
         engine().control.partnerSitting = c.partnerSitting;
         engine().game.team.partnerStuck = engine().game.team.hurry = c.stuck;
         const Move out = chooseWithMessages(messages);
