@@ -121,7 +121,8 @@ void Search::updateCorrection(Score staticEval, Score found, Depth depth) {
 
 Score Search::noMoveScore() {
     Board& b = board;
-    if (b.crazyhouse() || checkIsUnblockable(b)) return handShortfall(b, handTermOn(b, limits.piecesMayArrive)) - MATE_SCORE + MATE_PLY;
+    const Score mated = handShortfall(b, handTermOn(b, limits.piecesMayArrive)) - MATE_SCORE + MATE_PLY;
+    if (b.crazyhouse() || checkIsUnblockable(b)) return mated;
     // Only a piece from the other board saves the side to move, and its clock runs while it
     // waits: the other team sits it out when the clock that runs for them meanwhile (the
     // other board's, or this board's opponent's while that one is not known) has more time.
@@ -130,7 +131,11 @@ Score Search::noMoveScore() {
     const int waiting = limits.game.timeLeft(stuck);
     int sittingOut = engineStuck ? limits.game.team.partnerOpponentMs : limits.game.team.partnerMs;
     if (sittingOut < 0) sittingOut = limits.game.timeLeft(1 - stuck);
-    return waiting < sittingOut ? OUTWAITED_SCORE : BLOCKABLE_MATE_SCORE;
+    if (waiting >= sittingOut) return BLOCKABLE_MATE_SCORE;
+    // Sat out, the engine's team loses both boards as surely as by a mate here, and sooner
+    // than by a longer mate that leaves its partner moves to play. The opponent's wait is won
+    // only if our partner sits it out: nearly won, short of a mate.
+    return engineStuck ? mated : OUTWAITED_SCORE;
 }
 
 bool Search::repeated() const {

@@ -17,8 +17,8 @@ constexpr int MATE_PLY = 10;
 constexpr int MATE_BOUND = 20000;
 // A bughouse mate that a piece from the partners' board could still block.
 constexpr int BLOCKABLE_MATE_SCORE = -18000;
-// Such a mate where the other team can sit out longer than the mated side can wait: nearly
-// lost, though not a mate.
+// Such a mate of the engine's opponent where our partner can sit out longer than it can
+// wait: nearly lost for it, though not a mate. (The engine's own such wait scores as a mate.)
 constexpr int OUTWAITED_SCORE = -19500;
 // Below every static score: where a node that may not stand pat starts, and the root scores
 // at or below which the game is taken as lost.

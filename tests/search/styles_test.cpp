@@ -18,18 +18,20 @@
 namespace {
 
 // Searches the position to the depth in the style on an engine of its own, with the clocks and
-// the partner's (-1: not told); the move and score found.
+// the partner's and its opponent's (-1: not told), the engine playing the side to move unless
+// told a colour; the move and score found.
 Move searchIn(int style, const char* fen, bool bughouse, int depth, int& score, int whiteMs = 60000, int blackMs = 60000,
-              int partnerMs = -1) {
+              int partnerMs = -1, int partnerOpponentMs = -1, int engineColor = -1) {
     FreshEngine fresh;
     Engine& e = *fresh;
     e.search().setReporter(quietReporter());
     e.board.setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
     if (setupFromFen(e.board, fen) != 0) ADD_FAILURE() << "bad test FEN: " << fen;
-    e.game.setComputerColor(e.board.sideToMove());
+    e.game.setComputerColor(engineColor < 0 ? e.board.sideToMove() : engineColor);
     e.game.setTimeLeft(WHITE, whiteMs);
     e.game.setTimeLeft(BLACK, blackMs);
     e.game.team.partnerMs = partnerMs;
+    e.game.team.partnerOpponentMs = partnerOpponentMs;
     e.game.startMoveClock();
     SearchLimits limits = e.searchLimits();
     limits.depth = depth;
@@ -72,26 +74,37 @@ TEST(Styles, AgreeOnMatesAndTheBughouseRules) {
 }
 
 // A side that only a piece from the other board could save must wait with its clock running:
-// when the other team can sit out longer, the modern style scores it nearly lost.
+// when the other team can sit out longer, the modern style scores the engine's opponent's wait
+// nearly lost for it, and the engine's own wait as a mate (both boards are lost with it).
 TEST(Styles, TheModernStyleWeighsABlockableMateByTheClocks) {
     const char* fen = "6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1";
+    const int MATE = 1;  // a mate, as the unblockable one scores
     const struct {
-        int whiteMs, blackMs, partnerMs;
+        int whiteMs, blackMs, partnerMs, partnerOpponentMs, engine;
         int score;
     } cases[] = {
-        {60000, 60000, -1, -BLOCKABLE_MATE_SCORE},
-        {60000, 10000, -1, -OUTWAITED_SCORE},
-        {10000, 60000, -1, -BLOCKABLE_MATE_SCORE},
+        {60000, 60000, -1, -1, WHITE, -BLOCKABLE_MATE_SCORE},
+        {60000, 10000, -1, -1, WHITE, -OUTWAITED_SCORE},
+        {10000, 60000, -1, -1, WHITE, -BLOCKABLE_MATE_SCORE},
         // Our partner's clock is what runs for us while the mated side waits.
-        {60000, 10000, 5000, -BLOCKABLE_MATE_SCORE},
-        {10000, 20000, 30000, -OUTWAITED_SCORE},
+        {60000, 10000, 5000, -1, WHITE, -BLOCKABLE_MATE_SCORE},
+        {10000, 20000, 30000, -1, WHITE, -OUTWAITED_SCORE},
+        // The engine mated (White mates Black): the partner's opponent's clock runs against it.
+        {60000, 60000, -1, -1, BLACK, -BLOCKABLE_MATE_SCORE},
+        {60000, 10000, -1, -1, BLACK, MATE},
+        {60000, 10000, -1, 5000, BLACK, -BLOCKABLE_MATE_SCORE},
+        {10000, 20000, -1, 30000, BLACK, MATE},
     };
     for (const auto& c : cases) {
         int classic = 0, modern = 0;
-        searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs, c.partnerMs);
-        searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs, c.partnerMs);
-        EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
-        EXPECT_EQ(modern, c.score) << c.whiteMs << " " << c.blackMs << " " << c.partnerMs;
+        searchIn(STYLE_CLASSIC, fen, true, 4, classic, c.whiteMs, c.blackMs, c.partnerMs, c.partnerOpponentMs, c.engine);
+        searchIn(STYLE_MODERN, fen, true, 4, modern, c.whiteMs, c.blackMs, c.partnerMs, c.partnerOpponentMs, c.engine);
+        const std::string what = std::to_string(c.whiteMs) + " " + std::to_string(c.blackMs) + " " +
+                                 std::to_string(c.partnerMs) + " " + std::to_string(c.partnerOpponentMs) + " " +
+                                 std::to_string(c.engine);
+        EXPECT_EQ(classic, -BLOCKABLE_MATE_SCORE) << what;
+        if (c.score == MATE) EXPECT_GT(modern, MATE_BOUND) << what;
+        else EXPECT_EQ(modern, c.score) << what;
     }
 }
 
