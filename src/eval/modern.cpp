@@ -54,15 +54,42 @@ AttackMaps attackMaps(const Board& b) {
 }
 #endif
 
+// What a colour's pieces reach: the squares its pawns attack; per kind from rook to queen, the
+// squares attacked, the squares counted as mobility (neither own nor attacked by an enemy pawn)
+// and how many of that kind attack the enemy king's zone.
+struct Reach {
+    Bitboard pawns = 0;
+    Bitboard attacks[7] = {};
+    int mobility[7] = {}, zoneAttackers[7] = {};
+};
+
+// Both colours' reach; pieces says whether the pieces' own attacks are wanted (pawns always are).
+void reachOf(const Board& b, bool pieces, Reach* reach) {
+    for (int c = 0; c < 2; c++)
+        for (Bitboard pawns = b.pieceBB[PAWN] & b.colorBB[c]; pawns;)
+            reach[c].pawns |= pawnAttacks[c][popLowest(pawns)];
+    if (!pieces) return;
+    for (int c = 0; c < 2; c++) {
+        const int o = otherColor(c);
+        const Bitboard own = b.colorBB[c], zone = kingZone[b.kingSquare[o]][o];
+        for (int t = ROOK; t <= QUEEN; t++) {
+            for (Bitboard on = b.pieceBB[t] & own; on;) {
+                const Bitboard a = b.attacksFrom(t, popLowest(on));
+                reach[c].attacks[t] |= a;
+                reach[c].mobility[t] += popCount(a & ~own & ~reach[o].pawns);
+                reach[c].zoneAttackers[t] += (a & zone) != 0;
+            }
+        }
+    }
+}
+
 // Adds count times weight i to a sum, or the count to a trace; pieces adds a colour's pieces
-// on the board and in hand at their values, held adds the bonus of those in hand; weighs tells
-// whether a count is worth making.
+// on the board and in hand at their values, held adds the bonus of those in hand.
 struct Sum {
     const int* w;
     const int (*squares)[7][64];
     long long total = 0;
     void add(int i, int count) { total += (long long)w[i] * count; }
-    bool weighs(int i) const { return w[i] != 0; }
     void pieces(const Board& b, int c) {
         for (int t = PAWN; t <= KING; t++)
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) total += squares[c][t][popLowest(on)];
@@ -75,7 +102,6 @@ struct Sum {
 struct Count {
     int* counts;
     void add(int i, int count) { counts[i] += count; }
-    bool weighs(int) const { return true; }
     void pieces(const Board& b, int c) {
         for (int t = PAWN; t <= KING; t++) {
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) {
@@ -93,9 +119,10 @@ struct Count {
 };
 
 // The terms of colour c, added to out as its own (the caller signs them); the king-danger
-// counts go to danger, indexed from MW_CHECK. Over a classic base, the terms it has are left out.
+// counts go to danger by their weights. Over a classic base, the terms it has are left out.
 template <class Out, class Danger>
-void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, bool base, Out& out, Danger& danger) {
+void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, bool handTerm, bool base, Out& out,
+               Danger& danger) {
     const int o = otherColor(c);
     const Bitboard own = b.colorBB[c], occupied = b.occupied(), empty = ~occupied;
     out.held(b, c);
@@ -113,18 +140,10 @@ void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, bool b
     }
 
     // Threats: pieces the enemy attacks that nothing guards, pieces an enemy pawn attacks.
-    Bitboard pawnThreats = 0;
-    for (Bitboard pawns = b.pieceBB[PAWN] & b.colorBB[o]; pawns;) pawnThreats |= pawnAttacks[o][popLowest(pawns)];
     const Bitboard loose = own & m.any[o] & ~m.any[c];
     for (int t = PAWN; t <= QUEEN; t++) out.add(MW_HANGING + t - 1, -popCount(loose & b.pieceBB[t]));
-    out.add(MW_PAWN_THREAT, -popCount(pawnThreats & own & ~(b.pieceBB[PAWN] | b.pieceBB[KING])));
-    // Mobility: squares each piece reaches that are neither its own side's nor an enemy pawn's.
-    for (int t = ROOK; t <= QUEEN; t++) {
-        if (!out.weighs(MW_MOBILITY + t - ROOK)) continue;
-        int reach = 0;
-        for (Bitboard on = b.pieceBB[t] & own; on;) reach += popCount(b.attacksFrom(t, popLowest(on)) & ~own & ~pawnThreats);
-        out.add(MW_MOBILITY + t - ROOK, reach);
-    }
+    out.add(MW_PAWN_THREAT, -popCount(reach[o].pawns & own & ~(b.pieceBB[PAWN] | b.pieceBB[KING])));
+    for (int t = ROOK; t <= QUEEN; t++) out.add(MW_MOBILITY + t - ROOK, reach[c].mobility[t]);
 
     // Drop mobility: where a piece this side holds could land in the opponent's half unharmed.
     const int held = b.hand[c][ROOK] + b.hand[c][KNIGHT] + b.hand[c][BISHOP] + b.hand[c][QUEEN];
@@ -143,22 +162,45 @@ void sideTerms(const Board& b, const AttackMaps& m, int c, bool handTerm, bool b
         if (!b.hand[o][t]) continue;
         holdings += t == PAWN ? 1 : b.hand[o][t];
         const Bitboard from = t == PAWN ? pawnAttacks[c][k] & RANKS_2_TO_7 : b.attacksFrom(t, k);
-        danger.add(MW_CHECK + t - 1 - MW_CHECK, popCount(from & safe));
+        danger.add(MW_CHECK + t - 1, popCount(from & safe));
     }
     int zoneAttacks = 0;
     for (Bitboard zone = kingZone[k][c]; zone;) zoneAttacks += b.attackCount[o][popLowest(zone)];
-    danger.add(MW_RING_ATTACK - MW_CHECK, zoneAttacks);
-    if (ring & empty) danger.add(MW_HAND_ATTACKER - MW_CHECK, std::min(holdings, 4));
-    danger.add(MW_WEAK_RING - MW_CHECK, popCount(ring & m.any[o] & ~m.twice[c]));
-    danger.add(MW_SHELTER - MW_CHECK, -popCount(ring & own));
+    danger.add(MW_RING_ATTACK, zoneAttacks);
+    if (ring & empty) danger.add(MW_HAND_ATTACKER, std::min(holdings, 4));
+    danger.add(MW_WEAK_RING, popCount(ring & m.any[o] & ~m.twice[c]));
+    danger.add(MW_SHELTER, -popCount(ring & own));
+    // The enemy's pieces on the board: checks they could give by a move to a square this side
+    // does not guard, and how many of them bear on the king's zone.
+    const Bitboard unguarded = ~m.any[c] & ~b.colorBB[o];
+    for (int t = ROOK; t <= QUEEN; t++) {
+        danger.add(MW_MOVE_CHECK + t - ROOK, popCount(b.attacksFrom(t, k) & reach[o].attacks[t] & unguarded));
+        danger.add(MW_ZONE_ATTACKER + t - ROOK, reach[o].zoneAttackers[t]);
+    }
+    danger.add(MW_KING_FLIGHT, popCount(ring & ~own & ~m.any[o]));
+    danger.add(MW_ENEMY_TO_MOVE, b.sideToMove() == o);
+    int defenders = b.hand[c][PAWN] > 0;
+    for (int t = ROOK; t <= QUEEN; t++) defenders += b.hand[c][t];
+    danger.add(MW_DEFENDER_HAND, std::min(defenders, 4));
 }
 
-// Sums the danger weights straight into one number.
+// Sums the danger weights straight into one number, or counts them into a trace's slots.
 struct DangerSum {
     const int* w;
     long long total = 0;
-    void add(int i, int count) { total += (long long)w[MW_CHECK + i] * count; }
+    void add(int i, int count) { total += (long long)w[i] * count; }
 };
+struct DangerCount {
+    int* counts;
+    void add(int i, int count) { counts[dangerSlot(i)] += count; }
+};
+
+// Whether any weight that needs the pieces' own attacks is in use.
+bool weighsReach(const int* w) {
+    for (int i = MW_MOBILITY; i < MW_COUNT; i++)
+        if (w[i]) return true;
+    return false;
+}
 
 // The classic evaluation's score for White, the base the terms add to.
 long long classicBase(const Board& b, bool handTerm) {
@@ -173,11 +215,13 @@ int evalModern(const Board& b, bool handTerm) {
     const int* w = modernTables.weights[set];
     const bool base = w[MW_BASE] != 0;
     const AttackMaps m = attackMaps(b);
+    Reach reach[2];
+    reachOf(b, weighsReach(w), reach);
     long long score[2];
     for (int c = 0; c < 2; c++) {
         Sum sum{w, modernTables.squares[set]};
         DangerSum danger{w};
-        sideTerms(b, m, c, handTerm, base, sum, danger);
+        sideTerms(b, m, reach, c, handTerm, base, sum, danger);
         score[c] = sum.total - dangerPenalty(danger.total);
     }
     long long white = score[WHITE] - score[BLACK] + (b.sideToMove() == WHITE ? w[MW_TEMPO] : -w[MW_TEMPO]);
@@ -190,11 +234,13 @@ void traceModern(const Board& b, bool handTerm, ModernTrace& trace) {
     trace = ModernTrace{};
     const bool base = modernWeightsFor(b.crazyhouse())[MW_BASE] != 0;
     const AttackMaps m = attackMaps(b);
+    Reach reach[2];
+    reachOf(b, true, reach);
     for (int c = 0; c < 2; c++) {
         int counts[MW_COUNT] = {};
         Count out{counts};
-        Count danger{trace.danger[c]};
-        sideTerms(b, m, c, handTerm, base, out, danger);
+        DangerCount danger{trace.danger[c]};
+        sideTerms(b, m, reach, c, handTerm, base, out, danger);
         for (int i = 0; i < MW_COUNT; i++) trace.linear[i] += c == WHITE ? counts[i] : -counts[i];
     }
     trace.linear[MW_TEMPO] = b.sideToMove() == WHITE ? 1 : -1;
@@ -206,7 +252,7 @@ long long modernScoreOfTrace(const ModernTrace& trace, const int* w) {
     for (int i = 0; i < MW_COUNT; i++) score += (long long)w[i] * trace.linear[i];
     for (int c = 0; c < 2; c++) {
         long long danger = 0;
-        for (int i = 0; i < DANGER_WEIGHTS; i++) danger += (long long)w[MW_CHECK + i] * trace.danger[c][i];
+        for (int i = 0; i < DANGER_WEIGHTS; i++) danger += (long long)w[dangerWeight(i)] * trace.danger[c][i];
         score += c == WHITE ? -dangerPenalty(danger) : dangerPenalty(danger);
     }
     return score;

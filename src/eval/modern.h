@@ -11,15 +11,24 @@ class Board;
 // bughouse term for the kinds a side lacks in hand on, as for eval().
 int evalModern(const Board& board, bool handTerm);
 
-// The weights from MW_CHECK to MW_SHELTER sum to a side's king danger; the penalty is its
-// square over DANGER_SCALE, the danger taken at 0 to DANGER_CAP.
-constexpr int DANGER_WEIGHTS = MW_SHELTER + 1 - MW_CHECK;
+// The weights from MW_CHECK to MW_SHELTER and from MW_MOVE_CHECK on sum to a side's king danger;
+// the penalty is its square over DANGER_SCALE, the danger taken at 0 to DANGER_CAP.
+constexpr int DANGER_FIRST = MW_SHELTER + 1 - MW_CHECK;
+constexpr int DANGER_WEIGHTS = DANGER_FIRST + MW_COUNT - MW_MOVE_CHECK;
+// The weight behind slot i of a trace's danger counts, and the slot of a danger weight.
+constexpr int dangerWeight(int i) {
+    return i < DANGER_FIRST ? MW_CHECK + i : MW_MOVE_CHECK + i - DANGER_FIRST;
+}
+constexpr int dangerSlot(int weight) {
+    return weight < MW_MOVE_CHECK ? weight - MW_CHECK : weight - MW_MOVE_CHECK + DANGER_FIRST;
+}
 constexpr int DANGER_SCALE = 4096;
 constexpr int DANGER_CAP = 6000;
 
 // What each weight counts in a position, for the tuner: linear is White's count minus
-// Black's (the king-danger weights excepted), danger[c] the counts behind colour c's danger,
-// base the classic evaluation's score for White when the vector in force builds on it.
+// Black's (the king-danger weights excepted), danger[c] the counts behind colour c's danger (slot
+// i for weight dangerWeight(i)), base the classic evaluation's score for White when the vector in
+// force builds on it.
 struct ModernTrace {
     int linear[MW_COUNT];
     int danger[2][DANGER_WEIGHTS];

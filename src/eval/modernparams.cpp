@@ -7,31 +7,35 @@
 #include "eval/squares.h"
 
 // Rows of 8 or 4 per line from MW_RANK on: the square tables of P, R, N, B, Q, K; then control,
-// base, the threats and mobility.
+// base, the threats, mobility and the king danger from the pieces on the board.
 const int modernDefaults[2][MW_COUNT] = {
     {
-        84, 189, 147, 142, 313,     // value
-        -34, -9, -44, -49, -61,     // hand
-        278, 134, 132, 100, 98,     // check
-        64, 208, 134, 82, 162, 16,  // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        84, 190, 151, 147, 340,     // value
+        -23, 23, -28, -28, -47,     // hand
+        176, 74, 102, 52, 64,       // check
+        22, 214, 122, 46, 102, 14,  // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
-        0, 1, -21, -20, -15, 89, 11, 0,
-        -51, -84, -77, -72, -60, 1, 2, 99,
-        -90, -32, -41, -5, 59, 96, 19, 14,
-        -47, -31, -4, 12, 28, 34, -13, 2,
-        -22, -19, -57, -45, -45, -13, 5, 21,
-        92, -65, -151, -281, -461, -461, -461, -461,
-        -36, 13, -3, 11,
-        -20, -63, 9, 7,
-        -46, -30, -7, 5,
-        1, 3, -20, 7,
-        -24, -43, -68, -70,
-        63, 84, -60, -61,
+        0, 1, -20, -16, -9, 96, 21, 0,
+        -37, -64, -58, -53, -48, 2, 4, 114,
+        -81, -27, -36, -21, 27, 74, -6, -21,
+        -38, -24, 2, 16, 32, 44, -5, 7,
+        -21, -19, -58, -44, -31, 17, 13, 43,
+        56, -66, -115, -204, -213, -384, -384, -384,
+        -34, 18, -1, 15,
+        -20, -63, 1, -2,
+        -34, -23, -2, 7,
+        2, 2, -20, 7,
+        -30, -38, -60, -65,
+        55, 58, -61, -61,
         3,                          // control
         0,                          // base
-        38, 114, 61, 79, 158,       // hanging
-        115,                        // pawn threat
+        52, 140, 88, 92, 181,       // hanging
+        124,                        // pawn threat
         10, 12, 16, 10,             // mobility of R, N, B, Q
+        145, 243, 120, 110,         // checks by moves of R, N, B, Q
+        92, 132, 64, -8,            // attackers of the king's zone: R, N, B, Q
+        8,                          // king flight
+        260, 120,                   // enemy to move, defender's hand
     },
     // Bughouse: its own pieces and squares as well, fitted apart from crazyhouse.
     {
@@ -57,6 +61,10 @@ const int modernDefaults[2][MW_COUNT] = {
         31, 114, 65, 71, 154,       // hanging
         103,                        // pawn threat
         7, 7, 6, 2,                 // mobility of R, N, B, Q
+        0, 0, 0, 0,                 // checks by moves of R, N, B, Q
+        0, 0, 0, 0,                 // attackers of the king's zone: R, N, B, Q
+        0,                          // king flight
+        0, 0,                       // enemy to move, defender's hand
     },
 };
 
@@ -67,37 +75,52 @@ namespace {
 const char PIECE_LETTERS[] = "prnbqk";
 const char* const SET_PREFIX[2] = {"zh_", "bh_"};
 
-// Names built once at start-up: a prefix and at most "psq_k_r7" fit.
+// The names of the weights outside the square tables: a group from `first` on, one weight per
+// letter of `letters` named NAME_X, or a single weight named NAME where letters is empty.
+struct NameGroup {
+    int first;
+    const char* name;
+    const char* letters;
+};
+const NameGroup NAME_GROUPS[] = {
+    {MW_VALUE, "value", "prnbq"},
+    {MW_HAND, "hand", "prnbq"},
+    {MW_CHECK, "check", "prnbq"},
+    {MW_RING_ATTACK, "ring_attack", ""},
+    {MW_HAND_ATTACKER, "hand_attacker", ""},
+    {MW_WEAK_RING, "weak_ring", ""},
+    {MW_SHELTER, "shelter", ""},
+    {MW_TEMPO, "tempo", ""},
+    {MW_DROP_MOBILITY, "drop_mobility", ""},
+    {MW_LACK, "lack", "prn"},
+    {MW_CONTROL, "control", ""},
+    {MW_BASE, "base", ""},
+    {MW_HANGING, "hanging", "prnbq"},
+    {MW_PAWN_THREAT, "pawn_threat", ""},
+    {MW_MOBILITY, "mobility", "rnbq"},
+    {MW_MOVE_CHECK, "move_check", "rnbq"},
+    {MW_ZONE_ATTACKER, "zone_attacker", "rnbq"},
+    {MW_KING_FLIGHT, "king_flight", ""},
+    {MW_ENEMY_TO_MOVE, "enemy_to_move", ""},
+    {MW_DEFENDER_HAND, "defender_hand", ""},
+};
+
+// Names built once at start-up: a prefix and at most "zone_attacker_q" fit.
 struct NameTable {
-    char names[2][MW_COUNT][20];
+    char names[2][MW_COUNT][24];
     NameTable() {
         for (int set = 0; set < 2; set++) {
-            for (int i = 0; i < MW_COUNT; i++) {
-                char base[16];
-                if (i < MW_HAND) std::snprintf(base, sizeof base, "value_%c", PIECE_LETTERS[i]);
-                else if (i < MW_CHECK) std::snprintf(base, sizeof base, "hand_%c", PIECE_LETTERS[i - MW_HAND]);
-                else if (i < MW_RING_ATTACK) std::snprintf(base, sizeof base, "check_%c", PIECE_LETTERS[i - MW_CHECK]);
-                else if (i >= MW_LACK && i < MW_RANK) std::snprintf(base, sizeof base, "lack_%c", "prn"[i - MW_LACK]);
-                else if (i >= MW_RANK && i < MW_FILE)
-                    std::snprintf(base, sizeof base, "psq_%c_r%d", PIECE_LETTERS[(i - MW_RANK) / 8], (i - MW_RANK) % 8 + 1);
-                else if (i == MW_CONTROL)
-                    std::snprintf(base, sizeof base, "control");
-                else if (i == MW_BASE)
-                    std::snprintf(base, sizeof base, "base");
-                else if (i >= MW_HANGING && i < MW_PAWN_THREAT)
-                    std::snprintf(base, sizeof base, "hanging_%c", PIECE_LETTERS[i - MW_HANGING]);
-                else if (i == MW_PAWN_THREAT)
-                    std::snprintf(base, sizeof base, "pawn_threat");
-                else if (i >= MW_MOBILITY)
-                    std::snprintf(base, sizeof base, "mobility_%c", PIECE_LETTERS[i - MW_MOBILITY + 1]);
-                else if (i >= MW_FILE)
-                    std::snprintf(base, sizeof base, "psq_%c_f%d", PIECE_LETTERS[(i - MW_FILE) / 4], (i - MW_FILE) % 4 + 1);
-                else {
-                    static const char* const single[] = {"ring_attack", "hand_attacker", "weak_ring",
-                                                         "shelter", "tempo", "drop_mobility"};
-                    std::snprintf(base, sizeof base, "%s", single[i - MW_RING_ATTACK]);
-                }
-                std::snprintf(names[set][i], sizeof names[set][i], "%s%s", SET_PREFIX[set], base);
+            char(*row)[24] = names[set];
+            for (int i = MW_RANK; i < MW_FILE; i++)
+                std::snprintf(row[i], sizeof row[i], "%spsq_%c_r%d", SET_PREFIX[set], PIECE_LETTERS[(i - MW_RANK) / 8],
+                              (i - MW_RANK) % 8 + 1);
+            for (int i = MW_FILE; i < MW_CONTROL; i++)
+                std::snprintf(row[i], sizeof row[i], "%spsq_%c_f%d", SET_PREFIX[set], PIECE_LETTERS[(i - MW_FILE) / 4],
+                              (i - MW_FILE) % 4 + 1);
+            for (const NameGroup& g : NAME_GROUPS) {
+                if (!*g.letters) std::snprintf(row[g.first], sizeof row[0], "%s%s", SET_PREFIX[set], g.name);
+                for (int k = 0; g.letters[k]; k++)
+                    std::snprintf(row[g.first + k], sizeof row[0], "%s%s_%c", SET_PREFIX[set], g.name, g.letters[k]);
             }
         }
     }

@@ -25,7 +25,12 @@ enum ModernWeight {
     MW_HANGING,          // P, R, N, B, Q: an own piece the enemy attacks and nothing of ours guards
     MW_PAWN_THREAT = MW_HANGING + 5,  // an own piece other than a pawn that an enemy pawn attacks
     MW_MOBILITY,         // R, N, B, Q: squares a piece reaches that hold no own piece nor an enemy pawn's attack
-    MW_COUNT = MW_MOBILITY + 4
+    MW_MOVE_CHECK = MW_MOBILITY + 4,  // king danger, R, N, B, Q: an enemy piece's moves to unguarded checking squares
+    MW_ZONE_ATTACKER = MW_MOVE_CHECK + 4,  // king danger, R, N, B, Q: enemy pieces that attack the king's zone
+    MW_KING_FLIGHT = MW_ZONE_ATTACKER + 4, // king danger per square next to the king free of own pieces and attacks
+    MW_ENEMY_TO_MOVE,    // king danger while the enemy is to move
+    MW_DEFENDER_HAND,    // king danger per own piece in hand (pawns once, at most 4)
+    MW_COUNT
 };
 
 // The weights in force and the piece tables made from them.

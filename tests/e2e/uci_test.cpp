@@ -308,7 +308,7 @@ TEST(Uci, TheIncrementAddsToTheMovesTime) {
     TempDir dir;
     Engine engine(dir);
     startUci(engine);
-    for (const char* go : {"go wtime 8000 btime 8000", "go wtime 8000 btime 8000 winc 1000 binc 1000"}) {
+    for (const char* go : {"go wtime 8000 btime 8000 depth 6", "go wtime 8000 btime 8000 winc 1000 binc 1000 depth 6"}) {
         uciReply(engine, "position startpos moves e2e4");
         engine.send(std::string(go) + "\n");
         bestMove(engine);
@@ -319,7 +319,7 @@ TEST(Uci, TheIncrementAddsToTheMovesTime) {
     for (size_t at = log.find("Time Alloc: "); at != std::string::npos; at = log.find("Time Alloc: ", at + 1))
         budgets.push_back(std::atoi(log.c_str() + at + 12));
     ASSERT_EQ(budgets.size(), 2u) << log;
-    // 8 s on the clock: 160 ms, doubled by each fall of the score (two at most in this search);
+    // 8 s on the clock: 160 ms, doubled by each fall of the score (two at most in six plies);
     // with the increment 750 ms more.
     EXPECT_LE(budgets[0], 640);
     EXPECT_GE(budgets[1], 160 + 750);

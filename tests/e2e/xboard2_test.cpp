@@ -307,14 +307,14 @@ TEST(Protocol2, TheLevelsIncrementAddsToTheMovesTime) {
     startProtocol2(engine);
     std::vector<int> budgets;
     for (const char* level : {"level 0 1 0", "level 0 1 1"}) {
-        for (const char* line : {"new", "easy", "force", "usermove e2e4", level, "time 1000", "otim 1000"})
+        for (const char* line : {"new", "easy", "force", "usermove e2e4", level, "sd 6", "time 1000", "otim 1000"})
             engine.reply(line);
         engine.send("go\n");
         engine.expect("Time Alloc: ");
         budgets.push_back(std::atoi(engine.expect(" ").c_str()));
         engine.expect("\nmove ");
     }
-    // 10 s on the clock: 200 ms, doubled by each fall of the score (two at most in this search);
+    // 10 s on the clock: 200 ms, doubled by each fall of the score (two at most in six plies);
     // with the increment 750 ms more.
     EXPECT_LE(budgets[0], 800);
     EXPECT_GE(budgets[1], 200 + 750);

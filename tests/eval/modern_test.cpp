@@ -25,9 +25,13 @@ TEST(ModernEvaluation, MirroredPositionScoresTheSameForTheSideToMove) {
             EXPECT_EQ(evalModern(*a, bughouse), evalModern(*m, bughouse));
         }
     }
+    // The start position is worth the tempo, and more while the king danger weighs who is to move.
     TestBoard start;
     const int tempo = modernTables.weights[0][MW_TEMPO];
+    EXPECT_GE(evalModern(*start, false), tempo);
+    modernTables.weights[0][MW_ENEMY_TO_MOVE] = 0;
     EXPECT_EQ(evalModern(*start, false), tempo);
+    resetModernWeights();
 }
 
 TEST(ModernEvaluation, TraceWeighsToTheSameScore) {
@@ -79,28 +83,45 @@ TEST(ModernEvaluation, ClassicBaseAddsOnlyTheDropTerms) {
     resetModernWeights();
 }
 
-TEST(ModernEvaluation, KingDangerCountsSafeDropChecks) {
+// The counts behind Black's king danger from White's drops and pieces.
+TEST(ModernEvaluation, KingDangerCounts) {
     struct Case {
         const char* fen;
-        int type, checks;
+        int weight, count;
     } cases[] = {
         // Knight checks from e7, f6 and h6: the g7 pawn takes on f6 and h6, so e7 alone.
-        {"6k1/5ppp/8/8/8/8/5PPP/6K1[N] w - - 0 1", KNIGHT, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[N] w - - 0 1", MW_CHECK + KNIGHT - 1, 1},
         // A knight on g4 guards f6 and h6: a knight dropped there is no longer taken for free.
-        {"6k1/5ppp/8/8/6N1/8/5PPP/6K1[N] w - - 0 1", KNIGHT, 3},
+        {"6k1/5ppp/8/8/6N1/8/5PPP/6K1[N] w - - 0 1", MW_CHECK + KNIGHT - 1, 3},
         // Without a knight in hand, no knight checks count.
-        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", KNIGHT, 0},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", MW_CHECK + KNIGHT - 1, 0},
         // Rook checks along the back rank: the king takes on f8 and h8, not on a8 to e8.
-        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", ROOK, 5},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[R] w - - 0 1", MW_CHECK + ROOK - 1, 5},
         // Pawn checks from f7 and h7 are blocked by pawns there.
-        {"6k1/5ppp/8/8/8/8/5PPP/6K1[P] w - - 0 1", PAWN, 0},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[P] w - - 0 1", MW_CHECK + PAWN - 1, 0},
+        // The a1 rook checks from a8, unguarded; the king may step to f8 and h8.
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1[] w - - 0 1", MW_MOVE_CHECK + ROOK - ROOK, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1[] w - - 0 1", MW_ZONE_ATTACKER + ROOK - ROOK, 0},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1[] w - - 0 1", MW_KING_FLIGHT, 2},
+        // A bishop on b7 guards a8: no check by the rook counts.
+        {"6k1/1b3ppp/8/8/8/8/5PPP/R5K1[] w - - 0 1", MW_MOVE_CHECK + ROOK - ROOK, 0},
+        // The d5 knight checks from e7 (f6 is the g7 pawn's) and attacks the zone on f6.
+        {"6k1/5ppp/8/3N4/8/8/5PPP/6K1[] w - - 0 1", MW_MOVE_CHECK + KNIGHT - ROOK, 1},
+        {"6k1/5ppp/8/3N4/8/8/5PPP/6K1[] w - - 0 1", MW_ZONE_ATTACKER + KNIGHT - ROOK, 1},
+        // The d1 queen checks from d8 and reaches nothing of the zone.
+        {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1[] w - - 0 1", MW_MOVE_CHECK + QUEEN - ROOK, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1[] w - - 0 1", MW_ZONE_ATTACKER + QUEEN - ROOK, 0},
+        // White to move; Black holds two knights and pawns, the pawns counted once.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] w - - 0 1", MW_ENEMY_TO_MOVE, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] b - - 0 1", MW_ENEMY_TO_MOVE, 0},
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] w - - 0 1", MW_DEFENDER_HAND, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         TestBoard b(c.fen);
         ModernTrace trace;
         traceModern(*b, false, trace);
-        EXPECT_EQ(trace.danger[BLACK][c.type - 1], c.checks);
+        EXPECT_EQ(trace.danger[BLACK][dangerSlot(c.weight)], c.count) << modernWeightName(0, c.weight);
     }
 }
 

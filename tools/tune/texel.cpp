@@ -75,7 +75,7 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
     for (const TexelSample& s : samples) {
         for (int i = 0; i < MW_COUNT; i++) counted[i] |= s.trace.linear[i] != 0;
         for (int c = 0; c < 2; c++)
-            for (int i = 0; i < DANGER_WEIGHTS; i++) counted[MW_CHECK + i] |= s.trace.danger[c][i] != 0;
+            for (int i = 0; i < DANGER_WEIGHTS; i++) counted[dangerWeight(i)] |= s.trace.danger[c][i] != 0;
     }
     // The prior pulls each weight toward where it started: its strength per 100 moved, squared.
     int start[MW_COUNT];
@@ -209,7 +209,8 @@ int runTune(int argc, char** argv) {
     if (defaults) {
         // The rows of the built-in table, as modernparams.cpp lays them out.
         const int rows[] = {MW_VALUE, MW_HAND, MW_CHECK, MW_RING_ATTACK, MW_LACK, MW_RANK, MW_FILE, MW_CONTROL, MW_BASE,
-                            MW_HANGING, MW_PAWN_THREAT, MW_MOBILITY, MW_COUNT};
+                            MW_HANGING, MW_PAWN_THREAT, MW_MOBILITY, MW_MOVE_CHECK, MW_ZONE_ATTACKER, MW_KING_FLIGHT,
+                            MW_ENEMY_TO_MOVE, MW_COUNT};
         for (int r = 0; r + 1 < int(sizeof rows / sizeof rows[0]); r++) {
             const int width = rows[r] >= MW_RANK && rows[r] < MW_CONTROL ? (rows[r] >= MW_FILE ? 4 : 8) : rows[r + 1] - rows[r];
             for (int i = rows[r]; i < rows[r + 1]; i += width) {
