@@ -21,6 +21,8 @@ struct MoveHistory {
     // 1/CORRECTION_GRAIN centipawns.
     static constexpr int CORRECTION_SLOTS = 16384, CORRECTION_GRAIN = 256, CORRECTION_LIMIT = 300;
     int32_t correction[2][CORRECTION_SLOTS];
+    // The same by the pieces in either hand.
+    int32_t handCorrection[2][CORRECTION_SLOTS];
 
     void clear();
     // Moves toward bonus with gravity: the nearer the limit, the smaller the step.

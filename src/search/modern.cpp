@@ -55,6 +55,14 @@ int pawnSlot(const Board& b) {
     return int(h >> 50) & (MoveHistory::CORRECTION_SLOTS - 1);
 }
 
+// The hand correction slot of the position: the pieces in either hand.
+int handSlot(const Board& b) {
+    uint64_t h = 0;
+    for (int c = 0; c < 2; c++)
+        for (int t = PAWN; t <= QUEEN; t++) h = h * 17 + uint64_t(std::min(b.hand[c][t], 15));
+    return int((h * 0x9E3779B97F4A7C15ULL) >> 50) & (MoveHistory::CORRECTION_SLOTS - 1);
+}
+
 }  // namespace
 
 void Search::resetPlies() {
@@ -106,17 +114,21 @@ Score Search::modernEval() { return evalModern(board, handTermOn(board, limits.p
 
 Score Search::correctedEval() {
     const Score raw = modernEval();
-    const int c = moveHistory.correction[board.sideToMove()][pawnSlot(board)] / MoveHistory::CORRECTION_GRAIN;
+    const int s = board.sideToMove();
+    const int c = (moveHistory.correction[s][pawnSlot(board)] + moveHistory.handCorrection[s][handSlot(board)]) /
+                  MoveHistory::CORRECTION_GRAIN;
     return std::max(-MATE_BOUND + 1, std::min(MATE_BOUND - 1, raw + c));
 }
 
 // Moves the correction of the position toward what the search found, more for deeper searches.
 void Search::updateCorrection(Score staticEval, Score found, Depth depth) {
     constexpr int G = MoveHistory::CORRECTION_GRAIN, LIMIT = MoveHistory::CORRECTION_LIMIT * G;
-    int32_t& c = moveHistory.correction[board.sideToMove()][pawnSlot(board)];
+    const int s = board.sideToMove();
     const int w = std::min(16, depth / PLY + 1);
-    const int64_t target = int64_t(found - staticEval) * G + c;
-    c = int32_t(std::max<int64_t>(-LIMIT, std::min<int64_t>(LIMIT, (int64_t(c) * (256 - w) + target * w) / 256)));
+    for (int32_t* c : {&moveHistory.correction[s][pawnSlot(board)], &moveHistory.handCorrection[s][handSlot(board)]}) {
+        const int64_t target = int64_t(found - staticEval) * G + *c;
+        *c = int32_t(std::max<int64_t>(-LIMIT, std::min<int64_t>(LIMIT, (int64_t(*c) * (256 - w) + target * w) / 256)));
+    }
 }
 
 Score Search::noMoveScore() {
