@@ -12,6 +12,7 @@
 #include "movegen/legal.h"
 #include "movegen/movepicker.h"
 #include "search/control.h"
+#include "search/helpers.h"
 #include "search/poll.h"
 #include "search/search.h"
 #include "search/teamclocks.h"
@@ -387,7 +388,23 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     int quietCount = 0;
     int legal = 0;
     const int plies = depth / PLY;
-    for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
+    // Beside other threads, a move that one of them is searching here waits until the
+    // node's other moves are done, so that the threads spread over the tree.
+    const bool deferring = busyMoves_ && depth >= DEFER_DEPTH && !inCheck;
+    Move deferred[MAX_DEFERRED];
+    int deferredExchange[MAX_DEFERRED];
+    int deferredCount = 0, deferredNext = 0;
+    bool late = false;  // the deferred moves' turn
+    int exchange = 0;
+    auto exchangeOf = [&] { return late ? exchange : picker.lastExchange(); };
+    for (;;) {
+        Move m = late ? NO_MOVE : picker.next();
+        if (m == NO_MOVE) {
+            if (deferredNext == deferredCount) break;
+            late = true;
+            exchange = deferredExchange[deferredNext];
+            m = deferred[deferredNext++];
+        }
         if (m == excluded) continue;
         const bool capture = isCaptureMove(b, m);
         const bool quiet = !capture && !movePromotion(m);
@@ -395,20 +412,30 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         // Shallow pruning, once a move has been found that is not lost.
         if (p > 0 && best > -MATE_BOUND && !inCheck && !checks) {
             if (quiet) {
-                if (legal >= moveCountLimit(limits.params.lmpBase, plies, improving)) {
+                if (!late && legal >= moveCountLimit(limits.params.lmpBase, plies, improving)) {
                     picker.skipQuiets();
                     continue;
                 }
                 if (plies <= 6 && staticEval + limits.params.futilityBase + limits.params.futilityPerPly * plies <= alpha) continue;
-                if (plies <= 8 && picker.lastExchange() < -limits.params.seeQuietPerPly * plies) continue;
-            } else if (plies <= 6 && picker.lastExchange() < -limits.params.seeCapturePerPly * plies) {
+                if (plies <= 8 && exchangeOf() < -limits.params.seeQuietPerPly * plies) continue;
+            } else if (plies <= 6 && exchangeOf() < -limits.params.seeCapturePerPly * plies) {
                 continue;
             }
         }
         // A check that loses nothing is searched a ply deeper, near enough the root.
         Depth extension = 0;
-        if (checks && p < 2 * iteration && picker.lastExchange() >= 0) extension = limits.params.checkExtension;
+        if (checks && p < 2 * iteration && exchangeOf() >= 0) extension = limits.params.checkExtension;
+        uint64_t busyKey = 0;
+        if (deferring) {
+            busyKey = BusyMoves::keyOf(b.hashKey, s, m);
+            if (!late && legal > 0 && deferredCount < MAX_DEFERRED && busyMoves_->busy(busyKey)) {
+                deferredExchange[deferredCount] = exchangeOf();
+                deferred[deferredCount++] = m;
+                continue;
+            }
+        }
         if (!makeLegal(m)) continue;
+        if (busyKey) busyMoves_->enter(busyKey);
         legal++;
         ply->move = m;
         const bool givesCheck = b.inCheck(b.sideToMove()) != 0;
@@ -416,7 +443,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (singular && m == tableMove) extension = PLY;
         const Depth newDepth = depth - PLY + extension;
         Score v = 0;
-        const bool lateMove = legal > 1 + (pvNode ? 1 : 0) && depth >= 3 * PLY && (quiet || picker.lastExchange() < 0);
+        const bool lateMove = legal > 1 + (pvNode ? 1 : 0) && depth >= 3 * PLY && (quiet || exchangeOf() < 0);
         if (lateMove) {
             int r = reductions_[std::min(plies, 63)][std::min(legal, 63)];
             if (pvNode) r -= PLY;
@@ -434,6 +461,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (pvNode && !stopped() && (legal == 1 || (v > alpha && v < beta)))
             v = -modernSearch(-beta, -alpha, newDepth, p + 1, false);
         b.unmakeMove();
+        if (busyKey) busyMoves_->leave(busyKey);
         if (stopped()) return 0;
         if (raisesBest(v, m, p, best, bestMove, alpha, beta)) break;
         if (quiet && quietCount < 64) quiets[quietCount++] = m;

@@ -25,8 +25,10 @@ class BusyMoves;
 class SearchHost;
 class SearchHelpers;
 
-// Remaining depth from which the threads of a parallel search put off each other's moves.
+// Remaining depth from which the threads of a parallel search put off each other's moves,
+// and how many moves a node of the modern style puts off at most.
 constexpr int DEFER_DEPTH = 12;
+constexpr int MAX_DEFERRED = 32;
 
 enum class PonderEnd { NO_REPLIES, STOPPED, EVERY_DEPTH };
 

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "movegen/legal.h"
 #include "search/control.h"
+#include "search/helpers.h"
 #include "search/host.h"
 #include "search/iterate.h"
 #include "search/parameters.h"
@@ -93,4 +94,29 @@ TEST_F(ThreadsTest, AStopFromTheInputEndsTheMainSearchAndEveryHelper) {
     EXPECT_GT(all, s->nodes);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(s->total(&Search::nodes), all);
+}
+
+TEST(BusyMoves, AMoveIsBusyWhileSearchedAndALeaveClearsOnlyItsOwnKey) {
+    auto busy = std::make_unique<BusyMoves>();
+    const Move move = makeMoveWord(12, 28, PAWN);
+    const uint64_t key = BusyMoves::keyOf(0x123456789ULL, WHITE, move);
+    EXPECT_FALSE(busy->busy(key));
+    busy->enter(key);
+    EXPECT_TRUE(busy->busy(key));
+    // The same move with the other side to move, or another move, is not the one searched.
+    EXPECT_FALSE(busy->busy(BusyMoves::keyOf(0x123456789ULL, BLACK, move)));
+    EXPECT_FALSE(busy->busy(BusyMoves::keyOf(0x123456789ULL, WHITE, makeMoveWord(12, 20, PAWN))));
+    // Another thread's move that took the slot over stays busy when the first one leaves.
+    uint64_t other = 0;
+    for (uint64_t position = 1; position < (1 << 22) && !other; position++) {
+        const uint64_t candidate = BusyMoves::keyOf(0x123456789ULL + (position << 1), WHITE, move);
+        busy->enter(candidate);
+        if (!busy->busy(key)) other = candidate;
+        else busy->leave(candidate);
+    }
+    ASSERT_NE(other, 0u);
+    busy->leave(key);
+    EXPECT_TRUE(busy->busy(other));
+    busy->leave(other);
+    EXPECT_FALSE(busy->busy(other));
 }
