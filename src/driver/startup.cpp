@@ -129,6 +129,8 @@ static FILE* openInDirectory(const char* directory, const char* name) {
 }
 
 static FILE* openCommandFile(const char* name) {
+    // A full path names the file itself, wherever the engine runs.
+    if (name[0] == '/') return openRegularFile(name);
     FILE* f = nullptr;
     if (const char* dir = std::getenv("DB_DIRECTORY")) f = openInDirectory(dir, name);
     if (!f) f = openInDirectory(".", name);

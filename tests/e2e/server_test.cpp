@@ -98,6 +98,16 @@ TEST(Server, ALearnFileThatCannotBeReadIsNeverWrittenOver) {
     }
 }
 
+// A personality named by its full path is read wherever the engine runs, not looked for below
+// the current directory.
+TEST(Server, PersonalityByFullPathIsRead) {
+    TempDir run, elsewhere;
+    elsewhere.write("full.txt", "tellics fromfull\n");
+    Engine engine(run, {"x", "-personality", elsewhere.path() + "/full.txt"});
+    engine.reply("");
+    EXPECT_NE(engine.reply("reset").find("tellics fromfull\n"), std::string::npos);
+}
+
 TEST(Server, PersonalityIsChosenAtEachNewGame) {
     const std::string hello = "tellics kibitz Hello from Quillbrae 2b.Tarn20091107d.LatestXY";
     TempDir dir;
