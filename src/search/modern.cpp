@@ -113,23 +113,23 @@ Score Search::modernOtherRootMove(Move move, Depth depth, Score best, int learne
 
 Score Search::modernEval() { return evalModern(board, handTermOn(board, limits.piecesMayArrive)); }
 
-Score Search::correctedEval() {
-    const Score raw = modernEval();
+std::array<int32_t*, 2> Search::corrections() {
     const int s = board.sideToMove();
-    const int c = (moveHistory.correction[s][pawnSlot(board)] + moveHistory.handCorrection[s][handSlot(board)]) /
-                  MoveHistory::CORRECTION_GRAIN;
-    return std::max(-MATE_BOUND + 1, std::min(MATE_BOUND - 1, raw + c));
+    return {&moveHistory.correction[s][pawnSlot(board)], &moveHistory.handCorrection[s][handSlot(board)]};
 }
 
-// Moves the correction of the position toward what the search found, more for deeper searches.
+Score Search::correctedEval() {
+    const Score raw = modernEval();
+    int sum = 0;
+    for (const int32_t* c : corrections()) sum += *c;
+    return std::max(-MATE_BOUND + 1, std::min(MATE_BOUND - 1, raw + sum / MoveHistory::CORRECTION_GRAIN));
+}
+
 void Search::updateCorrection(Score staticEval, Score found, Depth depth) {
     constexpr int G = MoveHistory::CORRECTION_GRAIN, LIMIT = MoveHistory::CORRECTION_LIMIT * G;
-    const int s = board.sideToMove();
-    const int w = std::min(16, depth / PLY + 1);
-    for (int32_t* c : {&moveHistory.correction[s][pawnSlot(board)], &moveHistory.handCorrection[s][handSlot(board)]}) {
-        const int64_t target = int64_t(found - staticEval) * G + *c;
-        *c = int32_t(std::max<int64_t>(-LIMIT, std::min<int64_t>(LIMIT, (int64_t(*c) * (256 - w) + target * w) / 256)));
-    }
+    // Each entry moves w/256 of the way the score was off, w growing with the depth.
+    const int64_t step = int64_t(found - staticEval) * G * std::min(16, depth / PLY + 1) / 256;
+    for (int32_t* c : corrections()) *c = int32_t(std::max<int64_t>(-LIMIT, std::min<int64_t>(LIMIT, *c + step)));
 }
 
 Score Search::noMoveScore() {

@@ -3,6 +3,7 @@
 // side by side; they share the transposition table and the steering flags.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -104,9 +105,13 @@ public:
     // the king attacked is never searched, so INFINITE_SCORE is never returned.
     Score modernSearch(Score alpha, Score beta, Depth depth, int searchPly, bool cutNode);
     Score modernQuiesce(Score alpha, Score beta, int searchPly, bool checks = false);
-    // The modern evaluation with the correction its pawn structure has earned in searches.
+    // The modern evaluation with the corrections its pawns and hands have earned in searches.
     Score correctedEval();
+    // Moves those corrections toward found, the score a search gave the position, more for
+    // deeper searches.
     void updateCorrection(Score staticEval, Score found, Depth depth);
+    // The position's correction entries: by its pawns, by its hands.
+    std::array<int32_t*, 2> corrections();
     // The node search of the style in force.
     Score searchNode(Score alpha, Score beta, Depth depth, int searchPly, int afterNull) {
         return style_ == STYLE_MODERN ? modernSearch(alpha, beta, depth, searchPly, false)
