@@ -163,8 +163,8 @@ static void runLine(const char* line) {
 // The time and node limits of the running search.
 static void checkLimits() {
     if (engine().search().timeManager.expired(engine().game.moveStartTime) || (engine().settings.nodeLimit > 0 && engine().search().total(&Search::nodes) >= engine().settings.nodeLimit)) interruptSearch(engine());
-    // Protocol 2 asks for the status with ".".
-    if (engine().modes.analyzeMode && engine().modes.gameInProgress && engine().driver.protocolVersion < 2) faceReporter().status(engine().search());
+    // The first protocol's analysis status comes every few seconds, also once the search is over.
+    faceReporter().looked(engine().search().statusReport());
     if (!inputThreadStarted) startInputThread();
 }
 
@@ -272,9 +272,11 @@ static void takeLinesDuringSearch() {
     if (shutdownDue()) engine().control.stopSearch = 1;
 }
 
-// The look at the input from inside a search that runs on this thread (the test modes').
+// The look at the input from inside a search that runs on this thread (a test's, or where no
+// thread of its own could be made): the search's time or node limit, then the lines.
 static void checkDuringSearch() {
-    checkLimits();
+    if (engine().control.timeUp.exchange(0)) interruptSearch(engine());
+    if (!inputThreadStarted) startInputThread();
     takeLinesDuringSearch();
 }
 
@@ -282,54 +284,26 @@ bool pollInput() { return pollOnce(); }
 
 namespace {
 // The search's writer and polls: the engine's output and its input. A search of the game runs
-// on a thread of its own while this one takes the input; the search's looks at the host then
-// only pass on what must be done on its thread (its time or node limit reached, the analysis
-// status asked for, a ponderhit's move time).
+// on a thread of its own while this one takes the input; the search then looks only at its
+// flags, and this thread ends it once the search finds its time or node limit spent.
 class DriverHost : public SearchHost {
 public:
     void write(const char* text) override { output(text); }
-    void check() override {
-        if (searching_)
-            searchSideCheck();
-        else
-            checkDuringSearch();
-    }
+    void check() override { checkDuringSearch(); }
     bool runKept() override { return runKeptLines(true); }
     bool poll() override { return pollOnce(); }
-    bool lineWaiting() override { return searching_ ? statusAsked_ || ponderHitAsked_ : inputLineCount > 0; }
-    void runSearch(ThreadPool& thread, const std::function<void()>& search) override;
+    bool lineWaiting() override { return inputLineCount > 0; }
+    void runSearch(ThreadPool& thread, SearchControl& control, const std::function<void()>& search) override;
 
     std::atomic<bool> searching_{false};
-    std::atomic<bool> statusAsked_{false};
-    std::atomic<bool> ponderHitAsked_{false};
-    std::atomic<int> ponderMoveTime_{0};
-    std::atomic<double> ponderStart_{0};
-
-private:
-    void searchSideCheck();
-    // Set by the search's thread when its time or node limit is reached: this thread ends the
-    // search as a sitting engine allows.
-    std::atomic<bool> timeUp_{false};
 };
 
-void DriverHost::searchSideCheck() {
-    Engine& e = engine();
-    Search& s = e.search();
-    const bool nodesSpent = e.settings.nodeLimit > 0 && s.total(&Search::nodes) >= e.settings.nodeLimit;
-    if (s.timeManager.expired(s.limits.game.moveStartTime) || nodesSpent) {
-        timeUp_ = true;
-        inputChanged.notify_all();
-    }
-    // Protocol 2 asks for the status with ".".
-    if (e.modes.analyzeMode && e.modes.gameInProgress && e.driver.protocolVersion < 2) faceReporter().status(s);
-    if (statusAsked_.exchange(false)) analysisStatus(e);
-    if (ponderHitAsked_.exchange(false)) takeMoveTime(s, ponderMoveTime_, ponderStart_);
-}
-
-void DriverHost::runSearch(ThreadPool& thread, const std::function<void()>& search) {
+void DriverHost::runSearch(ThreadPool& thread, SearchControl& control, const std::function<void()>& search) {
+    control.timeUp = 0;
     if (thread.helpers() == 0 && thread.resize(1) == 0) return search();
     std::atomic<bool> done{false};
     searching_ = true;
+    control.ownThread = true;
     thread.start([&](int) {
         search();
         done = true;
@@ -337,18 +311,21 @@ void DriverHost::runSearch(ThreadPool& thread, const std::function<void()>& sear
     });
     while (!done) {
         if (!inputThreadStarted) startInputThread();
-        if (timeUp_.exchange(false)) interruptSearch(engine());
+        if (control.timeUp.exchange(0)) interruptSearch(engine());
         takeLinesDuringSearch();
-        // Wake at once for a new line, and at least every millisecond for the search's end.
+        // Wake at once for a new line, and at least every millisecond for the search's end
+        // and its time.
         std::unique_lock<std::mutex> lock(inputLock);
         if (!done) inputChanged.wait_for(lock, std::chrono::milliseconds(1));
     }
     thread.wait();
+    control.ownThread = false;
     searching_ = false;
-    timeUp_ = false;
+    control.timeUp = 0;
     // What the search had no look left to do is done here.
-    if (statusAsked_.exchange(false)) analysisStatus(engine());
-    if (ponderHitAsked_.exchange(false)) takeMoveTime(engine().search(), ponderMoveTime_, ponderStart_);
+    if (control.asked.status.exchange(0)) analysisStatus(engine());
+    if (control.asked.ponderHit.exchange(0))
+        engine().search().takeMoveTime(control.asked.ponderMoveTime, control.asked.ponderStartMs);
 }
 
 DriverHost& theDriverHost() {
@@ -360,15 +337,6 @@ DriverHost& theDriverHost() {
 SearchHost& driverHost() { return theDriverHost(); }
 
 bool searchRunning() { return theDriverHost().searching_; }
-
-void askForStatus() { theDriverHost().statusAsked_ = true; }
-
-void askForPonderHit(int moveTimeMs, double startMs) {
-    DriverHost& host = theDriverHost();
-    host.ponderMoveTime_ = moveTimeMs;
-    host.ponderStart_ = startMs;
-    host.ponderHitAsked_ = true;
-}
 
 void awaitLine(int timeoutMs) {
     if (!inputThreadStarted) startInputThread();

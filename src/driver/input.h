@@ -39,12 +39,6 @@ bool runKeptLines();
 void awaitLine(int timeoutMs);
 // Whether a search runs on its own thread now, while this one takes the input.
 bool searchRunning();
-// Has the running search write the analysis status at its next look at the host (within a few
-// hundred nodes), on its own thread, where its counts can be read.
-void askForStatus();
-// Has the running search take its move time of moveTimeMs from startMs (a clock time) on, at
-// its next look.
-void askForPonderHit(int moveTimeMs, double startMs);
 // The search host that writes through output() and polls this input.
 SearchHost& driverHost();
 // Stops the reader at shutdown; the process ends right after.

@@ -6,12 +6,12 @@
 #include "board/clock.h"
 #include "board/notation.h"
 #include "driver/output.h"
+#include "driver/xboard2.h"
 #include "engine/engine.h"
 #include "eval/evaluation.h"
 #include "search/control.h"
 #include "search/scores.h"
 #include "search/search.h"
-#include "search/transtable.h"
 
 void FaceReporter::serve(Engine& e) {
     engine_ = &e;
@@ -98,17 +98,21 @@ void FaceReporter::found(const FoundReport& r) {
     output("\n\n");
 }
 
-void FaceReporter::status(const Search& search) {
+void FaceReporter::looked(const StatusReport& r) {
+    const Engine& e = *engine_;
+    if (!e.modes.analyzeMode || !e.modes.gameInProgress || e.driver.protocolVersion >= 2) return;
     const auto hold = holdOutput();
     if (clockMs() - lastStatusAt <= 4000) return;
-    if (lastStatusAt - search.startTime <= 200) return;
-    const Move m = search.plyMoves[0][search.rootMoveIndex];
-    if (isMove(m)) {
+    if (lastStatusAt - r.startMs <= 200) return;
+    if (isMove(r.move)) {
         outputFormat("             %5d %8lld  searching: %s ..   ( HT: %2d percent )\r", int((clockMs() - lastLineAt) / 10),
-                     (long long)search.total(&Search::nodes), moveText(m).c_str(),
-                     ttFillPercent(engine_->tables.trans, search.total(&Search::tableFills)));
+                     (long long)r.nodes, moveText(r.move).c_str(), r.tableFillPercent);
     }
     lastStatusAt = clockMs();
+}
+
+void FaceReporter::statusAsked(const StatusReport& r) {
+    if (engine_->modes.analyzeMode && engine_->modes.gameInProgress) writeAnalysisStatus(r);
 }
 
 FaceReporter& faceReporter() {

@@ -4,7 +4,6 @@
 #include "search/reporter.h"
 
 class Engine;
-class Search;
 
 // Thinking lines in the console form of the first protocol, or in the form of the face in force
 // (lineForm); the closing whisper or kibitz of a crazyhouse search, the found move, the ponder
@@ -20,9 +19,12 @@ public:
     void alreadySearched(int iteration, int score, Move move) override;
     void pondering(Move best, int score, int pass, int deepest) override;
     void found(const FoundReport& report) override;
-    // The root move the search is on, its nodes and the table's fill; at most every 4 seconds,
-    // and only once the search has run 200 ms past its start.
-    void status(const Search& search);
+    // In the first protocol's analysis, the status line: the root move the search is on, its
+    // nodes and the table's fill; at most every 4 seconds, and only once the search has run
+    // 200 ms past its start. Also told of a search that is over, by the input's polls.
+    void looked(const StatusReport& report) override;
+    // In analysis, the second protocol's status line.
+    void statusAsked(const StatusReport& report) override;
 
     // When set, every new best line goes here instead of the console form (the closing
     // whisper and kibitz lines are written as ever).

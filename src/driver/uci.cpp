@@ -241,15 +241,9 @@ static void ponderHit(Engine& e) {
     e.game.startMoveClock();
     // The running search takes the move time from now, on its own thread.
     if (searchRunning())
-        askForPonderHit(e.settings.fixedMoveTime, e.game.moveStartTime);
+        e.control.asked.askPonderHit(e.settings.fixedMoveTime, e.game.moveStartTime);
     else
-        takeMoveTime(e.search(), e.settings.fixedMoveTime, e.game.moveStartTime);
-}
-
-void takeMoveTime(Search& search, int moveTimeMs, double startMs) {
-    search.limits.moveTime = moveTimeMs;
-    search.limits.game.moveStartTime = startMs;
-    search.computeMoveBudget();
+        e.search().takeMoveTime(e.settings.fixedMoveTime, e.game.moveStartTime);
 }
 
 static void sendBestMove(Engine& e, Move best) {

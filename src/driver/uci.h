@@ -5,14 +5,11 @@
 #include "search/control.h"
 
 class Engine;
-class Search;
 struct CommandLine;
 
 // Runs one line of UCI input. A position, go, ucinewgame or setoption that arrives while a
 // search runs waits until its best move has been sent.
 void uciCommand(const char* line);
-// "ponderhit" for search: its move time of moveTimeMs counts from startMs (a clock time).
-void takeMoveTime(Search& search, int moveTimeMs, double startMs);
 // What the line does to a running search (see Steer).
 Steer uciSteering(Engine& e, const CommandLine& c);
 // Whether the line waits for the best move of a go not yet sent (the input keeps it until then).

@@ -120,18 +120,33 @@ static void hint(Engine& e) {
 }
 
 // The analysis status: time, nodes, depth, root moves left and in all, the move searched.
+void writeAnalysisStatus(const StatusReport& r) {
+    const std::string name = isMove(r.move) ? " " + moveText(r.move) : "";
+    outputFormat("stat01: %d %lld %d %d %d%s\n", int((clockMs() - r.startMs) / 10), (long long)r.nodes, r.iteration,
+                 r.rootMoves - r.rootMoveIndex - 1 < 0 ? 0 : r.rootMoves - r.rootMoveIndex - 1, r.rootMoves, name.c_str());
+}
+
 void analysisStatus(Engine& e) {
     if (!e.modes.analyzeMode || !e.modes.gameInProgress) return;
-    Move list[512];
-    int total = generateLegalMoves(e.board, list);
     const Search& search = e.search();
-    const int rootMoveIndex = search.rootMoveIndex;
-    // Before the search has its root moves, and at a mate, there is no move to name.
-    const Move m = rootMoveIndex < total ? search.plyMoves[0][rootMoveIndex] : NO_MOVE;
-    const std::string name = isLegalMove(e.board, m) ? " " + moveText(m) : "";
-    outputFormat("stat01: %d %lld %d %d %d%s\n", int((clockMs() - search.startTime) / 10),
-                 (long long)search.total(&Search::nodes), search.iteration, total - rootMoveIndex - 1 < 0 ? 0 : total - rootMoveIndex - 1,
-                 total, name.c_str());
+    StatusReport r = search.statusReport();
+    // The game's position, which may have moved on since the search: its moves, and the
+    // searched move only while it is one of them. Before the search has its root moves, and at
+    // a mate, there is no move to name.
+    Move list[512];
+    r.rootMoves = generateLegalMoves(e.board, list);
+    const Move m = r.rootMoveIndex < r.rootMoves ? search.plyMoves[0][r.rootMoveIndex] : NO_MOVE;
+    r.move = isLegalMove(e.board, m) ? m : NO_MOVE;
+    writeAnalysisStatus(r);
+}
+
+// A search that runs reports its status itself at its next look, on its own thread, where its
+// counts can be read.
+static void statusCommand(Engine& e) {
+    if (searchRunning())
+        e.control.asked.status = 1;
+    else
+        analysisStatus(e);
 }
 
 // An out-of-range value is an error; a size other than the one asked is a comment, since
@@ -227,8 +242,7 @@ const FaceCommand protocol2[] = {
     {"hint", [](Engine& e, const C&) { hint(e); }, S::NONE},
     {"bk", [](Engine&, const C&) { output("\tno book moves\n\n"); }, S::NONE},
     // The analysis status is answered at once, even behind lines that wait for the search.
-    // A search that runs writes it itself, where its counts can be read.
-    {".", [](Engine& e, const C&) { searchRunning() ? askForStatus() : analysisStatus(e); }, S::ANSWER},
+    {".", [](Engine& e, const C&) { statusCommand(e); }, S::ANSWER},
     {"playother", [](Engine& e, const C&) { playOther(e); }, S::INTERRUPT},
     {"option", [](Engine& e, const C& c) { option(e, c.rest); }, S::NONE, optionSteering},
     {"accepted", nothing, S::NONE},

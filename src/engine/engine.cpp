@@ -9,7 +9,7 @@ Engine::Engine(SearchHost& host) : host_(host), search_(std::make_unique<Search>
 
 Engine::~Engine() = default;
 
-void Engine::runSearch(const std::function<void()>& search) { host_.runSearch(searchThread_, search); }
+void Engine::runSearch(const std::function<void()>& search) { host_.runSearch(searchThread_, control, search); }
 
 void Engine::forgetGame() {
     search_->history.reset();

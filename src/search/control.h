@@ -1,12 +1,31 @@
 // The flags through which the program steers a running search, and the game settings that
 // the search and the move chooser read. Commands set them, from another thread while the
 // search runs (hence atomics); the search only reads them, except stopSearch, which it raises
-// itself when it is done.
+// itself when it is done, timeUp, and the requests it serves.
 #pragma once
 
 #include <atomic>
 
 #include "board/board.h"
+
+// What the faces ask of a running search. It serves each at its next look (within a few
+// hundred nodes) on its own thread, where its counts and its budget may be read and changed.
+struct SearchRequests {
+    // The analysis status, told to the search's reporter.
+    std::atomic<int> status{0};
+    // A ponderhit: the search takes a move time of ponderMoveTime ms from ponderStartMs (a
+    // clock time) on.
+    std::atomic<int> ponderHit{0};
+    std::atomic<int> ponderMoveTime{0};
+    std::atomic<double> ponderStartMs{0};
+
+    void askPonderHit(int moveTimeMs, double startMs) {
+        ponderMoveTime = moveTimeMs;
+        ponderStartMs = startMs;
+        ponderHit = 1;
+    }
+    bool any() const { return status || ponderHit; }
+};
 
 // One set of flags for the engine's search and its helpers.
 struct SearchControl {
@@ -18,6 +37,13 @@ struct SearchControl {
     std::atomic<int> sitting{0};
     // The running search ponders on the opponent's time.
     std::atomic<int> pondering{0};
+    // Raised by the running search at a look that finds its move's time or its node limit
+    // spent: whoever runs it decides whether that ends it (a sitting engine searches on).
+    std::atomic<int> timeUp{0};
+    SearchRequests asked;
+    // The search runs on a thread of its own while its host takes the input: its looks then
+    // read these flags alone and never call the host. Set before that thread starts it.
+    bool ownThread = false;
     // The partner sits (no pieces come from the other board) or told the engine to go; either
     // turns the bughouse hand term off.
     int partnerSitting = 0;

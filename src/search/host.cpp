@@ -20,7 +20,9 @@ public:
     void check() override { currentHost->check(); }
     bool runKept() override { return currentHost->runKept(); }
     bool poll() override { return currentHost->poll(); }
-    void runSearch(ThreadPool& thread, const std::function<void()>& search) override { currentHost->runSearch(thread, search); }
+    void runSearch(ThreadPool& thread, SearchControl& control, const std::function<void()>& search) override {
+        currentHost->runSearch(thread, control, search);
+    }
     bool lineWaiting() override { return currentHost->lineWaiting(); }
 };
 InstalledHost installedHost;

@@ -108,7 +108,8 @@ int Search::beginRoot(Move* moves) {
     inCheckAt[0] = false;
     pvLength[0] = 0;
     selDepth = 0;
-    return generateLegalMoves(board, moves, history, &captureGainAt[0]);
+    rootMoveIndex = 0;
+    return rootMoves = generateLegalMoves(board, moves, history, &captureGainAt[0]);
 }
 
 void Search::iterativeDeepening(const SearchLimits& searchLimits, int maxIterations, Move& out, int& score) {

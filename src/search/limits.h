@@ -25,6 +25,9 @@ struct SearchLimits {
     SearchParameters params;
     // Threads that search the move, the main one included.
     int threads = 1;
+    // Search nodes (the helpers' included) at which the search has spent its time, 0 for no
+    // limit; seen at its looks, every 20,000 nodes or so.
+    int64_t nodeLimit = 0;
     // Engine rating minus opponent rating: a drawn position's contempt.
     int ratingDifference = 0;
     // The learn table's scores count at the root.

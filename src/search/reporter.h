@@ -35,6 +35,18 @@ struct FoundReport {
     int usedMs;
 };
 
+// What a search is doing: for the status lines.
+struct StatusReport {
+    double startMs;  // when the search began (clockMs)
+    int64_t nodes;
+    int iteration;
+    // The root move being searched, by its place among the root's legal moves.
+    int rootMoveIndex;
+    int rootMoves;
+    Move move;  // NO_MOVE before the root has its moves
+    int tableFillPercent;
+};
+
 class Reporter {
 public:
     virtual ~Reporter() = default;
@@ -52,6 +64,11 @@ public:
     virtual void pondering(Move best, int score, int pass, int deepest) { (void)best, (void)score, (void)pass, (void)deepest; }
     // The search's move, when it is still to be played.
     virtual void found(const FoundReport& report) { (void)report; }
+    // At each of the running search's regular looks at its flags (every 20,000 nodes or so,
+    // more often while its time is up), on its thread.
+    virtual void looked(const StatusReport& report) { (void)report; }
+    // The status that was asked for (SearchRequests::status).
+    virtual void statusAsked(const StatusReport& report) { (void)report; }
 };
 
 // Tells no one: the reporter of searches no one watches.

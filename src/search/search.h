@@ -131,6 +131,11 @@ public:
     void reportLine(int score);
     // The reporter that hears what this search finds (none hears it until one is set).
     void setReporter(Reporter& reporter) { reporter_ = &reporter; }
+    // What the search is doing, or did last: its root move, its counts.
+    StatusReport statusReport() const;
+    // A move time of moveTimeMs from startMs (a clock time) on, in place of the budget: a
+    // ponderhit's. Only on the search's thread, or with no search running.
+    void takeMoveTime(int moveTimeMs, double startMs);
 
     // The flags that steer this search and the tables it shares, the engine's own.
     SearchControl& control;
@@ -163,8 +168,9 @@ public:
     int iteration = 1;
     // Deepest ply reached by search or quiescence since the search began.
     int selDepth = 0;
-    // The root move being searched.
+    // The root move being searched, of the root's legal moves.
     int rootMoveIndex = 0;
+    int rootMoves = 0;
     double startTime = 0;
     double endTime = 0;
     // Milliseconds spent in the reported searches since the last clear.
@@ -212,7 +218,10 @@ private:
     int ttFillPercent(int64_t claimed) const { return ::ttFillPercent(tables.trans, claimed); }
     int learnProbe(const Board& b, bool learning) const { return ::learnProbe(tables.learn, b, learning); }
     void pollCounted();
-    bool timeIsUp() const;
+    bool lookDue() const;
+    // The main search's look: raises timeUp when the move's time or the node limit is spent,
+    // serves the requests, tells the reporter, and calls a host whose thread it runs on.
+    void lookAtFlags();
     // Whether the current iteration is one that another thread has completed or passed.
     bool watchedOvertook() const;
     // Stores the node's result in the table, counting a claimed slot.

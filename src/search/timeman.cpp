@@ -16,6 +16,7 @@ SearchLimits limitsFor(const SearchSettings& settings, const GameModes& modes, c
     limits.style = settings.searchStyle;
     limits.params = settings.params;
     limits.threads = settings.searchThreads;
+    limits.nodeLimit = settings.nodeLimit;
     limits.ratingDifference = modes.ratingDifference;
     limits.learning = modes.learnEnabled;
     limits.piecesMayArrive = control.piecesMayArrive();

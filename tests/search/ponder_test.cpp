@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "board/clock.h"
 #include "board/game.h"
 #include "driver/state.h"
 #include "driver/thinking.h"
@@ -123,4 +124,67 @@ TEST_F(Ponder, ALineIsSeenWithinAFewHundredNodesOfItsArrival) {
         EXPECT_LE(host.nodesWhenSeen, arrivesAt + 256) << arrivesAt;
     }
     engine().control.stopSearch = 0;
+}
+
+namespace {
+// A host with a line always waiting, which counts the search's calls.
+class CountingHost : public SearchHost {
+public:
+    void write(const char*) override {}
+    void check() override { calls++; }
+    bool runKept() override { return false; }
+    bool poll() override { return false; }
+    bool lineWaiting() override { return ++calls > 0; }
+    int calls = 0;
+};
+
+// Stops the search at the status asked for, or at the first look with its time up.
+class StoppingReporter : public Reporter {
+public:
+    explicit StoppingReporter(SearchControl& control) : control_(control) {}
+    void looked(const StatusReport&) override {
+        if (control_.timeUp) control_.stopSearch = 1;
+    }
+    void statusAsked(const StatusReport& report) override {
+        asked = report;
+        control_.stopSearch = 1;
+    }
+    StatusReport asked{};
+
+private:
+    SearchControl& control_;
+};
+}  // namespace
+
+// On a thread of its own (the flag says so), a search serves what is asked of it within a few
+// hundred nodes and finds its node limit itself, without a call to its host; the stop on a
+// spent limit is left to whoever runs it.
+TEST_F(Ponder, OnItsOwnThreadASearchServesTheRequestsAndNeverCallsItsHost) {
+    setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
+    SearchControl& control = engine().control;
+    CountingHost host;
+    StoppingReporter reporter(control);
+    Search search(host, control, engine().tables);
+    search.setReporter(reporter);
+    search.board.copyFrom(engine().board);
+    control.ownThread = true;
+    control.asked.status = 1;
+    control.asked.askPonderHit(1234, clockMs());
+    EXPECT_EQ(search.ponder(engine().searchLimits()), PonderEnd::STOPPED);
+    EXPECT_GT(reporter.asked.nodes, 0);
+    EXPECT_LE(reporter.asked.nodes, 256);
+    EXPECT_FALSE(control.asked.any());
+    EXPECT_EQ(search.limits.moveTime, 1234);
+    EXPECT_EQ(int(search.timeManager.budget()), 1234);
+    EXPECT_EQ(control.timeUp, 0);
+
+    control.stopSearch = 0;
+    SearchLimits limits = engine().searchLimits();
+    limits.nodeLimit = 1000;
+    EXPECT_EQ(search.ponder(limits), PonderEnd::STOPPED);
+    EXPECT_EQ(control.timeUp, 1);
+    EXPECT_EQ(host.calls, 0);
+    control.ownThread = false;
+    control.timeUp = 0;
+    control.stopSearch = 0;
 }

@@ -131,14 +131,14 @@ TEST(Search, FindsTheMateAndItsLine) {
 TEST(Search, AnInterruptedSearchStoresNothing) {
     FreshEngine fresh;  // each case on an engine of its own
     auto search = setUpSearch("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 0 1");
-    // The engine's clock runs out at once: the next real input poll stops the search.
-    engine().game.startMoveClock();
-    engine().search().timeManager.setUnlimited(0);
+    // The search's clock runs out at once: its next look finds its time up, and the input poll
+    // it calls stops it.
+    search->limits.game.startMoveClock();
+    search->timeManager.setUnlimited(0);
     search->search(-50, 0, 40, 1, 0);
     EXPECT_EQ(engine().control.stopSearch, 1);
     EXPECT_FALSE(transProbe(engine().tables.trans, search->board));
     engine().control.stopSearch = 0;
-    engine().search().timeManager.setUnlimited(UNLIMITED_BUDGET);
 }
 
 TEST(Search, NullMovePassesTheTurnAndRestores) {
