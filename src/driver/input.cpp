@@ -273,7 +273,7 @@ static void takeLinesDuringSearch() {
 }
 
 // The look at the input from inside a search that runs on this thread (a test's, or where no
-// thread of its own could be made): the search's time or node limit, then the lines.
+// thread of its own could be made): a sitting search's spent time, then the lines.
 static void checkDuringSearch() {
     if (engine().control.timeUp.exchange(0)) interruptSearch(engine());
     if (!inputThreadStarted) startInputThread();
@@ -285,7 +285,8 @@ bool pollInput() { return pollOnce(); }
 namespace {
 // The search's writer and polls: the engine's output and its input. A search of the game runs
 // on a thread of its own while this one takes the input; the search then looks only at its
-// flags, and this thread ends it once the search finds its time or node limit spent.
+// flags, and this thread ends a sitting search that has spent its time once the clocks end the
+// sitting.
 class DriverHost : public SearchHost {
 public:
     void write(const char* text) override { output(text); }
@@ -314,7 +315,7 @@ void DriverHost::runSearch(ThreadPool& thread, SearchControl& control, const std
         if (control.timeUp.exchange(0)) interruptSearch(engine());
         takeLinesDuringSearch();
         // Wake at once for a new line, and at least every millisecond for the search's end
-        // and its time.
+        // and a sitting search's time.
         std::unique_lock<std::mutex> lock(inputLock);
         if (!done) inputChanged.wait_for(lock, std::chrono::milliseconds(1));
     }

@@ -37,8 +37,9 @@ struct SearchControl {
     std::atomic<int> sitting{0};
     // The running search ponders on the opponent's time.
     std::atomic<int> pondering{0};
-    // Raised by the running search at a look that finds its move's time or its node limit
-    // spent: whoever runs it decides whether that ends it (a sitting engine searches on).
+    // Raised by a sitting search at a look that finds its move's time or its node limit spent
+    // (one that does not sit stops itself): whoever runs it decides whether the clocks end the
+    // sitting.
     std::atomic<int> timeUp{0};
     SearchRequests asked;
     // The search runs on a thread of its own while its host takes the input: its looks then

@@ -5,7 +5,14 @@
 void Search::lookAtFlags() {
     if (helper_) return;
     const bool nodesSpent = limits.nodeLimit > 0 && total(&Search::nodes) >= limits.nodeLimit;
-    if (nodesSpent || timeManager.expired(limits.game.moveStartTime)) control.timeUp = 1;
+    // Spent, the search ends itself as it does between iterations; a sitting one goes on unless
+    // whoever runs it finds that the clocks end the sitting.
+    if (nodesSpent || timeManager.expired(limits.game.moveStartTime)) {
+        if (control.sitting)
+            control.timeUp = 1;
+        else
+            control.stopSearch = 1;
+    }
     reporter_->looked(statusReport());
     if (control.asked.status.exchange(0)) reporter_->statusAsked(statusReport());
     if (control.asked.ponderHit.exchange(0)) takeMoveTime(control.asked.ponderMoveTime, control.asked.ponderStartMs);

@@ -219,8 +219,9 @@ private:
     int learnProbe(const Board& b, bool learning) const { return ::learnProbe(tables.learn, b, learning); }
     void pollCounted();
     bool lookDue() const;
-    // The main search's look: raises timeUp when the move's time or the node limit is spent,
-    // serves the requests, tells the reporter, and calls a host whose thread it runs on.
+    // The main search's look: stops the search, or raises timeUp while it sits, when the move's
+    // time or the node limit is spent; serves the requests, tells the reporter, and calls a host
+    // whose thread it runs on.
     void lookAtFlags();
     // Whether the current iteration is one that another thread has completed or passed.
     bool watchedOvertook() const;

@@ -138,18 +138,21 @@ public:
     int calls = 0;
 };
 
-// Stops the search at the status asked for, or at the first look with its time up.
+// Stops the search at the status asked for, or at the first look with its time up, or at
+// the third look.
 class StoppingReporter : public Reporter {
 public:
     explicit StoppingReporter(SearchControl& control) : control_(control) {}
     void looked(const StatusReport&) override {
-        if (control_.timeUp) control_.stopSearch = 1;
+        looks++;
+        if (control_.timeUp || looks == 3) control_.stopSearch = 1;
     }
     void statusAsked(const StatusReport& report) override {
         asked = report;
         control_.stopSearch = 1;
     }
     StatusReport asked{};
+    int looks = 0;
 
 private:
     SearchControl& control_;
@@ -157,8 +160,8 @@ private:
 }  // namespace
 
 // On a thread of its own (the flag says so), a search serves what is asked of it within a few
-// hundred nodes and finds its node limit itself, without a call to its host; the stop on a
-// spent limit is left to whoever runs it.
+// hundred nodes and stops itself at its node limit, without a call to its host; a sitting
+// search only says that its time is up, for whoever runs it to decide.
 TEST_F(Ponder, OnItsOwnThreadASearchServesTheRequestsAndNeverCallsItsHost) {
     setUpGame("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R[] w KQkq - 6 5");
     SearchControl& control = engine().control;
@@ -178,13 +181,17 @@ TEST_F(Ponder, OnItsOwnThreadASearchServesTheRequestsAndNeverCallsItsHost) {
     EXPECT_EQ(int(search.timeManager.budget()), 1234);
     EXPECT_EQ(control.timeUp, 0);
 
-    control.stopSearch = 0;
     SearchLimits limits = engine().searchLimits();
     limits.nodeLimit = 1000;
-    EXPECT_EQ(search.ponder(limits), PonderEnd::STOPPED);
-    EXPECT_EQ(control.timeUp, 1);
+    for (int sitting : {0, 1}) {
+        control.stopSearch = 0;
+        control.sitting = sitting;
+        reporter.looks = 0;
+        EXPECT_EQ(search.ponder(limits), PonderEnd::STOPPED);
+        EXPECT_EQ(reporter.looks, 1) << sitting;
+        EXPECT_EQ(control.timeUp, sitting);
+    }
     EXPECT_EQ(host.calls, 0);
     control.ownThread = false;
-    control.timeUp = 0;
-    control.stopSearch = 0;
+    control.timeUp = control.sitting = control.stopSearch = 0;
 }
