@@ -47,6 +47,12 @@ void MovePicker::scoreQuiets(int from, int to) {
         const Move m = moves_[i];
         const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
         int score = history_.quietOf(c, m);
+        // A piece put where the enemy takes it for free, or where an enemy pawn attacks it, comes late.
+        if (movePiece(m) != PAWN && b_.attackCount[1 - c][t]) {
+            const Bitboard theirPawns = b_.pieceBB[PAWN] & b_.colorBB[1 - c];
+            if (pawnAttacks[c][t] & theirPawns) score -= 8000;
+            else if (b_.attackCount[c][t] <= (isDrop(m) ? 0 : 1)) score -= 4000;
+        }
         if (one) score += history_.follow[0][p1][t1][pi][t];
         if (two) score += history_.follow[1][p2][t2][pi][t];
         scores_[i] = score;

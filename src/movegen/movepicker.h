@@ -48,8 +48,9 @@ class MovePicker {
 public:
     // A node of the main search: the table's move, captures that lose nothing by exchange
     // (victim first, then the capture history), the killers, the countermove, quiet moves and
-    // drops by history, then the losing captures and the underpromotions. In check: the
-    // evasions, the table's move first, then captures and the rest by history.
+    // drops by history (those put where the enemy takes them, late), then the losing captures
+    // and the underpromotions. In check: the evasions, the table's move first, then captures and
+    // the rest by history.
     MovePicker(Board& board, Move* buffer, const MoveHistory& history, PriorMoves prior, Move tableMove,
                Move killer1, Move killer2, Move counter);
     // A quiescence node: the table's move when it captures, then the captures that lose nothing
