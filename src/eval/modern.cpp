@@ -54,6 +54,14 @@ AttackMaps attackMaps(const Board& b) {
 }
 #endif
 
+// The files around a king on its own five ranks: a to c, a to d, c to f, e to h or f to h.
+Bitboard flankOf(int c, int k) {
+    static constexpr int FIRST[8] = {0, 0, 0, 2, 2, 4, 4, 5}, COUNT[8] = {3, 4, 4, 4, 4, 4, 4, 3};
+    const int f = fileOf(k);
+    const Bitboard files = ((1ULL << (COUNT[f] * 8)) - 1) << (FIRST[f] * 8);
+    return files & (c == WHITE ? 0x1F1F1F1F1F1F1F1FULL : 0xF8F8F8F8F8F8F8F8ULL);
+}
+
 // What a colour's pieces reach: the squares its pawns attack; per kind from rook to queen, the
 // squares attacked, the squares counted as mobility (neither own nor attacked by an enemy pawn)
 // and how many of that kind attack the enemy king's zone.
@@ -143,6 +151,8 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     const Bitboard loose = own & m.any[o] & ~m.any[c];
     for (int t = PAWN; t <= QUEEN; t++) out.add(MW_HANGING + t - 1, -popCount(loose & b.pieceBB[t]));
     out.add(MW_PAWN_THREAT, -popCount(reach[o].pawns & own & ~(b.pieceBB[PAWN] | b.pieceBB[KING])));
+    const Bitboard minors = reach[o].attacks[KNIGHT] | reach[o].attacks[BISHOP];
+    out.add(MW_MINOR_THREAT, -popCount(minors & own & (b.pieceBB[ROOK] | b.pieceBB[QUEEN])));
     for (int t = ROOK; t <= QUEEN; t++) out.add(MW_MOBILITY + t - ROOK, reach[c].mobility[t]);
 
     // Drop mobility: where a piece this side holds could land in the opponent's half unharmed.
@@ -158,12 +168,15 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     // Squares where a dropped enemy piece stands: this side cannot take it there for free.
     const Bitboard safe = empty & (~m.any[c] | (m.any[o] & ~m.more[c]));
     int holdings = 0;
+    Bitboard unsafe = 0;
     for (int t = PAWN; t <= QUEEN; t++) {
         if (!b.hand[o][t]) continue;
         holdings += t == PAWN ? 1 : b.hand[o][t];
         const Bitboard from = t == PAWN ? pawnAttacks[c][k] & RANKS_2_TO_7 : b.attacksFrom(t, k);
         danger.add(MW_CHECK + t - 1, popCount(from & safe));
+        unsafe |= from & empty & ~safe;
     }
+    danger.add(MW_UNSAFE_CHECK, popCount(unsafe));
     int zoneAttacks = 0;
     for (Bitboard zone = kingZone[k][c]; zone;) zoneAttacks += b.attackCount[o][popLowest(zone)];
     danger.add(MW_RING_ATTACK, zoneAttacks);
@@ -182,6 +195,9 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     int defenders = b.hand[c][PAWN] > 0;
     for (int t = ROOK; t <= QUEEN; t++) defenders += b.hand[c][t];
     danger.add(MW_DEFENDER_HAND, std::min(defenders, 4));
+    const Bitboard flank = flankOf(c, k);
+    danger.add(MW_FLANK_ATTACK, popCount(flank & m.any[o]) + popCount(flank & m.twice[o]));
+    danger.add(MW_NO_QUEEN, !(b.pieceBB[QUEEN] & b.colorBB[o]) && !b.hand[o][QUEEN]);
 }
 
 // Sums the danger weights straight into one number, or counts them into a trace's slots.

@@ -11,10 +11,11 @@ class Board;
 // bughouse term for the kinds a side lacks in hand on, as for eval().
 int evalModern(const Board& board, bool handTerm);
 
-// The weights from MW_CHECK to MW_SHELTER and from MW_MOVE_CHECK on sum to a side's king danger;
-// the penalty is its square over DANGER_SCALE, the danger taken at 0 to DANGER_CAP.
+// The weights from MW_CHECK to MW_SHELTER and from MW_MOVE_CHECK to MW_DANGER_END sum to a
+// side's king danger; the penalty is its square over DANGER_SCALE, the danger taken at 0 to
+// DANGER_CAP.
 constexpr int DANGER_FIRST = MW_SHELTER + 1 - MW_CHECK;
-constexpr int DANGER_WEIGHTS = DANGER_FIRST + MW_COUNT - MW_MOVE_CHECK;
+constexpr int DANGER_WEIGHTS = DANGER_FIRST + MW_DANGER_END - MW_MOVE_CHECK;
 // The weight behind slot i of a trace's danger counts, and the slot of a danger weight.
 constexpr int dangerWeight(int i) {
     return i < DANGER_FIRST ? MW_CHECK + i : MW_MOVE_CHECK + i - DANGER_FIRST;

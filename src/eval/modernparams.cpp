@@ -10,32 +10,34 @@
 // base, the threats, mobility and the king danger from the pieces on the board.
 const int modernDefaults[2][MW_COUNT] = {
     {
-        84, 190, 151, 147, 340,     // value
-        -23, 23, -28, -28, -47,     // hand
-        176, 74, 102, 52, 64,       // check
-        22, 214, 122, 46, 102, 14,  // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        71, 178, 144, 149, 333,     // value
+        -16, -24, -37, -35, -87,    // hand
+        152, 70, 99, 27, 62,        // check
+        -3, 136, 117, 43, 19, 10,   // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
-        0, 1, -20, -16, -9, 96, 21, 0,
-        -37, -64, -58, -53, -48, 2, 4, 114,
-        -81, -27, -36, -21, 27, 74, -6, -21,
-        -38, -24, 2, 16, 32, 44, -5, 7,
-        -21, -19, -58, -44, -31, 17, 13, 43,
-        56, -66, -115, -204, -213, -384, -384, -384,
-        -34, 18, -1, 15,
-        -20, -63, 1, -2,
-        -34, -23, -2, 7,
-        2, 2, -20, 7,
-        -30, -38, -60, -65,
-        55, 58, -61, -61,
-        3,                          // control
+        0, -9, -32, -15, 0, 78, 27, 0,
+        -24, -37, -35, -49, -83, -1, 8, 65,
+        -71, -32, -54, -49, -47, -28, -83, -58,
+        -42, -25, -24, -12, 1, -6, -43, -1,
+        -10, -23, -68, -74, -85, 2, -36, 3,
+        51, -51, -161, -403, -473, -416, -416, -416,
+        -15, 8, -6, -7,
+        -14, -37, 1, -6,
+        -17, -29, -14, -19,
+        2, -16, -20, -8,
+        -37, -53, -74, -76,
+        -5, 4, -70, -44,
+        2,                          // control
         0,                          // base
-        52, 140, 88, 92, 181,       // hanging
-        124,                        // pawn threat
-        10, 12, 16, 10,             // mobility of R, N, B, Q
-        145, 243, 120, 110,         // checks by moves of R, N, B, Q
-        92, 132, 64, -8,            // attackers of the king's zone: R, N, B, Q
-        8,                          // king flight
-        260, 120,                   // enemy to move, defender's hand
+        40, 64, 51, 62, 61,         // hanging
+        95,                         // pawn threat
+        6, 10, 8, 5,                // mobility of R, N, B, Q
+        117, 194, 98, 98,           // checks by moves of R, N, B, Q
+        24, 149, 60, -17,           // attackers of the king's zone: R, N, B, Q
+        -11,                        // king flight
+        299, 75,                    // enemy to move, defender's hand
+        31, 38, 62,                 // unsafe checks, flank attacks, no queen
+        101,                        // minor threat
     },
     // Bughouse: its own pieces and squares as well, fitted apart from crazyhouse.
     {
@@ -65,6 +67,8 @@ const int modernDefaults[2][MW_COUNT] = {
         0, 0, 0, 0,                 // attackers of the king's zone: R, N, B, Q
         0,                          // king flight
         0, 0,                       // enemy to move, defender's hand
+        0, 0, 0,                    // unsafe checks, flank attacks, no queen
+        0,                          // minor threat
     },
 };
 
@@ -103,6 +107,10 @@ const NameGroup NAME_GROUPS[] = {
     {MW_KING_FLIGHT, "king_flight", ""},
     {MW_ENEMY_TO_MOVE, "enemy_to_move", ""},
     {MW_DEFENDER_HAND, "defender_hand", ""},
+    {MW_UNSAFE_CHECK, "unsafe_check", ""},
+    {MW_FLANK_ATTACK, "flank_attack", ""},
+    {MW_NO_QUEEN, "no_queen", ""},
+    {MW_MINOR_THREAT, "minor_threat", ""},
 };
 
 // Names built once at start-up: a prefix and at most "zone_attacker_q" fit.

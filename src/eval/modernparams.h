@@ -30,6 +30,11 @@ enum ModernWeight {
     MW_KING_FLIGHT = MW_ZONE_ATTACKER + 4, // king danger per square next to the king free of own pieces and attacks
     MW_ENEMY_TO_MOVE,    // king danger while the enemy is to move
     MW_DEFENDER_HAND,    // king danger per own piece in hand (pawns once, at most 4)
+    MW_UNSAFE_CHECK,     // king danger per empty square from which a drop would check where this side could take it
+    MW_FLANK_ATTACK,     // king danger per enemy attack, once or twice, on the king's flank in its own five ranks
+    MW_NO_QUEEN,         // king danger while the enemy has no queen, on the board or in hand
+    MW_DANGER_END,       // the king-danger weights from MW_MOVE_CHECK end here
+    MW_MINOR_THREAT = MW_DANGER_END,  // an own rook or queen that an enemy knight or bishop attacks
     MW_COUNT
 };
 

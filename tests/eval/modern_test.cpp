@@ -83,8 +83,8 @@ TEST(ModernEvaluation, ClassicBaseAddsOnlyTheDropTerms) {
     resetModernWeights();
 }
 
-// The counts behind Black's king danger from White's drops and pieces.
-TEST(ModernEvaluation, KingDangerCounts) {
+// The counts behind Black's king danger from White's drops and pieces, and a threat.
+TEST(ModernEvaluation, KingDangerAndThreatsCount) {
     struct Case {
         const char* fen;
         int weight, count;
@@ -115,13 +115,24 @@ TEST(ModernEvaluation, KingDangerCounts) {
         {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] w - - 0 1", MW_ENEMY_TO_MOVE, 1},
         {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] b - - 0 1", MW_ENEMY_TO_MOVE, 0},
         {"6k1/5ppp/8/8/8/8/5PPP/6K1[ppnn] w - - 0 1", MW_DEFENDER_HAND, 3},
+        // A knight dropped on f6 or h6 would check, but the g7 pawn takes it there.
+        {"6k1/5ppp/8/8/8/8/5PPP/6K1[N] w - - 0 1", MW_UNSAFE_CHECK, 2},
+        // The queen's diagonal reaches g4 and h5 of the king's flank (files e to h, ranks 8 to 4).
+        {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1[] w - - 0 1", MW_FLANK_ATTACK, 2},
+        {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1[] w - - 0 1", MW_NO_QUEEN, 0},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1[] w - - 0 1", MW_NO_QUEEN, 1},
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1[Q] w - - 0 1", MW_NO_QUEEN, 0},
+        // Not danger but a threat, White's count minus Black's: the d6 knight attacks the e8 rook.
+        {"4r1k1/5ppp/3N4/8/8/8/5PPP/6K1[] w - - 0 1", MW_MINOR_THREAT, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         TestBoard b(c.fen);
         ModernTrace trace;
         traceModern(*b, false, trace);
-        EXPECT_EQ(trace.danger[BLACK][dangerSlot(c.weight)], c.count) << modernWeightName(0, c.weight);
+        const int count =
+            c.weight >= MW_DANGER_END ? trace.linear[c.weight] : trace.danger[BLACK][dangerSlot(c.weight)];
+        EXPECT_EQ(count, c.count) << modernWeightName(0, c.weight);
     }
 }
 

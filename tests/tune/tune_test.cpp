@@ -175,8 +175,8 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     std::vector<TexelSample> samples;
     const int* defaults = modernDefaults[0];
     // Targets from the built-in weights over the vector's own pieces; the tuner starts with the
-    // tempo and a knight's value far off. A knight's value trades against its square tables, so
-    // only the fit is checked.
+    // tempo and a knight's value far off, every other weight held at its true value (two games
+    // cannot pin down the whole vector: the other weights would trade against those two).
     modernTables.weights[0][MW_BASE] = 0;
     for (const TunePosition& p : sampled(SampleOptions{})) {
         ASSERT_EQ(setupFromFen(*b, p.fen.c_str()), 0);
@@ -190,13 +190,16 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
     const int knight = MW_VALUE + KNIGHT - 1;
     w[MW_TEMPO] += 50;
     w[knight] -= 60;
+    bool frozen[MW_COUNT];
+    std::fill(frozen, frozen + MW_COUNT, true);
+    frozen[MW_TEMPO] = frozen[knight] = false;
     const double before = texelError(samples, w, 0.5);
-    const double after = tuneWeights(samples, w, 0.5, 16, 4);
+    const double after = tuneWeights(samples, w, 0.5, 16, 4, frozen);
     EXPECT_LT(after, before / 10);
     EXPECT_NEAR(w[MW_TEMPO], defaults[MW_TEMPO], 10);
+    EXPECT_NEAR(w[knight], defaults[knight], 10);
     EXPECT_NEAR(fitScale(samples, defaults), 0.5, 0.01);
 
-    bool frozen[MW_COUNT] = {};
     frozen[MW_TEMPO] = true;
     const int held = w[MW_TEMPO] += 50;
     tuneWeights(samples, w, 0.5, 16, 4, frozen);
@@ -204,7 +207,7 @@ TEST(TuneTexel, RecoversAPerturbedWeight) {
 
     // A prior holds the weights near where they start: the tempo comes back only part of the way.
     frozen[MW_TEMPO] = false;
-    tuneWeights(samples, w, 0.5, 16, 4, frozen, 0.001);
+    tuneWeights(samples, w, 0.5, 16, 4, frozen, 0.01);
     EXPECT_LT(w[MW_TEMPO], held);
     EXPECT_GT(w[MW_TEMPO], defaults[MW_TEMPO] + 10);
     resetModernWeights();

@@ -210,7 +210,7 @@ int runTune(int argc, char** argv) {
         // The rows of the built-in table, as modernparams.cpp lays them out.
         const int rows[] = {MW_VALUE, MW_HAND, MW_CHECK, MW_RING_ATTACK, MW_LACK, MW_RANK, MW_FILE, MW_CONTROL, MW_BASE,
                             MW_HANGING, MW_PAWN_THREAT, MW_MOBILITY, MW_MOVE_CHECK, MW_ZONE_ATTACKER, MW_KING_FLIGHT,
-                            MW_ENEMY_TO_MOVE, MW_COUNT};
+                            MW_ENEMY_TO_MOVE, MW_UNSAFE_CHECK, MW_MINOR_THREAT, MW_COUNT};
         for (int r = 0; r + 1 < int(sizeof rows / sizeof rows[0]); r++) {
             const int width = rows[r] >= MW_RANK && rows[r] < MW_CONTROL ? (rows[r] >= MW_FILE ? 4 : 8) : rows[r + 1] - rows[r];
             for (int i = rows[r]; i < rows[r + 1]; i += width) {
