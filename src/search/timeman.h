@@ -13,8 +13,8 @@ class TimeManager {
 public:
     // Sets the budget for a search under limits on a crazyhouse or a bughouse board: in
     // crazyhouse a share of the clock that grows as it runs down, plus most of the increment;
-    // in bughouse a time drawn at random within the range both boards' clocks give. Both
-    // styles plan alike, and neither by the moves to go yet.
+    // in bughouse a time drawn at random within the range both boards' clocks give, by each
+    // style's rule. Neither plans by the moves to go yet.
     void start(const SearchLimits& limits, bool crazyhouse);
     // A budget of ms whatever the clocks say: pondering, or no search at all.
     void setUnlimited(double ms);

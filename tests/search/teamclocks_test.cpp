@@ -33,23 +33,50 @@ TEST(TeamClocks, BughouseBudgetFollowsTheClocks) {
             << c.spread << " " << c.own << " " << c.opponent;
 }
 
-// The modern style spends half as much while the partner is stuck.
-TEST(TeamClocks, ModernBughouseBudgetIsShorterForAStuckPartner) {
+// The modern style spends a sixtieth, cut hard when less than a second ahead of the opponent's
+// clock or the other board's opponent's, and half as much while the partner is stuck.
+TEST(TeamClocks, ModernBughouseBudgetKeepsLevelWithTheOpponents) {
     const struct {
+        int own, opponent;
         TeamClocks team;
         double budget;
     } cases[] = {
-        {{-1, -1, false, false}, 1500},
-        {{-1, -1, true, false}, 1500 * 0.4},
-        {{-1, -1, true, true}, 1500 * 0.4 * 0.5},
-        {{15000, 90000, true, true}, 1500 * 0.5 * 0.4 * 0.5},
+        // Level, it keeps back a second's lead.
+        {45000, 45000, {}, 750 * 0.6},
+        {45000, 46000, {}, 750 * 0.2},
+        {45000, 46200, {}, 750 * 0.12},
+        {45000, 90000, {}, 750 * 0.05},
+        {45000, 44000, {}, 750},
+        {45000, 42000, {}, 750 * 1.25},
+        {45000, 0, {}, 750 * 1.25},
+        // The other board's opponent counts as much; the partner's own clock not at all.
+        {45000, 45000, {30000, 45500, false, false}, 750 * 0.4},
+        {45000, 45500, {60000, 30000, false, false}, 750 * 0.4},
+        {45000, 42000, {30000, 44000, false, false}, 750},
+        {45000, 45000, {-1, 60000, false, false}, 750 * 0.05},
+        {45000, 44000, {-1, -1, true, false}, 750 * 0.4},
+        {45000, 44000, {-1, -1, true, true}, 750 * 0.4 * 0.5},
+        {15000, 90000, {15000, 90000, true, true}, 250 * 0.05 * 0.4 * 0.5},
+        {0, 45000, {}, 0},
     };
-    for (const auto& c : cases) {
-        EXPECT_NEAR(bughouseMoveBudget(900, 45000, 45000, c.team, true), c.budget, 1e-6) << c.team.partnerMs;
-        EXPECT_NEAR(bughouseMoveBudget(900, 0, 45000, c.team, true), 0, 1e-6);
-    }
+    for (const auto& c : cases)
+        EXPECT_NEAR(bughouseMoveBudget(900, c.own, c.opponent, c.team, true), c.budget, 1e-6) << c.own << " " << c.opponent << " " << c.team.partnerOpponentMs;
     // The classic style hurries for "dead" as for "fast", no more.
     EXPECT_NEAR(bughouseMoveBudget(900, 45000, 45000, {-1, -1, true, true}, false), 1500 * 0.4, 1e-6);
+}
+
+// Against an opponent that spends a 150th of its clock a move, the modern style falls no more
+// than a second behind in forty moves, whatever the spread, and never flags.
+TEST(TeamClocks, ModernBughouseBudgetFollowsAFastOpponent) {
+    for (int spread : {0, 900, 1799}) {
+        double own = 60000, opponent = 60000;
+        for (int move = 1; move <= 40; move++) {
+            own -= bughouseMoveBudget(spread, int(own), int(opponent), TeamClocks{}, true);
+            opponent -= opponent / 150;
+            ASSERT_GT(own, 0) << spread << " " << move;
+            EXPECT_LT(opponent - own, 1000) << spread << " " << move;
+        }
+    }
 }
 
 // Moves at the budget from one to five minutes: the clock never runs out, and after forty
