@@ -154,11 +154,10 @@ std::vector<EngineOption> makeOptions() {
     O hash = option("Hash", "hash", O::SPIN, O::UCI, Steer::RESTART);
     hash.min = MIN_HASH_MB;
     hash.max = MOST_UCI_HASH_MB;
-    hash.initial = DEFAULT_HASH_MB;
-    static_assert(DEFAULT_HASH_MB == 128, "the help line says the default");
+    hash.initial = MIN_HASH_MB;
     hash.run = [](Engine& e, const O&, const char*, const char* megabytes) { hashCommand(e, megabytes); };
     hash.set = [](Engine& e, const O& o, const char* megabytes) { return hashSetting(e, o.name, megabytes, o.max); };
-    t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 128)"));
+    t.push_back(withHelp(hash, "-hash MB", "transposition table size in MiB (at least 16; default 16)"));
 
     O depth = spin("sd", "sd", O::NO_FACE, [](Engine& e) { return &e.settings.maxDepth; }, 0, PARAMETER_LIMIT, 0);
     t.push_back(withHelp(depth, "-sd N", "stop after N search iterations (0: no limit)"));

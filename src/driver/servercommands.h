@@ -29,7 +29,6 @@ void coresCommand(Engine& e, const char* count);
 // a value outside its range is an error (taken at its nearer end, but a table too large keeps
 // the one in use), and so is one more than the machine allows.
 constexpr int MIN_HASH_MB = int(MIN_TABLE_BYTES / 1048576);
-constexpr int DEFAULT_HASH_MB = int(DEFAULT_TABLE_BYTES / 1048576);
 // The table size in MiB from name's value (mostMb INT_MAX: as the machine allows).
 SettingReply hashSetting(Engine& e, const char* name, const char* megabytes, int mostMb);
 SettingReply coresSetting(Engine& e, const char* name, const char* count);

@@ -98,11 +98,7 @@ void startUp() {
     e.newGame();
     e.board.setVariant(Variant::CRAZYHOUSE);
     std::string told;
-    int made = allocateTables(e.tables, DEFAULT_TABLE_BYTES, told);
-    if (made != 0) {
-        told.clear();
-        made = allocateTables(e.tables, MIN_TABLE_BYTES, told);
-    }
+    const int made = allocateTables(e.tables, MIN_TABLE_BYTES, told);
     output(told.c_str());
     if (made != 0) {
         std::fputs("Not enough memory!\n", stderr);

@@ -39,8 +39,6 @@ struct LearnEntry {
 static_assert(sizeof(LearnEntry) == 16, "LearnEntry is 16 bytes");
 
 constexpr int64_t MIN_TABLE_BYTES = 16777216;
-// The table made at start-up, unless the memory left to the process holds only the least.
-constexpr int64_t DEFAULT_TABLE_BYTES = int64_t(128) << 20;
 constexpr uint64_t LEARN_ENTRIES = 131072;
 constexpr uint64_t LEARN_FILE_BYTES = LEARN_ENTRIES * 2 * sizeof(LearnEntry);
 

@@ -40,7 +40,7 @@ TEST(Uci, HandshakeWithOptionsAndNoOtherOutput) {
     Engine engine(dir);
     std::string hello = startUci(engine);
     for (const char* line :
-         {"id name Quillbrae 2b.Tarn20091107d.LatestXY\n", "id author ", "option name Hash type spin default 128 ",
+         {"id name Quillbrae 2b.Tarn20091107d.LatestXY\n", "id author ", "option name Hash type spin default 16 ",
           "option name Clear Hash type button\n", "option name Ponder type check default false\n",
           "option name UCI_Variant type combo default crazyhouse var crazyhouse var bughouse\n",
           "option name Learning type check default false\n", "option name Personality type string",
