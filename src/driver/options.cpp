@@ -225,16 +225,16 @@ std::vector<EngineOption> makeOptions() {
     squareTables.run = storeSquareTableFactor;
     t.push_back(squareTables);
 
-    t.push_back(margin("lmrdivisor", searchParameter<&SearchParameters::lmrDivisor>, 200));
-    t.push_back(margin("rfpmargin", searchParameter<&SearchParameters::rfpMargin>, 125));
-    t.push_back(margin("futilitybase", searchParameter<&SearchParameters::futilityBase>, 150));
-    t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 130));
+    t.push_back(margin("lmrdivisor", searchParameter<&SearchParameters::lmrDivisor>, 206));
+    t.push_back(margin("rfpmargin", searchParameter<&SearchParameters::rfpMargin>, 82));
+    t.push_back(margin("futilitybase", searchParameter<&SearchParameters::futilityBase>, 125));
+    t.push_back(margin("futilityperply", searchParameter<&SearchParameters::futilityPerPly>, 132));
     t.push_back(margin("lmpbase", searchParameter<&SearchParameters::lmpBase>, 5));
-    t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 30));
-    t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 75));
+    t.push_back(margin("seequiet", searchParameter<&SearchParameters::seeQuietPerPly>, 18));
+    t.push_back(margin("seecapture", searchParameter<&SearchParameters::seeCapturePerPly>, 64));
     t.push_back(margin("checkextension", searchParameter<&SearchParameters::checkExtension>, 4));
-    t.push_back(margin("aspiration", searchParameter<&SearchParameters::aspirationWindow>, 60));
-    t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 600));
+    t.push_back(margin("aspiration", searchParameter<&SearchParameters::aspirationWindow>, 61));
+    t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 601));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

@@ -19,16 +19,16 @@ struct SearchParameters {
     int checkExt = 3;
     int forceExt = 2;
     // The modern style's margins.
-    int lmrDivisor = 200;        // late-move reductions: ln(depth) ln(move number) / (this / 100)
-    int rfpMargin = 125;         // reverse futility: static score minus this a ply still above beta
-    int futilityBase = 150;      // futility of quiet moves: static score plus this ...
-    int futilityPerPly = 130;    // ... plus this a ply still below alpha
+    int lmrDivisor = 206;        // late-move reductions: ln(depth) ln(move number) / (this / 100)
+    int rfpMargin = 82;          // reverse futility: static score minus this a ply still above beta
+    int futilityBase = 125;      // futility of quiet moves: static score plus this ...
+    int futilityPerPly = 132;    // ... plus this a ply still below alpha
     int lmpBase = 5;             // quiet moves looked at before the rest are pruned: (this + d*d) / 2
-    int seeQuietPerPly = 30;     // quiet moves losing more than this a ply by exchange are pruned
-    int seeCapturePerPly = 75;   // captures likewise
+    int seeQuietPerPly = 18;     // quiet moves losing more than this a ply by exchange are pruned
+    int seeCapturePerPly = 64;   // captures likewise
     int checkExtension = 4;      // quarter plies for a check that loses nothing
-    int aspirationWindow = 60;   // the first aspiration half-width
-    int historyReduction = 600;  // history that takes a quarter ply off a reduction
+    int aspirationWindow = 61;   // the first aspiration half-width
+    int historyReduction = 601;  // history that takes a quarter ply off a reduction
 };
 
 // What the next move decision is to be, as the commands set it.
