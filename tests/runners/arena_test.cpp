@@ -146,8 +146,11 @@ TEST(Arena, OneSeatEndsTheGameOnBothBoards) {
     };
     for (const auto& c : cases) {
         std::string run = scratch.path + "/" + c.mode;
-        std::string seats = std::string(" -seat A-white name=qa cmd=") + QUILLBRAE_BIN + " -seat A-black name=qb cmd=" +
-                            QUILLBRAE_BIN + " -seat B-white name=fake \"cmd=" + fake + " " + c.mode +
+        // Board A plays at the classic style's slower bughouse pace, so that it cannot end in a mate
+        // before the silent seat's three seconds are up.
+        const std::string paced = std::string("\"cmd=") + QUILLBRAE_BIN + " -style classic\"";
+        std::string seats = " -seat A-white name=qa " + paced + " -seat A-black name=qb " + paced +
+                            " -seat B-white name=fake \"cmd=" + fake + " " + c.mode +
                             "\" -seat B-black name=qd cmd=" + QUILLBRAE_BIN;
         CommandResult r = runCommand(arenaCommand(seats, "-games 1 -tc 3+0 -json " + run + ".json -dir " + run));
         std::string json = scratch.read(std::string(c.mode) + ".json"), g = gameObject(json, 1);
