@@ -43,13 +43,13 @@ void MovePicker::scoreQuiets(int from, int to) {
     const bool one = isMove(prior_.one), two = isMove(prior_.two);
     const int p1 = one ? MoveHistory::pieceIndex(prior_.one) : 0, t1 = one ? moveTo(prior_.one) : 0;
     const int p2 = two ? MoveHistory::pieceIndex(prior_.two) : 0, t2 = two ? moveTo(prior_.two) : 0;
+    const Bitboard theirPawns = b_.pieceBB[PAWN] & b_.colorBB[1 - c];
     for (int i = from; i < to; i++) {
         const Move m = moves_[i];
         const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
         int score = history_.quietOf(c, m);
         // A piece put where the enemy takes it for free, or where an enemy pawn attacks it, comes late.
         if (movePiece(m) != PAWN && b_.attackCount[1 - c][t]) {
-            const Bitboard theirPawns = b_.pieceBB[PAWN] & b_.colorBB[1 - c];
             if (pawnAttacks[c][t] & theirPawns) score -= 8000;
             else if (b_.attackCount[c][t] <= (isDrop(m) ? 0 : 1)) score -= 4000;
         }
