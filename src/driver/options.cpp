@@ -235,6 +235,13 @@ std::vector<EngineOption> makeOptions() {
     t.push_back(margin("checkextension", searchParameter<&SearchParameters::checkExtension>, 4));
     t.push_back(margin("aspiration", searchParameter<&SearchParameters::aspirationWindow>, 61));
     t.push_back(margin("historyreduction", searchParameter<&SearchParameters::historyReduction>, 601));
+    t.push_back(margin("nullbase", searchParameter<&SearchParameters::nullBase>, 12));
+    t.push_back(margin("nulldepth", searchParameter<&SearchParameters::nullDepth>, 16));
+    t.push_back(margin("nulleval", searchParameter<&SearchParameters::nullEval>, 200));
+    t.push_back(margin("probcut", searchParameter<&SearchParameters::probCutMargin>, 200));
+    t.push_back(margin("quiescemargin", searchParameter<&SearchParameters::quiesceMargin>, 200));
+    t.push_back(margin("singularmargin", searchParameter<&SearchParameters::singularMargin>, 2));
+    t.push_back(margin("cutnodereduction", searchParameter<&SearchParameters::cutNodeReduction>, 8));
 
     // The modern evaluation's weights, named zh_... and bh_... by the evaluation itself.
     O weights = margin("modern weights", nullptr, 0);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr Depth PLY = 4;
-constexpr Score probCutMargin = 200;
 
 // Quiet moves searched at a shallow node before the rest are pruned.
 int moveCountLimit(int base, int plies, bool improving) { return (base + plies * plies) / (improving ? 1 : 2); }
@@ -248,7 +247,8 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p, bool checks) {
     int legal = 0;
     for (Move m = picker.next(); m != NO_MOVE; m = picker.next()) {
         // Captures that cannot lift the score to alpha even with a margin are left out.
-        if (!inCheck && standPat + pieceValue[b.square[moveTo(m)]] + 200 <= alpha && !movePromotion(m)) continue;
+        const Score margin = limits.params.quiesceMargin;
+        if (!inCheck && standPat + pieceValue[b.square[moveTo(m)]] + margin <= alpha && !movePromotion(m)) continue;
         if (!makeLegal(m)) continue;
         legal++;
         plyAt(p)->move = m;
@@ -314,7 +314,9 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         // The opponent may move twice and still not reach beta.
         if (ply->nullAllowed && plyAt(p - 1)->move != NULL_MOVE && staticEval >= beta && depth >= 2 * PLY &&
             hasPieces(b, s)) {
-            const Depth r = PLY * (3 + depth / (4 * PLY) + std::min((staticEval - beta) / 200, 3));
+            const SearchParameters& sp = limits.params;
+            const Depth r = sp.nullBase + PLY * (depth / std::max(1, sp.nullDepth) +
+                                                 std::min((staticEval - beta) / std::max(1, sp.nullEval), 3));
             ply->move = NULL_MOVE;
             const int nullBefore = nullPly_;
             nullPly_ = b.ply_;
@@ -340,7 +342,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     }
     // A capture that beats beta by a margin in a shallower search makes this node a cut.
     if (!pvNode && !inCheck && !isMove(excluded) && depth >= 5 * PLY && std::abs(beta) < MATE_BOUND) {
-        const Score cutBeta = beta + probCutMargin;
+        const Score cutBeta = beta + limits.params.probCutMargin;
         MovePicker captures(b, plyMoves[p], moveHistory, NO_MOVE);
         for (Move m = captures.next(); m != NO_MOVE; m = captures.next()) {
             if (staticEval + captures.lastExchange() < cutBeta - 100) continue;
@@ -366,7 +368,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     bool singular = false;
     if (p > 0 && isMove(tableMove) && !isMove(excluded) && depth >= 8 * PLY && e->depth >= depth - 3 * PLY &&
         e->bound() != BOUND_UPPER && std::abs(e->score) < MATE_BOUND) {
-        const Score singularBeta = e->score - 2 * (depth / PLY);
+        const Score singularBeta = e->score - limits.params.singularMargin * (depth / PLY);
         ply->excluded = tableMove;
         const Score v = modernSearch(singularBeta - 1, singularBeta, depth / 2, p, cutNode);
         ply->excluded = NO_MOVE;
@@ -447,7 +449,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (lateMove) {
             int r = reductions_[std::min(plies, 63)][std::min(legal, 63)];
             if (pvNode) r -= PLY;
-            if (cutNode) r += 2 * PLY;
+            if (cutNode) r += limits.params.cutNodeReduction;
             if (!improving) r += PLY / 2;
             if (m == ply->killers[0] || m == ply->killers[1] || m == counter) r -= PLY;
             if (givesCheck) r -= PLY;

@@ -29,6 +29,13 @@ struct SearchParameters {
     int checkExtension = 4;      // quarter plies for a check that loses nothing
     int aspirationWindow = 61;   // the first aspiration half-width
     int historyReduction = 601;  // history that takes a quarter ply off a reduction
+    int nullBase = 12;           // the null move's reduction in quarter plies ...
+    int nullDepth = 16;          // ... plus a ply for each this many quarter plies of depth ...
+    int nullEval = 200;          // ... plus a ply for each this much the static score beats beta (3 at most)
+    int probCutMargin = 200;     // a capture beating beta by this in a shallower search cuts the node
+    int quiesceMargin = 200;     // quiescence leaves out captures that fall this short of alpha
+    int singularMargin = 2;      // the table move is singular when the others stay this a ply below it
+    int cutNodeReduction = 8;    // quarter plies more reduction at an expected cut node
 };
 
 // What the next move decision is to be, as the commands set it.
