@@ -52,6 +52,15 @@ void MovePicker::scoreQuiets(int from, int to) {
         if (movePiece(m) != PAWN && b_.attackCount[1 - c][t]) {
             if (pawnAttacks[c][t] & theirPawns) score -= 8000;
             else if (b_.attackCount[c][t] <= (isDrop(m) ? 0 : 1)) score -= 4000;
+        } else if (!isDrop(m) && movePiece(m) != PAWN && movePiece(m) != KING && b_.attackCount[1 - c][moveFrom(m)]) {
+            // A piece under attack that steps to a square the enemy does not attack comes early.
+            const int f = moveFrom(m);
+            if ((pawnAttacks[c][f] & theirPawns) || b_.attackCount[c][f] == 0) score += 4000;
+        }
+        // A check comes early.
+        if (movePiece(m) != KING) {
+            const Bitboard reach = movePiece(m) == PAWN ? pawnAttacks[c][t] : b_.attacksFrom(movePiece(m), t);
+            if (reach & (1ULL << b_.kingSquare[1 - c])) score += 6000;
         }
         if (one) score += history_.follow[0][p1][t1][pi][t];
         if (two) score += history_.follow[1][p2][t2][pi][t];

@@ -366,7 +366,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     // clearly below its score: it is searched a ply deeper. Where even the others reach beta,
     // several moves cut and the node is cut at once.
     bool singular = false;
-    if (p > 0 && isMove(tableMove) && !isMove(excluded) && depth >= 8 * PLY && e->depth >= depth - 3 * PLY &&
+    if (p > 0 && isMove(tableMove) && !isMove(excluded) && depth >= 6 * PLY && e->depth >= depth - 3 * PLY &&
         e->bound() != BOUND_UPPER && std::abs(e->score) < MATE_BOUND) {
         const Score singularBeta = e->score - limits.params.singularMargin * (depth / PLY);
         ply->excluded = tableMove;
