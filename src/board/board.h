@@ -131,6 +131,9 @@ public:
     void unmakeMove();
     // Unmakes the game's last move; -1 at the first ply.
     int takeBack();
+    // The hash key the position would have after m, without making it: a search starts
+    // loading the table's slot of the next position while it makes the move.
+    uint64_t keyAfter(Move m) const;
 
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
 };

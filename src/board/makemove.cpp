@@ -141,6 +141,46 @@ static void unmakeImpl(Board& b) {
         b.movePiece(o, PAWN, to, s == BLACK ? to + 1 : to - 1, false, false);
 }
 
+uint64_t Board::keyAfter(Move m) const {
+    const int s = sideToMove_, o = 1 - s;
+    const int from = moveFrom(m), to = moveTo(m), piece = ::movePiece(m), promotion = movePromotion(m);
+    uint64_t key = hashKey ^ epKey[enPassant];
+    if (from == DROP_FROM) return key ^ pieceKey[s][piece][to] ^ handKey[s][piece][hand[s][piece]] ^ epKey[NO_EN_PASSANT];
+    int captured = square[to];
+    if (piece == PAWN && to == enPassant) {
+        const int taken = s == WHITE ? to - 1 : to + 1;
+        key ^= pieceKey[o][PAWN][taken] ^ pieceKey[o][PAWN][to];
+        captured = PAWN;
+    }
+    key ^= pieceKey[s][piece][from] ^ pieceKey[s][piece][to];
+    if (captured != EMPTY) {
+        key ^= pieceKey[o][captured][to];
+        if (crazyhouse()) {
+            const int gained = (promotedBB >> to) & 1 ? PAWN : captured;
+            key ^= handKey[s][gained][hand[s][gained] + 1];
+        }
+        if (captured == ROOK) {
+            if (to == kingSquare[o] + 24 && castling[o][KING_SIDE]) key ^= castleKey[o][KING_SIDE];
+            else if (to == kingSquare[o] - 32 && castling[o][QUEEN_SIDE]) key ^= castleKey[o][QUEEN_SIDE];
+        }
+    }
+    if (promotion) key ^= pieceKey[s][PAWN][to] ^ pieceKey[s][promotion][to];
+    int enPassantAfter = NO_EN_PASSANT;
+    if (piece == KING) {
+        if (to == from + 16) key ^= pieceKey[s][ROOK][from + 24] ^ pieceKey[s][ROOK][from + 8];
+        else if (to == from - 16) key ^= pieceKey[s][ROOK][from - 32] ^ pieceKey[s][ROOK][from - 8];
+        for (int side = 0; side < 2; side++)
+            if (castling[s][side]) key ^= castleKey[s][side];
+    } else if (piece == ROOK) {
+        if (from == (s == WHITE ? SQ_A1 : SQ_A8) && castling[s][QUEEN_SIDE]) key ^= castleKey[s][QUEEN_SIDE];
+        else if (from == (s == WHITE ? SQ_H1 : SQ_H8) && castling[s][KING_SIDE]) key ^= castleKey[s][KING_SIDE];
+    } else if (piece == PAWN) {
+        if (to == from + 2) enPassantAfter = to - 1;
+        else if (to == from - 2) enPassantAfter = to + 1;
+    }
+    return key ^ epKey[enPassantAfter];
+}
+
 int Board::makeMove(Move m) { return crazyhouse() ? makeImpl<true>(*this, m) : makeImpl<false>(*this, m); }
 
 void Board::unmakeMove() {

@@ -189,15 +189,15 @@ void Search::updateQuietStats(int p, Move best, const Move* quiets, int quietCou
 }
 
 // Makes m, or unmakes it again and returns false when it leaves the mover's king attacked; the
-// table's slot of the new position starts loading meanwhile.
+// table's slot of the new position starts loading while the move is made.
 inline bool Search::makeLegal(Move m) {
     const int mover = board.sideToMove();
+    transPrefetch(board, m);
     board.makeMove(m);
     if (board.inCheck(mover)) {
         board.unmakeMove();
         return false;
     }
-    transPrefetch(board);
     return true;
 }
 

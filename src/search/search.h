@@ -211,7 +211,8 @@ private:
     bool hashMoveCuts(Move hashMove, Score& alpha, Score beta, Score& best, Move& bestMove, Depth depth, int p);
     // The search's own tables, for the node code.
     std::optional<TransEntry> transProbe(const Board& b) { return ::transProbe(tables.trans, b); }
-    void transPrefetch(const Board& b) const { ::transPrefetch(tables.trans, b); }
+    // Starts loading the slot of the position after move m.
+    void transPrefetch(const Board& b, Move m) const { tables.trans.prefetch(b.keyAfter(m), b.opponent()); }
     bool transStore(const Board& b, Depth depth, Move move, Score score, Score alpha, Score beta) {
         return ::transStore(tables.trans, b, depth, move, score, alpha, beta);
     }

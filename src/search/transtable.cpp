@@ -160,8 +160,6 @@ std::optional<TransEntry> transProbe(TransTable& table, const Board& board) {
     return table.probe(board.hashKey, board.sideToMove(), table.generation());
 }
 
-void transPrefetch(const TransTable& table, const Board& board) { table.prefetch(board.hashKey, board.sideToMove()); }
-
 bool transStore(TransTable& table, const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta) {
     return table.store(board.hashKey, board.sideToMove(), table.generation(), depth, move, score, alpha, beta);
 }

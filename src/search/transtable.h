@@ -134,8 +134,6 @@ struct SearchTables {
 int allocateTables(SearchTables& tables, int64_t bytes, std::string& told);
 // The entry of the board's position, or none.
 std::optional<TransEntry> transProbe(TransTable& table, const Board& board);
-// Starts loading the board's slot into the cache.
-void transPrefetch(const TransTable& table, const Board& board);
 // alpha and beta: the window the node was searched with. Returns whether the store claimed a
 // slot for the current generation.
 bool transStore(TransTable& table, const Board& board, Depth depth, Move move, Score score, Score alpha, Score beta);

@@ -21,8 +21,10 @@ static void checkMakeUnmake(const MoveCase& c) {
     TestBoard b(c.fen, c.bughouse);
     TestBoard before;
     before->copyFrom(*b);
+    const uint64_t foreseen = b->keyAfter(c.move);
     b->makeMove(c.move);
     EXPECT_TRUE(summariesExact(*b)) << c.name;
+    EXPECT_EQ(b->hashKey, foreseen) << c.name;
     EXPECT_EQ(b->material, before->material + c.materialDelta) << c.name;
     EXPECT_EQ(b->sideToMove(), 1 - before->sideToMove()) << c.name;
     b->unmakeMove();
@@ -127,4 +129,29 @@ TEST(MakeUnmake, TakeBackAndHistoryRoom) {
     EXPECT_EQ(b->historyRoom(), LAST_MOVE_PLY - 1);
     EXPECT_EQ(b->takeBack(), 0);
     EXPECT_EQ(b->ply(), 1);
+}
+
+// The key foreseen for a move is the one making it gives, for every move of positions with
+// castling, en passant, promotions, promoted pieces and hands, under both variants.
+TEST(MakeUnmake, KeyAfterForeseesEveryMove) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R[NPpb] w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/Pp2P3/2N2Q1p/1PPBBPPP/R3K2R[NPpb] b KQkq a3 0 1",
+        "r1n~1k2r/1P4P1/8/3pP3/8/8/6p1/R3K2R[QRBNPqrbnp] w KQk d6 0 1",
+    };
+    for (const char* fen : fens) {
+        for (bool bughouse : {false, true}) {
+            TestBoard b(fen, bughouse);
+            Move moves[MOVE_LIST_SIZE];
+            int n = generateCaptures(*b, moves);
+            n += generateQuietMoves(*b, moves + n);
+            n += generateUnderpromotions(*b, moves + n);
+            for (int i = 0; i < n; i++) {
+                const uint64_t foreseen = b->keyAfter(moves[i]);
+                b->makeMove(moves[i]);
+                EXPECT_EQ(b->hashKey, foreseen) << fen << " " << moves[i];
+                b->unmakeMove();
+            }
+        }
+    }
 }
