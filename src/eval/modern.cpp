@@ -71,23 +71,36 @@ struct Reach {
     int mobility[7] = {}, zoneAttackers[7] = {};
 };
 
+// The squares a colour's pawns attack, all at once (the same as the per-square table's union).
+Bitboard pawnReach(const Board& b, int c) {
+    constexpr Bitboard FILE_A = 0xFFULL, FILE_H = 0xFFULL << 56;
+    const Bitboard pawns = b.pieceBB[PAWN] & b.colorBB[c];
+    if (c == WHITE) return (pawns & ~FILE_H) << 9 | (pawns & ~FILE_A) >> 7;
+    return (pawns & ~FILE_H) << 7 | (pawns & ~FILE_A) >> 9;
+}
+
+// The reach of colour c's pieces of kind t, whose attacks from a square attacks gives.
+template <class Attacks>
+void kindReach(const Board& b, int c, int t, const Reach* reach, Reach& out, Attacks attacks) {
+    const int o = otherColor(c);
+    const Bitboard own = b.colorBB[c], zone = kingZone[b.kingSquare[o]][o], free = ~own & ~reach[o].pawns;
+    for (Bitboard on = b.pieceBB[t] & own; on;) {
+        const Bitboard a = attacks(popLowest(on));
+        out.attacks[t] |= a;
+        out.mobility[t] += popCount(a & free);
+        out.zoneAttackers[t] += (a & zone) != 0;
+    }
+}
+
 // Both colours' reach; pieces says whether the pieces' own attacks are wanted (pawns always are).
 void reachOf(const Board& b, bool pieces, Reach* reach) {
-    for (int c = 0; c < 2; c++)
-        for (Bitboard pawns = b.pieceBB[PAWN] & b.colorBB[c]; pawns;)
-            reach[c].pawns |= pawnAttacks[c][popLowest(pawns)];
+    for (int c = 0; c < 2; c++) reach[c].pawns = pawnReach(b, c);
     if (!pieces) return;
     for (int c = 0; c < 2; c++) {
-        const int o = otherColor(c);
-        const Bitboard own = b.colorBB[c], zone = kingZone[b.kingSquare[o]][o];
-        for (int t = ROOK; t <= QUEEN; t++) {
-            for (Bitboard on = b.pieceBB[t] & own; on;) {
-                const Bitboard a = b.attacksFrom(t, popLowest(on));
-                reach[c].attacks[t] |= a;
-                reach[c].mobility[t] += popCount(a & ~own & ~reach[o].pawns);
-                reach[c].zoneAttackers[t] += (a & zone) != 0;
-            }
-        }
+        kindReach(b, c, ROOK, reach, reach[c], [&b](int sq) { return b.rookAttacksFrom(sq); });
+        kindReach(b, c, KNIGHT, reach, reach[c], [](int sq) { return knightAttacks[sq]; });
+        kindReach(b, c, BISHOP, reach, reach[c], [&b](int sq) { return b.bishopAttacksFrom(sq); });
+        kindReach(b, c, QUEEN, reach, reach[c], [&b](int sq) { return b.rookAttacksFrom(sq) | b.bishopAttacksFrom(sq); });
     }
 }
 
@@ -165,6 +178,13 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     // The danger to this side's king from the opponent's drops and attacks.
     const int k = b.kingSquare[c];
     const Bitboard ring = kingAttacks[k];
+    // The squares from which a piece of each kind would check the king.
+    Bitboard checking[7];
+    checking[PAWN] = pawnAttacks[c][k] & RANKS_2_TO_7;
+    checking[ROOK] = b.rookAttacksFrom(k);
+    checking[KNIGHT] = knightAttacks[k];
+    checking[BISHOP] = b.bishopAttacksFrom(k);
+    checking[QUEEN] = checking[ROOK] | checking[BISHOP];
     // Squares where a dropped enemy piece stands: this side cannot take it there for free.
     const Bitboard safe = empty & (~m.any[c] | (m.any[o] & ~m.more[c]));
     int holdings = 0;
@@ -172,9 +192,8 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     for (int t = PAWN; t <= QUEEN; t++) {
         if (!b.hand[o][t]) continue;
         holdings += t == PAWN ? 1 : b.hand[o][t];
-        const Bitboard from = t == PAWN ? pawnAttacks[c][k] & RANKS_2_TO_7 : b.attacksFrom(t, k);
-        danger.add(MW_CHECK + t - 1, popCount(from & safe));
-        unsafe |= from & empty & ~safe;
+        danger.add(MW_CHECK + t - 1, popCount(checking[t] & safe));
+        unsafe |= checking[t] & empty & ~safe;
     }
     danger.add(MW_UNSAFE_CHECK, popCount(unsafe));
     int zoneAttacks = 0;
@@ -187,7 +206,7 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     // does not guard, and how many of them bear on the king's zone.
     const Bitboard unguarded = ~m.any[c] & ~b.colorBB[o];
     for (int t = ROOK; t <= QUEEN; t++) {
-        danger.add(MW_MOVE_CHECK + t - ROOK, popCount(b.attacksFrom(t, k) & reach[o].attacks[t] & unguarded));
+        danger.add(MW_MOVE_CHECK + t - ROOK, popCount(checking[t] & reach[o].attacks[t] & unguarded));
         danger.add(MW_ZONE_ATTACKER + t - ROOK, reach[o].zoneAttackers[t]);
     }
     danger.add(MW_KING_FLIGHT, popCount(ring & ~own & ~m.any[o]));
@@ -213,9 +232,9 @@ struct DangerCount {
 
 // Whether any weight that needs the pieces' own attacks is in use.
 bool weighsReach(const int* w) {
-    for (int i = MW_MOBILITY; i < MW_COUNT; i++)
-        if (w[i]) return true;
-    return false;
+    int any = 0;
+    for (int i = MW_MOBILITY; i < MW_COUNT; i++) any |= w[i];
+    return any != 0;
 }
 
 // The classic evaluation's score for White, the base the terms add to.
