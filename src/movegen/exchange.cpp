@@ -64,8 +64,12 @@ int exchangeValue(const Board& b, Move move) {
         gain[0] += pieceValue[promotion] - pieceValue[PAWN];
         next = pieceValue[promotion];
     }
+    // Where the opponent attacks nothing, not even through the square the piece leaves, the
+    // move keeps what it takes.
+    const Bitboard behind = drop ? 0 : xrayBehind(b, from, to);
+    if (b.attackCount[1 - side][to] == 0 && !(behind & b.colorBB[1 - side])) return gain[0];
     Bitboard attackers = b.attackersOf(to);
-    if (!drop) attackers = (attackers & ~(1ULL << from)) | xrayBehind(b, from, to);
+    if (!drop) attackers = (attackers & ~(1ULL << from)) | behind;
     // A king takes last, and only when the other side has nothing left to take back with.
     Bitboard kings = kingAttacks[to] & (1ULL << b.kingSquare[WHITE] | 1ULL << b.kingSquare[BLACK]);
     if (!drop) kings &= ~(1ULL << from);

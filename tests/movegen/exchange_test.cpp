@@ -5,12 +5,15 @@
 #include "movegen/exchange.h"
 #include "support.h"
 
+// A position, a move in it and the material outcome expected of it.
+struct ExchangeCase {
+    const char* fen;
+    const char* move;
+    int expected;
+};
+
 TEST(StaticExchange, Outcomes) {
-    struct Case {
-        const char* fen;
-        const char* move;
-        int expected;
-    } cases[] = {
+    const ExchangeCase cases[] = {
         // Pawn takes a knight defended by a pawn.
         {"4k3/8/2p5/3n4/4P3/8/8/4K3[] w - - 0 1", "e4d5", 192 - 100},
         // Queen takes a pawn defended by a pawn.
@@ -23,9 +26,30 @@ TEST(StaticExchange, Outcomes) {
         // would win, so the knight still costs only the pawn.
         {"3qk3/8/2p5/3n4/4P3/8/8/3QK3[] w - - 0 1", "e4d5", 192 - 100},
     };
-    for (const Case& c : cases) {
+    for (const ExchangeCase& c : cases) {
         TestBoard b(c.fen);
         EXPECT_EQ(staticExchange(*b, b->sideToMove(), parseMove(*b, c.move)), c.expected) << c.fen;
+    }
+}
+
+TEST(ExchangeValue, QuietMovesDropsAndCaptures) {
+    const ExchangeCase cases[] = {
+        // A drop that nothing attacks keeps the piece; one that a pawn attacks loses it.
+        {"4k3/8/8/8/8/8/8/4K3[N] w - - 0 1", "N@d4", 0},
+        {"4k3/8/8/2p5/8/8/8/4K3[N] w - - 0 1", "N@d4", -192},
+        // The rook leaving e4 opens the file to its own target: the black rook behind takes it.
+        {"k7/8/8/8/4R3/8/7K/4r3 w - - 0 1", "e4e6", -200},
+        {"4k3/8/2p5/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5", 192 - 100},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 390 - 100},
+        // The king takes back when nothing else of either side bears on the square.
+        {"4k3/4n3/8/8/8/8/8/K3R3 w - - 0 1", "e1e7", 192 - 200},
+    };
+    for (const ExchangeCase& c : cases) {
+        TestBoard b(c.fen);
+        const Move m = parseMove(*b, c.move);
+        ASSERT_TRUE(isMove(m)) << c.move;
+        EXPECT_EQ(exchangeValue(*b, m), c.expected) << c.fen << " " << c.move;
     }
 }
 
