@@ -118,9 +118,12 @@ std::array<int32_t*, 2> Search::corrections() {
 }
 
 Score Search::correctedEval() {
+    // The corrections' lines load while the evaluation runs.
+    const std::array<int32_t*, 2> entries = corrections();
+    for (const int32_t* c : entries) __builtin_prefetch(c);
     const Score raw = modernEval();
     int sum = 0;
-    for (const int32_t* c : corrections()) sum += *c;
+    for (const int32_t* c : entries) sum += *c;
     return std::max(-MATE_BOUND + 1, std::min(MATE_BOUND - 1, raw + sum / MoveHistory::CORRECTION_GRAIN));
 }
 
@@ -300,6 +303,8 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     Score staticEval = NO_EVAL;
     bool improving = false;
     if (!inCheck) {
+        // Where a null move may follow, its table slot loads while the position is evaluated.
+        if (!pvNode && ply->nullAllowed && depth >= 2 * PLY) tables.trans.prefetch(b.hashKey, 1 - s);
         staticEval = correctedEval();
         const Score before = plyAt(p - 2)->staticEval;
         improving = p < 2 || before == NO_EVAL || staticEval > before;
