@@ -116,7 +116,7 @@ TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     SAME(square) SAME(colorBB) SAME(occupiedR90) SAME(occupiedA1H8) SAME(occupiedA8H1)
     SAME(pieceBB) SAME(kingSquare) SAME(attackCount) SAME(hand) SAME(sideToMove_) SAME(castling)
     SAME(enPassant) SAME(promotedBB) SAME(ply_) SAME(hashKey) SAME(material) SAME(positional)
-    SAME(variant_)
+    SAME(variant_) SAME(modernPositional)
     for (int p = 1; p < a.ply_; p++)
         if (a.moveHistory[p] != b.moveHistory[p]) return ::testing::AssertionFailure() << "moveHistory differs";
     return ::testing::AssertionSuccess();
@@ -128,6 +128,8 @@ TestBoard::TestBoard(const char* fen, bool bughouse) : b(new Board()) {
     int savedMaterial = scratch.material;
     scratch.computeSummaries();
     scratch.material = savedMaterial;  // path-dependent in crazyhouse; checked by the callers
+    // Sums made under a table since replaced are not used, nor compared.
+    if (!b.modernSumsCurrent()) std::memcpy(scratch.modernPositional, b.modernPositional, sizeof b.modernPositional);
     if (b.colorBB[WHITE] & b.colorBB[BLACK]) return ::testing::AssertionFailure() << "colours overlap";
     for (int sq = 0; sq < 64; sq++) {
         bool occupied = (b.occupied() >> sq) & 1;

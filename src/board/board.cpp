@@ -43,6 +43,7 @@ void Board::reset() {
     kingSquare[WHITE] = SQ_E1;
     kingSquare[BLACK] = SQ_E8;
     computeAttackCounts();
+    computeModernSums();
     material = 0;
     generateKeys();
     computeHash(*this);
@@ -112,7 +113,20 @@ void Board::computeSummaries() {
     }
     for (int t = PAWN; t <= QUEEN; t++) material += (hand[WHITE][t] - hand[BLACK][t]) * pieceValue[t];
     computeAttackCounts();
+    computeModernSums();
     hashKey = positionKey();
+}
+
+void Board::computeModernSums() {
+    modernVersion = modernSquareVersion.load(std::memory_order_relaxed);
+    for (int set = 0; set < 2; set++) {
+        int sum = 0;
+        for (Bitboard b = occupied(); b;) {
+            const int sq = popLowest(b), c = (colorBB[WHITE] >> sq) & 1 ? WHITE : BLACK;
+            sum += c == WHITE ? modernSquareTable[set][WHITE][square[sq]][sq] : -modernSquareTable[set][BLACK][square[sq]][sq];
+        }
+        modernPositional[set] = sum;
+    }
 }
 
 uint64_t Board::positionKey() const {

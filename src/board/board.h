@@ -38,6 +38,10 @@ public:
     int32_t kingSquare[2];
     int32_t material;
     int32_t positional;
+    // White's sum of the modern table less Black's, per weight vector, and the table's version
+    // they were computed under.
+    int32_t modernPositional[2];
+    uint32_t modernVersion;
     uint8_t castling[2][2];
     // Every board starts under crazyhouse rules.
     Variant variant_ = Variant::CRAZYHOUSE;
@@ -75,6 +79,10 @@ public:
     // from square, colorBB, hand, castling and enPassant.
     void computeSummaries();
     void computeAttackCounts();
+    // Recomputes the modern sums under the table in force.
+    void computeModernSums();
+    // Whether the modern sums are those of the table in force.
+    bool modernSumsCurrent() const { return modernVersion == modernSquareVersion.load(std::memory_order_relaxed); }
     // The key this position has when it is reached by moves from the start position.
     uint64_t positionKey() const;
 

@@ -60,7 +60,7 @@ void Board::closeRays(int c, int sq) {
     for (Bitboard b = raysThrough(c, sq); b;) attackCount[c][popLowest(b)]--;
 }
 
-// Material and positional sums gain (sign 1) or lose (sign -1) a piece.
+// Material, positional and modern sums gain (sign 1) or lose (sign -1) a piece.
 static inline void countPiece(Board& b, int c, int t, int sq, int sign) {
     if (c == WHITE) {
         b.material += sign * pieceValue[t];
@@ -69,6 +69,9 @@ static inline void countPiece(Board& b, int c, int t, int sq, int sign) {
         b.material -= sign * pieceValue[t];
         b.positional -= sign * squareTable[BLACK][t][sq];
     }
+    const int modern = c == WHITE ? sign : -sign;
+    b.modernPositional[0] += modern * modernSquareTable[0][c][t][sq];
+    b.modernPositional[1] += modern * modernSquareTable[1][c][t][sq];
 }
 
 Bitboard Board::removePiece(int c, int t, int sq, bool withHash, bool withAttacks) {

@@ -2,6 +2,8 @@
 
 int pieceValue[7] = {0, 100, 200, 192, 195, 390, 0};
 int squareTable[2][7][64];
+int modernSquareTable[2][2][7][64];
+std::atomic<uint32_t> modernSquareVersion{1};
 
 char colorToChar(int c) {
     if (c == WHITE) return 'W';

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 typedef uint64_t Bitboard;
@@ -84,6 +85,13 @@ extern int pieceValue[7];
 // Positional value of a piece of a colour and type on a square; built by the evaluation,
 // summed incrementally by the board.
 extern int squareTable[2][7][64];
+// The modern evaluation's value of a piece with its square, per weight vector (0 crazyhouse,
+// 1 bughouse), colour, type and square; built by the evaluation, summed incrementally by the
+// board as well.
+extern int modernSquareTable[2][2][7][64];
+// Moves on each time the modern table is rebuilt: a board's modern sums hold only while the
+// version they were computed under is in force.
+extern std::atomic<uint32_t> modernSquareVersion;
 
 // "W" or "B"; a space for any other value.
 char colorToChar(int c);

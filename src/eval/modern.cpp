@@ -105,14 +105,15 @@ void reachOf(const Board& b, bool pieces, Reach* reach) {
 }
 
 // Adds count times weight i to a sum, or the count to a trace; pieces adds a colour's pieces
-// on the board and in hand at their values, held adds the bonus of those in hand.
+// on the board and in hand at their values, held adds the bonus of those in hand. A sum without
+// squares leaves the pieces on the board to the board's own modern sums.
 struct Sum {
     const int* w;
     const int (*squares)[7][64];
     long long total = 0;
     void add(int i, int count) { total += (long long)w[i] * count; }
     void pieces(const Board& b, int c) {
-        for (int t = PAWN; t <= KING; t++)
+        for (int t = PAWN; t <= KING && squares; t++)
             for (Bitboard on = b.pieceBB[t] & b.colorBB[c]; on;) total += squares[c][t][popLowest(on)];
         for (int t = PAWN; t <= QUEEN; t++) total += (long long)w[MW_VALUE + t - 1] * b.hand[c][t];
     }
@@ -252,14 +253,17 @@ int evalModern(const Board& b, bool handTerm) {
     const AttackMaps m = attackMaps(b);
     Reach reach[2];
     reachOf(b, weighsReach(w), reach);
+    // The pieces with their squares come summed by the board, unless the table changed since.
+    const bool summed = b.modernSumsCurrent();
     long long score[2];
     for (int c = 0; c < 2; c++) {
-        Sum sum{w, modernTables.squares[set]};
+        Sum sum{w, summed ? nullptr : modernSquareTable[set]};
         DangerSum danger{w};
         sideTerms(b, m, reach, c, handTerm, base, sum, danger);
         score[c] = sum.total - dangerPenalty(danger.total);
     }
     long long white = score[WHITE] - score[BLACK] + (b.sideToMove() == WHITE ? w[MW_TEMPO] : -w[MW_TEMPO]);
+    if (summed && !base) white += b.modernPositional[set];
     if (base) white += classicBase(b, handTerm);
     white = std::clamp<long long>(white, -EVAL_LIMIT, EVAL_LIMIT);
     return int(b.sideToMove() == WHITE ? white : -white);

@@ -167,12 +167,13 @@ void refreshModernTables() {
             for (int t = PAWN; t <= KING; t++) {
                 for (int sq = 0; sq < 64; sq++) {
                     const int value = t == KING ? 0 : w[MW_VALUE + t - 1];
-                    modernTables.squares[set][c][t][sq] =
+                    modernSquareTable[set][c][t][sq] =
                         value + w[MW_RANK + (t - 1) * 8 + ownRank(c, sq)] + w[MW_FILE + (t - 1) * 4 + fileColumn(sq)];
                 }
             }
         }
     }
+    modernSquareVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 void resetModernWeights() {

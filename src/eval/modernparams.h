@@ -38,12 +38,10 @@ enum ModernWeight {
     MW_COUNT
 };
 
-// The weights in force and the piece tables made from them.
+// The weights in force; the piece tables made from them are the board's modernSquareTable.
 struct ModernTables {
     // The vectors: [0] crazyhouse, [1] bughouse.
     int weights[2][MW_COUNT];
-    // Each piece's value plus its square-table entries, per vector, colour, type and square.
-    int squares[2][2][7][64];
 };
 extern ModernTables modernTables;
 // The built-in values, as the tuner writes them.
@@ -56,7 +54,7 @@ inline const int* modernWeightsFor(bool crazyhouse) { return modernTables.weight
 const char* modernWeightName(int set, int i);
 // The weight a name names, or nullptr.
 int* findModernWeight(const char* name);
-// Rebuilds the piece tables from the weights; the setters of a weight call it.
+// Rebuilds the piece tables from the weights, a new version of them; the setters of a weight call it.
 void refreshModernTables();
 // Puts every weight back to its built-in value.
 void resetModernWeights();

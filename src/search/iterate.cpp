@@ -105,6 +105,8 @@ int mateInMoves(int score) {
 int Search::beginRoot(Move* moves) {
     style_ = limits.style;
     resetPlies();
+    // The modern evaluation takes the board's sums only when they are of the tables in force.
+    if (!board.modernSumsCurrent()) board.computeModernSums();
     inCheckAt[0] = false;
     pvLength[0] = 0;
     selDepth = 0;

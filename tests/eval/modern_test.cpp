@@ -164,3 +164,23 @@ TEST(ModernEvaluation, WeightsAreSetByName) {
     resetModernWeights();
     EXPECT_EQ(evalModern(*b, false), before);
 }
+
+TEST(ModernEvaluation, BoardSumsServeOnlyTheTableTheyWereMadeUnder) {
+    // White's two bishops on the c-file, none of Black's: a c-file bishop weight moves the score.
+    const char* fen = POSITIONS[2];
+    for (bool bughouse : {false, true}) {
+        TestBoard before(fen, bughouse);
+        const int old = evalModern(*before, bughouse);
+        modernTables.weights[bughouse ? 1 : 0][MW_FILE + (BISHOP - 1) * 4 + 2] += 40;
+        refreshModernTables();
+        TestBoard after(fen, bughouse);
+        EXPECT_FALSE(before->modernSumsCurrent());
+        EXPECT_TRUE(after->modernSumsCurrent());
+        EXPECT_NE(evalModern(*after, bughouse), old);
+        EXPECT_EQ(evalModern(*before, bughouse), evalModern(*after, bughouse));
+        before->computeModernSums();
+        EXPECT_EQ(evalModern(*before, bughouse), evalModern(*after, bughouse));
+        resetModernWeights();
+        EXPECT_EQ(evalModern(*before, bughouse), old);
+    }
+}
