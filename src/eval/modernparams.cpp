@@ -41,11 +41,11 @@ const int modernDefaults[2][MW_COUNT] = {
     },
     // Bughouse: its own pieces and squares as well, fitted apart from crazyhouse.
     {
-        84, 230, 181, 179, 385,     // value
-        -20, 9, -32, -22, -40,      // hand
-        278, 121, 124, 96, 95,      // check
-        40, 216, 136, 74, 115, 21,  // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
-        15, 16, 14,                 // lack (bughouse only)
+        117, 377, 316, 309, 673,    // value
+        -23, 24, -41, -3, -43,      // hand
+        273, 79, 88, 71, 90,        // check
+        2, 158, 104, 102, 84, 13,   // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        39, 33, 36,                 // lack (bughouse only)
         0, -18, -19, -23, -12, 94, 10, 0,
         -38, -79, -72, -70, -63, 1, 3, 100,
         -53, -31, -36, -6, 36, 96, 22, 13,
@@ -58,17 +58,17 @@ const int modernDefaults[2][MW_COUNT] = {
         -5, 5, -7, 9,
         -19, -32, -57, -45,
         63, 84, -60, -61,
-        5,                          // control
+        2,                          // control
         0,                          // base
-        31, 114, 65, 71, 154,       // hanging
-        103,                        // pawn threat
-        7, 7, 6, 2,                 // mobility of R, N, B, Q
-        0, 0, 0, 0,                 // checks by moves of R, N, B, Q
-        0, 0, 0, 0,                 // attackers of the king's zone: R, N, B, Q
-        0,                          // king flight
-        0, 0,                       // enemy to move, defender's hand
-        0, 0, 0,                    // unsafe checks, flank attacks, no queen
-        0,                          // minor threat
+        20, 59, 96, 49, 103,        // hanging
+        96,                         // pawn threat
+        5, 7, 6, 2,                 // mobility of R, N, B, Q
+        10, 26, 4, 32,              // checks by moves of R, N, B, Q
+        30, 20, -8, -6,             // attackers of the king's zone: R, N, B, Q
+        -26,                        // king flight
+        112, 82,                    // enemy to move, defender's hand
+        22, 8, -54,                 // unsafe checks, flank attacks, no queen
+        62,                         // minor threat
     },
 };
 
