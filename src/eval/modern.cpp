@@ -64,11 +64,12 @@ Bitboard flankOf(int c, int k) {
 
 // What a colour's pieces reach: the squares its pawns attack; per kind from rook to queen, the
 // squares attacked, the squares counted as mobility (neither own nor attacked by an enemy pawn)
-// and how many of that kind attack the enemy king's zone.
+// and how many of that kind attack the enemy king's zone. reachOf fills what is read (an
+// evaluation runs too often to clear the whole of it first).
 struct Reach {
-    Bitboard pawns = 0;
-    Bitboard attacks[7] = {};
-    int mobility[7] = {}, zoneAttackers[7] = {};
+    Bitboard pawns;
+    Bitboard attacks[7];
+    int mobility[7], zoneAttackers[7];
 };
 
 // The squares a colour's pawns attack, all at once (the same as the per-square table's union).
@@ -84,17 +85,25 @@ template <class Attacks>
 void kindReach(const Board& b, int c, int t, const Reach* reach, Reach& out, Attacks attacks) {
     const int o = otherColor(c);
     const Bitboard own = b.colorBB[c], zone = kingZone[b.kingSquare[o]][o], free = ~own & ~reach[o].pawns;
+    Bitboard all = 0;
+    int mobility = 0, zoneAttackers = 0;
     for (Bitboard on = b.pieceBB[t] & own; on;) {
         const Bitboard a = attacks(popLowest(on));
-        out.attacks[t] |= a;
-        out.mobility[t] += popCount(a & free);
-        out.zoneAttackers[t] += (a & zone) != 0;
+        all |= a;
+        mobility += popCount(a & free);
+        zoneAttackers += (a & zone) != 0;
     }
+    out.attacks[t] = all;
+    out.mobility[t] = mobility;
+    out.zoneAttackers[t] = zoneAttackers;
 }
 
 // Both colours' reach; pieces says whether the pieces' own attacks are wanted (pawns always are).
 void reachOf(const Board& b, bool pieces, Reach* reach) {
-    for (int c = 0; c < 2; c++) reach[c].pawns = pawnReach(b, c);
+    for (int c = 0; c < 2; c++) {
+        if (!pieces) reach[c] = Reach{};
+        reach[c].pawns = pawnReach(b, c);
+    }
     if (!pieces) return;
     for (int c = 0; c < 2; c++) {
         kindReach(b, c, ROOK, reach, reach[c], [&b](int sq) { return b.rookAttacksFrom(sq); });

@@ -31,14 +31,26 @@ int historyBonus(Depth depth) {
     return std::min(16 * d * d + 64 * d, 2000);
 }
 
+// The squares from which a piece of each kind, rook to queen, attacks the enemy king: the
+// king's own rays, taken once for a node's moves.
+struct CheckSquares {
+    Bitboard of[7];
+    explicit CheckSquares(const Board& b) {
+        const int k = b.kingSquare[b.opponent()];
+        of[ROOK] = b.rookAttacksFrom(k);
+        of[KNIGHT] = knightAttacks[k];
+        of[BISHOP] = b.bishopAttacksFrom(k);
+        of[QUEEN] = of[ROOK] | of[BISHOP];
+    }
+};
+
 // Whether the move attacks the enemy king from its target square (discovered checks aside).
-bool givesDirectCheck(const Board& b, Move m) {
+bool givesDirectCheck(const Board& b, const CheckSquares& checking, Move m) {
     const int s = b.sideToMove(), to = moveTo(m);
     const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
-    const Bitboard king = 1ULL << b.kingSquare[1 - s];
-    if (piece == PAWN) return (pawnAttacks[s][to] & king) != 0;
+    if (piece == PAWN) return (pawnAttacks[s][to] & (1ULL << b.kingSquare[1 - s])) != 0;
     if (piece == KING) return false;
-    return (b.attacksFrom(piece, to) & king) != 0;
+    return (checking.of[piece] >> to) & 1;
 }
 
 // Whether the side has something besides pawns and king, on the board or in hand: where it
@@ -227,6 +239,9 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p, bool checks) {
     const bool inCheck = b.inCheck(b.sideToMove());
     if (p >= SEARCH_PLIES - 1 || b.historyRoom() < 2) return inCheck ? 0 : modernEval();
     const Score origAlpha = alpha;
+    // Evaluated before the table is read, so that the slot has loaded by then: the table
+    // cuts only a few of these nodes.
+    const Score standPat = inCheck ? NO_EVAL : correctedEval();
 
     Move tableMove = NO_MOVE;
     if (std::optional<TransEntry> e = transProbe(b)) {
@@ -239,9 +254,8 @@ Score Search::modernQuiesce(Score alpha, Score beta, int p, bool checks) {
     }
 
     Score best = -INFINITE_SCORE;
-    Score standPat = NO_EVAL;
     if (!inCheck) {
-        standPat = best = correctedEval();
+        best = standPat;
         if (best >= beta) return best;
         if (best > alpha) alpha = best;
     }
@@ -389,6 +403,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     priors.two = isMove(plyAt(p - 2)->move) ? plyAt(p - 2)->move : NO_MOVE;
     MovePicker picker(b, plyMoves[p], moveHistory, priors, tableMove, ply->killers[0], ply->killers[1], counter);
 
+    const CheckSquares checking(b);
     Score best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;
     Move quiets[64];
@@ -415,7 +430,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (m == excluded) continue;
         const bool capture = isCaptureMove(b, m);
         const bool quiet = !capture && !movePromotion(m);
-        const bool checks = givesDirectCheck(b, m);
+        const bool checks = givesDirectCheck(b, checking, m);
         // Shallow pruning, once a move has been found that is not lost.
         if (p > 0 && best > -MATE_BOUND && !inCheck && !checks) {
             if (quiet) {
