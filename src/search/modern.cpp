@@ -406,8 +406,10 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     const CheckSquares checking(b);
     Score best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;
-    Move quiets[64];
-    int quietCount = 0;
+    Move quiets[64], captures[32];
+    int quietCount = 0, captureCount = 0;
+    // Where the table's move takes something, the late moves after it are less likely to cut.
+    const bool tableCapture = isMove(tableMove) && isCaptureMove(b, tableMove);
     int legal = 0;
     const int plies = depth / PLY;
     // Beside other threads, a move that one of them is searching here waits until the
@@ -471,9 +473,17 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
             if (pvNode) r -= PLY;
             if (cutNode) r += limits.params.cutNodeReduction;
             if (!improving) r += PLY / 2;
+            if (tableCapture) r += PLY;
             if (m == ply->killers[0] || m == ply->killers[1] || m == counter) r -= PLY;
             if (givesCheck) r -= PLY;
-            if (quiet) r -= moveHistory.quietOf(s, m) / std::max(1, limits.params.historyReduction);
+            if (quiet) {
+                // The move's own history and how it did after the two moves before.
+                int stat = moveHistory.quietOf(s, m);
+                const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
+                if (isMove(priors.one)) stat += moveHistory.follow[0][MoveHistory::pieceIndex(priors.one)][moveTo(priors.one)][pi][t];
+                if (isMove(priors.two)) stat += moveHistory.follow[1][MoveHistory::pieceIndex(priors.two)][moveTo(priors.two)][pi][t];
+                r -= stat / std::max(1, 2 * limits.params.historyReduction);
+            }
             r = std::max(0, std::min(r, newDepth - PLY));
             v = -modernSearch(-alpha - 1, -alpha, newDepth - r, p + 1, true);
             if (v > alpha && r > 0 && !stopped()) v = -modernSearch(-alpha - 1, -alpha, newDepth, p + 1, !cutNode);
@@ -487,6 +497,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (stopped()) return 0;
         if (raisesBest(v, m, p, best, bestMove, alpha, beta)) break;
         if (quiet && quietCount < 64) quiets[quietCount++] = m;
+        else if (capture && captureCount < 32) captures[captureCount++] = m;
     }
     ply->move = NO_MOVE;
 
@@ -499,6 +510,10 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
             MoveHistory::add(moveHistory.capture[movePiece(bestMove)][moveTo(bestMove)][b.square[moveTo(bestMove)]],
                              historyBonus(depth));
         }
+        // The captures tried before the cut did not cut.
+        for (int i = 0; i < captureCount; i++)
+            MoveHistory::add(moveHistory.capture[movePiece(captures[i])][moveTo(captures[i])][b.square[moveTo(captures[i])]],
+                             -historyBonus(depth));
     }
     if (!isMove(excluded)) {
         // Where a quiet line's score says the evaluation was off, and the bound allows it.
