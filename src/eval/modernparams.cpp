@@ -10,34 +10,34 @@
 // base, the threats, mobility and the king danger from the pieces on the board.
 const int modernDefaults[2][MW_COUNT] = {
     {
-        71, 178, 144, 149, 333,     // value
-        -16, -24, -37, -35, -87,    // hand
-        152, 70, 99, 27, 62,        // check
-        -3, 136, 117, 43, 19, 10,   // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        71, 182, 144, 149, 336,     // value
+        -17, -23, -37, -37, -80,    // hand
+        163, 66, 95, 31, 50,        // check
+        -5, 132, 111, 41, 15, 8,    // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         0, 0, 0,                    // lack (bughouse only)
-        0, -9, -32, -15, 0, 78, 27, 0,
-        -24, -37, -35, -49, -83, -1, 8, 65,
-        -71, -32, -54, -49, -47, -28, -83, -58,
-        -42, -25, -24, -12, 1, -6, -43, -1,
-        -10, -23, -68, -74, -85, 2, -36, 3,
-        51, -51, -161, -403, -473, -416, -416, -416,
-        -15, 8, -6, -7,
-        -14, -37, 1, -6,
-        -17, -29, -14, -19,
-        2, -16, -20, -8,
-        -37, -53, -74, -76,
-        -5, 4, -70, -44,
+        0, 1, -23, -16, -1, 68, 20, 0,
+        -24, -51, -42, -57, -63, -33, -5, 53,
+        -75, -42, -52, -41, -40, -35, -73, -87,
+        -50, -27, -24, -3, -4, -4, -50, -28,
+        -15, -25, -69, -73, -91, 3, -41, 27,
+        75, -27, -183, -362, -504, -475, -475, -475,
+        -26, 7, -6, -7,
+        -23, -36, -1, -10,
+        -20, -28, -14, -17,
+        -9, -12, -21, -8,
+        -53, -55, -78, -76,
+        -9, 10, -74, -42,
         2,                          // control
         0,                          // base
-        40, 64, 51, 62, 61,         // hanging
-        95,                         // pawn threat
-        6, 10, 8, 5,                // mobility of R, N, B, Q
-        117, 194, 98, 98,           // checks by moves of R, N, B, Q
-        24, 149, 60, -17,           // attackers of the king's zone: R, N, B, Q
-        -11,                        // king flight
-        299, 75,                    // enemy to move, defender's hand
-        31, 38, 62,                 // unsafe checks, flank attacks, no queen
-        101,                        // minor threat
+        34, 61, 45, 62, 60,         // hanging
+        96,                         // pawn threat
+        4, 10, 8, 5,                // mobility of R, N, B, Q
+        136, 190, 86, 84,           // checks by moves of R, N, B, Q
+        13, 126, 40, -32,           // attackers of the king's zone: R, N, B, Q
+        -13,                        // king flight
+        304, 69,                    // enemy to move, defender's hand
+        29, 38, 70,                 // unsafe checks, flank attacks, no queen
+        91,                         // minor threat
     },
     // Bughouse: its own pieces and squares as well, fitted apart from crazyhouse.
     {
