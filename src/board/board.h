@@ -146,3 +146,18 @@ public:
     int inCheck(int c) const { return attackCount[1 - c][kingSquare[c]]; }
 };
 
+// The squares from which a piece of the other colour, of each kind from pawn to queen, would
+// attack colour c's king: the king's own rays, taken once for many moves or drops.
+struct CheckSquares {
+    Bitboard of[KING];
+    CheckSquares(const Board& b, int c) {
+        const int k = b.kingSquare[c];
+        of[EMPTY] = 0;
+        of[PAWN] = pawnAttacks[c][k];
+        of[ROOK] = b.rookAttacksFrom(k);
+        of[KNIGHT] = knightAttacks[k];
+        of[BISHOP] = b.bishopAttacksFrom(k);
+        of[QUEEN] = of[ROOK] | of[BISHOP];
+    }
+};
+

@@ -188,13 +188,11 @@ void sideTerms(const Board& b, const AttackMaps& m, const Reach* reach, int c, b
     // The danger to this side's king from the opponent's drops and attacks.
     const int k = b.kingSquare[c];
     const Bitboard ring = kingAttacks[k];
-    // The squares from which a piece of each kind would check the king.
-    Bitboard checking[7];
-    checking[PAWN] = pawnAttacks[c][k] & RANKS_2_TO_7;
-    checking[ROOK] = b.rookAttacksFrom(k);
-    checking[KNIGHT] = knightAttacks[k];
-    checking[BISHOP] = b.bishopAttacksFrom(k);
-    checking[QUEEN] = checking[ROOK] | checking[BISHOP];
+    // The squares from which a piece of each kind would check the king (a pawn is never
+    // dropped on the first or last rank).
+    CheckSquares checks(b, c);
+    Bitboard* checking = checks.of;
+    checking[PAWN] &= RANKS_2_TO_7;
     // Squares where a dropped enemy piece stands: this side cannot take it there for free.
     const Bitboard safe = empty & (~m.any[c] | (m.any[o] & ~m.more[c]));
     int holdings = 0;

@@ -44,11 +44,7 @@ void MovePicker::scoreQuiets(int from, int to) {
     const int p1 = one ? MoveHistory::pieceIndex(prior_.one) : 0, t1 = one ? moveTo(prior_.one) : 0;
     const int p2 = two ? MoveHistory::pieceIndex(prior_.two) : 0, t2 = two ? moveTo(prior_.two) : 0;
     const Bitboard theirPawns = b_.pieceBB[PAWN] & b_.colorBB[1 - c];
-    // The squares from which each kind of piece would check the enemy king.
-    const int king = b_.kingSquare[1 - c];
-    Bitboard checkFrom[KING] = {};
-    checkFrom[PAWN] = pawnAttacks[1 - c][king];
-    for (int kind = ROOK; kind <= QUEEN; kind++) checkFrom[kind] = b_.attacksFrom(kind, king);
+    const CheckSquares checking(b_, 1 - c);
     for (int i = from; i < to; i++) {
         const Move m = moves_[i];
         const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
@@ -63,7 +59,7 @@ void MovePicker::scoreQuiets(int from, int to) {
             if ((pawnAttacks[c][f] & theirPawns) || b_.attackCount[c][f] == 0) score += 4000;
         }
         // A check comes early.
-        if (movePiece(m) != KING && ((checkFrom[movePiece(m)] >> t) & 1)) score += 6000;
+        if (movePiece(m) != KING && ((checking.of[movePiece(m)] >> t) & 1)) score += 6000;
         if (one) score += history_.follow[0][p1][t1][pi][t];
         if (two) score += history_.follow[1][p2][t2][pi][t];
         scores_[i] = score;

@@ -31,26 +31,10 @@ int historyBonus(Depth depth) {
     return std::min(16 * d * d + 64 * d, 2000);
 }
 
-// The squares from which a piece of each kind, rook to queen, attacks the enemy king: the
-// king's own rays, taken once for a node's moves.
-struct CheckSquares {
-    Bitboard of[7];
-    explicit CheckSquares(const Board& b) {
-        const int k = b.kingSquare[b.opponent()];
-        of[ROOK] = b.rookAttacksFrom(k);
-        of[KNIGHT] = knightAttacks[k];
-        of[BISHOP] = b.bishopAttacksFrom(k);
-        of[QUEEN] = of[ROOK] | of[BISHOP];
-    }
-};
-
 // Whether the move attacks the enemy king from its target square (discovered checks aside).
 bool givesDirectCheck(const Board& b, const CheckSquares& checking, Move m) {
-    const int s = b.sideToMove(), to = moveTo(m);
     const int piece = movePromotion(m) ? movePromotion(m) : movePiece(m);
-    if (piece == PAWN) return (pawnAttacks[s][to] & (1ULL << b.kingSquare[1 - s])) != 0;
-    if (piece == KING) return false;
-    return (checking.of[piece] >> to) & 1;
+    return piece != KING && ((checking.of[piece] >> moveTo(m)) & 1);
 }
 
 // Whether the side has something besides pawns and king, on the board or in hand: where it
@@ -403,7 +387,7 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
     priors.two = isMove(plyAt(p - 2)->move) ? plyAt(p - 2)->move : NO_MOVE;
     MovePicker picker(b, plyMoves[p], moveHistory, priors, tableMove, ply->killers[0], ply->killers[1], counter);
 
-    const CheckSquares checking(b);
+    const CheckSquares checking(b, b.opponent());
     Score best = -INFINITE_SCORE;
     Move bestMove = NO_MOVE;
     Move quiets[64], captures[32];
