@@ -43,8 +43,8 @@ const int modernDefaults[2][MW_COUNT] = {
     {
         117, 377, 316, 309, 673,    // value
         -23, 24, -41, -3, -43,      // hand
-        273, 79, 88, 71, 90,        // check
-        2, 158, 104, 102, 84, 13,   // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
+        410, 118, 132, 106, 135,    // check
+        3, 237, 156, 102, 84, 13,   // ring attack, hand attacker, weak ring, shelter, tempo, drop mobility
         39, 33, 36,                 // lack (bughouse only)
         0, -18, -19, -23, -12, 94, 10, 0,
         -38, -79, -72, -70, -63, 1, 3, 100,
@@ -63,11 +63,11 @@ const int modernDefaults[2][MW_COUNT] = {
         20, 59, 96, 49, 103,        // hanging
         96,                         // pawn threat
         5, 7, 6, 2,                 // mobility of R, N, B, Q
-        10, 26, 4, 32,              // checks by moves of R, N, B, Q
-        30, 20, -8, -6,             // attackers of the king's zone: R, N, B, Q
-        -26,                        // king flight
-        112, 82,                    // enemy to move, defender's hand
-        22, 8, -54,                 // unsafe checks, flank attacks, no queen
+        15, 39, 6, 48,              // checks by moves of R, N, B, Q
+        45, 30, -12, -9,            // attackers of the king's zone: R, N, B, Q
+        -39,                        // king flight
+        168, 123,                   // enemy to move, defender's hand
+        33, 12, -54,                // unsafe checks, flank attacks, no queen
         62,                         // minor threat
     },
 };
