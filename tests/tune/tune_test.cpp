@@ -262,3 +262,29 @@ TEST(TuneTexel, StartsFromAWeightFile) {
     std::ofstream(from) << "zh_tempo\n";
     EXPECT_NE(run(tune + "-from " + from + " " + data), 0);
 }
+
+TEST(TuneTexel, MeasuresTheErrorOnFilesKeptApart) {
+    TempDir dir;
+    const std::string data = dir.path() + "/data.txt", apart = dir.path() + "/apart.txt", log = dir.path() + "/log.txt";
+    std::ofstream(data) << "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1\tcrazyhouse\t0.5\t30\n"
+                           "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR[] w KQkq - 0 2\tcrazyhouse\t1\t-40\n";
+    // The same positions kept apart, and a bughouse one the crazyhouse fit leaves out.
+    std::ofstream(apart) << "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1\tcrazyhouse\t0.5\t30\n"
+                            "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR[] w KQkq - 0 2\tcrazyhouse\t1\t-40\n"
+                            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR[] b KQkq - 0 1\tbughouse\t0\t900\n";
+    const std::string tune = std::string(QBTUNE_BIN) + " tune -passes 0 -holdout 0 -scale 1 ";
+    ASSERT_EQ(std::system((tune + "-check " + apart + " " + data + " 2>" + log).c_str()), 0);
+    std::ifstream in(log);
+    std::string line;
+    double fitted = -1, before = -2, after = -3;
+    size_t count = 0;
+    while (std::getline(in, line)) {
+        std::sscanf(line.c_str(), "error %*f -> %lf", &fitted);
+        std::sscanf(line.c_str(), "checked apart: %zu positions, error %lf -> %lf", &count, &before, &after);
+    }
+    EXPECT_EQ(count, 2u);
+    EXPECT_GT(fitted, 0);
+    EXPECT_DOUBLE_EQ(before, fitted);
+    EXPECT_DOUBLE_EQ(after, fitted);
+    EXPECT_NE(run(tune + "-check " + dir.path() + "/none.txt " + data), 0);
+}

@@ -111,6 +111,33 @@ double tuneWeights(const std::vector<TexelSample>& samples, int* w, double k, in
     return texelError(samples, w, k);
 }
 
+// Appends the labelled positions of the variant in the files as samples, and with classic the
+// classic evaluation's score for White of each; false when a file cannot be read.
+static bool readSamples(const std::vector<std::string>& files, bool bughouse, double lambda,
+                        std::vector<TexelSample>& samples, std::vector<double>* classic) {
+    std::unique_ptr<Board> board(new Board());
+    for (const std::string& f : files) {
+        std::ifstream in(f);
+        if (!in) {
+            std::fprintf(stderr, "qbtune: cannot read %s\n", f.c_str());
+            return false;
+        }
+        for (std::string line; std::getline(in, line);) {
+            TunePosition p;
+            if (!readPosition(line, p) || !p.labelled || p.bughouse != bughouse) continue;
+            board->reset();
+            board->setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
+            if (setupFromFen(*board, p.fen.c_str()) != 0) continue;
+            TexelSample s;
+            traceModern(*board, bughouse, s.trace);
+            s.target = lambda * p.result + (1 - lambda) * winProbability(p.score);
+            samples.push_back(s);
+            if (classic) classic->push_back((board->sideToMove() == WHITE ? 1 : -1) * eval(*board, bughouse));
+        }
+    }
+    return true;
+}
+
 int runTune(int argc, char** argv) {
     bool bughouse = false, defaults = false;
     double lambda = 0.5;
@@ -118,7 +145,7 @@ int runTune(int argc, char** argv) {
     double scale = 0, prior = 0;
     bool compare = false;
     std::string out, from;
-    std::vector<std::string> files, frozenPrefixes;
+    std::vector<std::string> files, checkFiles, frozenPrefixes;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -134,40 +161,24 @@ int runTune(int argc, char** argv) {
         else if (a == "-scale" && more) scale = std::clamp(std::atof(argv[++i]), 0.0, 4.0);
         else if (a == "-compare") compare = true;
         else if (a == "-from" && more) from = argv[++i];
+        else if (a == "-check" && more) checkFiles.push_back(argv[++i]);
         else files.push_back(a);
     }
     if (files.empty()) {
         std::fprintf(stderr,
                      "usage: qbtune tune [-variant crazyhouse|bughouse] [-lambda L] [-passes N] [-step N]\n"
                      "                  [-freeze PREFIX]... [-prior P] [-holdout PERCENT] [-scale K] [-compare]\n"
-                     "                  [-from FILE] [-out FILE] [-defaults] DATA...\n");
+                     "                  [-from FILE] [-check FILE]... [-out FILE] [-defaults] DATA...\n");
         return 2;
     }
     initTuneTables();
     // The fit starts from a personality file's weights where one is given.
     if (!from.empty() && !readWeights(from)) return 1;
-    std::unique_ptr<Board> board(new Board());
-    std::vector<TexelSample> samples;
+    std::vector<TexelSample> samples, apart;
     std::vector<double> classic;  // the classic evaluation's scores for White, with -compare
-    for (const std::string& f : files) {
-        std::ifstream in(f);
-        if (!in) {
-            std::fprintf(stderr, "qbtune: cannot read %s\n", f.c_str());
-            return 1;
-        }
-        for (std::string line; std::getline(in, line);) {
-            TunePosition p;
-            if (!readPosition(line, p) || !p.labelled || p.bughouse != bughouse) continue;
-            board->reset();
-            board->setVariant(bughouse ? Variant::BUGHOUSE : Variant::CRAZYHOUSE);
-            if (setupFromFen(*board, p.fen.c_str()) != 0) continue;
-            TexelSample s;
-            traceModern(*board, bughouse, s.trace);
-            s.target = lambda * p.result + (1 - lambda) * winProbability(p.score);
-            samples.push_back(s);
-            if (compare) classic.push_back((board->sideToMove() == WHITE ? 1 : -1) * eval(*board, bughouse));
-        }
-    }
+    if (!readSamples(files, bughouse, lambda, samples, compare ? &classic : nullptr) ||
+        !readSamples(checkFiles, bughouse, lambda, apart, nullptr))
+        return 1;
     const int set = bughouse ? 1 : 0;
     int* w = modernTables.weights[set];
     // Weights named by a frozen prefix (without the variant's) keep their values.
@@ -191,12 +202,16 @@ int runTune(int argc, char** argv) {
         std::fprintf(stderr, "classic evaluation: scale %.4f, error %.6f\n", k, classicError(k));
     }
     const double k = scale > 0 ? scale : fitScale(training, w);
-    const double before = texelError(training, w, k), checkBefore = texelError(check, w, k);
+    const double before = texelError(training, w, k), checkBefore = texelError(check, w, k),
+                 apartBefore = texelError(apart, w, k);
     std::fprintf(stderr, "%zu positions (%zu held out), scale %.4f, error %.6f\n", training.size(), check.size(), k,
                  before);
     const double after = tuneWeights(training, w, k, step, passes, frozen, prior);
     std::fprintf(stderr, "error %.6f -> %.6f, held out %.6f -> %.6f\n", before, after, checkBefore,
                  texelError(check, w, k));
+    if (!checkFiles.empty())
+        std::fprintf(stderr, "checked apart: %zu positions, error %.6f -> %.6f\n", apart.size(), apartBefore,
+                     texelError(apart, w, k));
     if (!out.empty()) {
         FILE* f = std::fopen(out.c_str(), "w");
         if (!f) {
