@@ -30,6 +30,12 @@ struct MoveHistory {
     static int pieceIndex(Move m) { return movePiece(m) + (isDrop(m) ? 7 : 0); }
     int16_t& quietOf(int c, Move m) { return quiet[c][isDrop(m)][movePiece(m)][moveTo(m)]; }
     int quietOf(int c, Move m) const { return quiet[c][isDrop(m)][movePiece(m)][moveTo(m)]; }
+    // How quiet move m did after prior, the move back + 1 plies before it.
+    int16_t& followOf(int back, Move prior, Move m) {
+        return follow[back][pieceIndex(prior)][moveTo(prior)][pieceIndex(m)][moveTo(m)];
+    }
+    // The capture history of m, made on b.
+    int16_t& captureOf(const Board& b, Move m) { return capture[movePiece(m)][moveTo(m)][b.square[moveTo(m)]]; }
 };
 
 // Whether the move takes a piece, en passant included (promotions are captures only when they take).

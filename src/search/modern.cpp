@@ -174,9 +174,8 @@ void Search::updateQuietStats(int p, Move best, const Move* quiets, int quietCou
     const Move one = plyAt(p - 1)->move, two = plyAt(p - 2)->move;
     auto reward = [&](Move m, int amount) {
         MoveHistory::add(moveHistory.quietOf(s, m), amount);
-        const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
-        if (isMove(one)) MoveHistory::add(moveHistory.follow[0][MoveHistory::pieceIndex(one)][moveTo(one)][pi][t], amount);
-        if (isMove(two)) MoveHistory::add(moveHistory.follow[1][MoveHistory::pieceIndex(two)][moveTo(two)][pi][t], amount);
+        if (isMove(one)) MoveHistory::add(moveHistory.followOf(0, one, m), amount);
+        if (isMove(two)) MoveHistory::add(moveHistory.followOf(1, two, m), amount);
     };
     reward(best, bonus);
     for (int i = 0; i < quietCount; i++) reward(quiets[i], -bonus);
@@ -463,9 +462,8 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
             if (quiet) {
                 // The move's own history and how it did after the two moves before.
                 int stat = moveHistory.quietOf(s, m);
-                const int pi = MoveHistory::pieceIndex(m), t = moveTo(m);
-                if (isMove(priors.one)) stat += moveHistory.follow[0][MoveHistory::pieceIndex(priors.one)][moveTo(priors.one)][pi][t];
-                if (isMove(priors.two)) stat += moveHistory.follow[1][MoveHistory::pieceIndex(priors.two)][moveTo(priors.two)][pi][t];
+                if (isMove(priors.one)) stat += moveHistory.followOf(0, priors.one, m);
+                if (isMove(priors.two)) stat += moveHistory.followOf(1, priors.two, m);
                 r -= stat / std::max(1, 2 * limits.params.historyReduction);
             }
             r = std::max(0, std::min(r, newDepth - PLY));
@@ -491,13 +489,10 @@ Score Search::modernSearch(Score alpha, Score beta, Depth depth, int p, bool cut
         if (!isCaptureMove(b, bestMove) && !movePromotion(bestMove)) {
             updateQuietStats(p, bestMove, quiets, quietCount, depth);
         } else {
-            MoveHistory::add(moveHistory.capture[movePiece(bestMove)][moveTo(bestMove)][b.square[moveTo(bestMove)]],
-                             historyBonus(depth));
+            MoveHistory::add(moveHistory.captureOf(b, bestMove), historyBonus(depth));
         }
         // The captures tried before the cut did not cut.
-        for (int i = 0; i < captureCount; i++)
-            MoveHistory::add(moveHistory.capture[movePiece(captures[i])][moveTo(captures[i])][b.square[moveTo(captures[i])]],
-                             -historyBonus(depth));
+        for (int i = 0; i < captureCount; i++) MoveHistory::add(moveHistory.captureOf(b, captures[i]), -historyBonus(depth));
     }
     if (!isMove(excluded)) {
         // Where a quiet line's score says the evaluation was off, and the bound allows it.
